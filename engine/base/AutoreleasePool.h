@@ -1,0 +1,27 @@
+// Objects whose release is deferred to the end of the frame. The director drains the
+// pool after every step; code outside a frame (tests, tools) may drain it itself.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace eng {
+
+class Ref;
+
+class AutoreleasePool {
+public:
+    static AutoreleasePool& current();
+
+    void addObject(Ref* object);
+    // Releases every queued object once. Objects autoreleased while draining wait
+    // for the next drain.
+    void clear();
+    bool contains(const Ref* object) const;
+    size_t size() const { return m_objects.size(); }
+
+private:
+    std::vector<Ref*> m_objects;
+};
+
+} // namespace eng

@@ -1,0 +1,32 @@
+// Intrusive reference counting for every engine object.
+// An object starts with one reference owned by its creator. autorelease() hands
+// that reference to the current AutoreleasePool, which drops it after the frame.
+#pragma once
+
+namespace eng {
+
+class Ref {
+public:
+    virtual ~Ref();
+
+    void retain();
+    // Drops one reference; the object deletes itself when none is left.
+    void release();
+    // Queues one release() for the end of the frame and returns this.
+    Ref* autorelease();
+
+    unsigned int getReferenceCount() const { return m_referenceCount; }
+
+protected:
+    Ref();
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+
+private:
+    unsigned int m_referenceCount = 1;
+};
+
+// Live engine objects, for leak checks in tests.
+int liveRefCount();
+
+} // namespace eng

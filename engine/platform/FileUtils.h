@@ -1,0 +1,38 @@
+// File access: asset search paths (the first folder holding a name wins), the writable
+// folder for the database and settings, and whole-file reads.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class FileUtils {
+public:
+    static FileUtils& getInstance();
+
+    // Folders searched in order for a relative asset name.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path, bool front = false);
+    const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
+
+    // The full path of an asset: an absolute name as it stands, otherwise the first
+    // search folder that holds it; the name itself when no folder does.
+    std::string fullPathForFilename(const std::string& filename) const;
+    bool isFileExist(const std::string& filename) const;
+
+    // Whole file in binary mode; empty (and one log line) when it cannot be read.
+    std::vector<unsigned char> getFileData(const std::string& filename) const;
+    std::string getStringFromFile(const std::string& filename) const;
+    bool writeFile(const std::string& fullPath, const std::string& data) const;
+
+    // The writable folder, always ending in "/"; created on first use.
+    void setWritablePath(const std::string& path);
+    std::string getWritablePath() const;
+
+private:
+    std::vector<std::string> m_searchPaths;
+    std::string m_writablePath;
+};
+
+} // namespace eng
