@@ -1,0 +1,73 @@
+#include "ElementDefine.h"
+
+#include <cstring>
+
+namespace {
+
+bool startsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// The colour digit when text is exactly prefix followed by one digit 1..5, else 0.
+int colourAfter(const std::string& text, const char* prefix) {
+    size_t n = std::strlen(prefix);
+    if (text.size() != n + 1 || text.compare(0, n, prefix) != 0) return 0;
+    char d = text[n];
+    return (d >= '1' && d <= '0' + ELEMENT_COLOUR_COUNT) ? d - '0' : 0;
+}
+
+} // namespace
+
+int32_t attrMaskOfType(const std::string& type) {
+    static const struct {
+        const char* name;
+        int32_t flag;
+    } exact[] = {
+        {TYPE_ICE, FLAG_ICE},
+        {TYPE_ICE2, FLAG_ICE2},
+        {TYPE_ICE2MAGICTERRAIN, FLAG_ICE2MAGICTERRAIN},
+        {TYPE_SHELL, FLAG_SHELL},
+        {TYPE_ZERG, FLAG_ZERG},
+        {TYPE_END, FLAG_END},
+        {TYPE_MINIFISHTANK, FLAG_MINIFISHTANK},
+        {TYPE_EATPROPMONSTER, FLAG_EATPROPMONSTER},
+        {TYPE_BUBBLE, FLAG_BUBBLE},
+    };
+    for (const auto& e : exact) {
+        if (type == e.name) return e.flag;
+    }
+    if (startsWith(type, TYPE_PREFIX_ELEMENT)) return FLAG_BASIC;
+    if (startsWith(type, TYPE_PREFIX_BOMB)) return FLAG_BASIC | FLAG_BOMB;
+    if (startsWith(type, TYPE_PREFIX_COMPOSE)) return FLAG_PROP;
+    return 0;
+}
+
+bool isFullPiece(int32_t attributes, int shellStage, int fishTankLevel, int bombCount) {
+    if (maskIsShell(attributes)) return shellStage == 3;
+    if (maskIsMiniFishTank(attributes)) return fishTankLevel == 3;
+    return !(maskIsBomb(attributes) && bombCount > 0);
+}
+
+bool isSameKindOfTypes(const std::string& typeA, int32_t attributesA, const std::string& typeB,
+                       int32_t attributesB) {
+    if (typeA == typeB) return true;
+    if (maskIsBomb(attributesA)) return typeA.find(typeB) != std::string::npos;
+    if (maskIsBomb(attributesB)) return typeB.find(typeA) != std::string::npos;
+    return false;
+}
+
+int colourOfType(const std::string& type) {
+    if (int k = colourAfter(type, TYPE_PREFIX_ELEMENT)) return k;
+    if (int k = colourAfter(type, TYPE_PREFIX_BOMBELEMENT)) return k;
+    return colourAfter(type, TYPE_PREFIX_COMPOSE);
+}
+
+std::string propTypeOf(const std::string& type, int32_t attributes, int composeCount) {
+    int k = colourAfter(type, TYPE_PREFIX_ELEMENT);
+    if (k == 0) k = colourAfter(type, TYPE_PREFIX_BOMBELEMENT);
+    if (k > 0 && k <= composeCount) return COMPOSE_TYPES[k - 1];
+    if (maskIsPropType(attributes)) return type;
+    return std::string();
+}
+
+bool isRowColPropType(const std::string& propType) { return propType == TYPE_COMPOSE3; }
