@@ -8,8 +8,9 @@
 namespace eng {
 
 class Touch : public Ref {
-public:
-    explicit Touch(int id, const Vec2& location) : m_id(id), m_start(location), m_previous(location), m_location(location) {}
+  public:
+    explicit Touch(int id, const Vec2& location)
+        : m_id(id), m_start(location), m_previous(location), m_location(location) {}
 
     int getID() const { return m_id; }
     Vec2 getLocation() const { return m_location; }
@@ -22,7 +23,7 @@ public:
         m_location = location;
     }
 
-private:
+  private:
     int m_id;
     Vec2 m_start;
     Vec2 m_previous;

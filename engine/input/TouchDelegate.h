@@ -7,7 +7,7 @@ namespace eng {
 class Touch;
 
 class TouchDelegate {
-public:
+  public:
     virtual ~TouchDelegate() = default;
     virtual bool onTouchBegan(Touch* touch) = 0;
     virtual void onTouchMoved(Touch* /*touch*/) {}
@@ -17,7 +17,7 @@ public:
 
 // The Android back key (Escape or Backspace on the desktop).
 class KeypadDelegate {
-public:
+  public:
     virtual ~KeypadDelegate() = default;
     virtual void keyBackClicked() = 0;
 };
