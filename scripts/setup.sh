@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libsqlcipher-dev sqlcipher libjsoncpp-dev libtinyxml2-dev zlib1g-dev libssl-dev
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql
-  libpng-dev
+  libpng-dev libjpeg-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libgl-dev libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless

@@ -1,0 +1,9 @@
+// Where text sits inside a label's box.
+#pragma once
+
+namespace eng {
+
+enum class TextHAlignment { LEFT, CENTER, RIGHT };
+enum class TextVAlignment { TOP, CENTER, BOTTOM };
+
+} // namespace eng
