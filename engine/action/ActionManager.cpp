@@ -1,0 +1,185 @@
+#include "action/ActionManager.h"
+
+#include "action/Action.h"
+#include "base/Log.h"
+#include "scene/Node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace eng {
+
+namespace {
+// A call-back chain that keeps starting instant actions forever would never let a jump end.
+constexpr int kMaxJumpRounds = 1000000;
+} // namespace
+
+ActionManager::~ActionManager() { removeAllActions(); }
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    ENG_ASSERT(action && target, "ActionManager::addAction: action and target are required");
+    if (!action || !target) return;
+    for (const Entry& e : m_entries) {
+        if (!e.removed && e.action.get() == action) {
+            ENG_ASSERT(false, "ActionManager::addAction: the action is already running");
+            return;
+        }
+    }
+    Entry entry;
+    entry.action = action;
+    entry.target = target;
+    entry.startFrame = m_frame;
+    entry.paused = paused;
+    m_entries.push_back(std::move(entry));
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAt(size_t index) {
+    Entry& e = m_entries[index];
+    if (e.removed) return;
+    e.removed = true;
+    RefPtr<Action> action = e.action; // keep it alive through stop()
+    action->stop();
+    if (m_updating == 0) compact();
+}
+
+void ActionManager::compact() {
+    // Moving the entries out first: releasing an action or a target may run destructors
+    // that come back here.
+    std::vector<Entry> dropped;
+    auto live = std::stable_partition(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.removed; });
+    if (live == m_entries.end()) return;
+    dropped.assign(std::make_move_iterator(live), std::make_move_iterator(m_entries.end()));
+    m_entries.erase(live, m_entries.end());
+}
+
+void ActionManager::removeAction(Action* action) {
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (!m_entries[i].removed && m_entries[i].action.get() == action) {
+            removeAt(i);
+            return;
+        }
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, const Node* target) {
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry& e = m_entries[i];
+        if (!e.removed && e.target.get() == target && e.action->getTag() == tag) {
+            removeAt(i);
+            return;
+        }
+    }
+}
+
+void ActionManager::removeAllActionsFromTarget(const Node* target) {
+    ++m_updating;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (!m_entries[i].removed && m_entries[i].target.get() == target) removeAt(i);
+    }
+    --m_updating;
+    if (m_updating == 0) compact();
+}
+
+void ActionManager::removeAllActions() {
+    ++m_updating;
+    for (size_t i = 0; i < m_entries.size(); ++i) removeAt(i);
+    --m_updating;
+    if (m_updating == 0) compact();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    for (const Entry& e : m_entries) {
+        if (!e.removed && e.target.get() == target && e.action->getTag() == tag) return e.action.get();
+    }
+    return nullptr;
+}
+
+unsigned ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    unsigned n = 0;
+    for (const Entry& e : m_entries) {
+        if (!e.removed && e.target.get() == target) ++n;
+    }
+    return n;
+}
+
+unsigned ActionManager::getNumberOfRunningActions() const {
+    unsigned n = 0;
+    for (const Entry& e : m_entries) {
+        if (!e.removed) ++n;
+    }
+    return n;
+}
+
+void ActionManager::pauseTarget(const Node* target) {
+    for (Entry& e : m_entries) {
+        if (e.target.get() == target) e.paused = true;
+    }
+}
+
+void ActionManager::resumeTarget(const Node* target) {
+    for (Entry& e : m_entries) {
+        if (e.target.get() == target) e.paused = false;
+    }
+}
+
+void ActionManager::stepEntry(size_t index, float dt) {
+    // Copies: the step may add entries (moving the vector) or remove this one.
+    RefPtr<Action> action = m_entries[index].action;
+    RefPtr<Node> target = m_entries[index].target;
+    action->step(dt);
+    Entry& e = m_entries[index];
+    if (!e.removed && action->isDone()) removeAt(index);
+}
+
+void ActionManager::update(float dt) {
+    ++m_updating;
+    if (m_timeJump) {
+        // Endless actions move with the frame's real time; then every finite action runs out.
+        size_t count = m_entries.size();
+        for (size_t i = 0; i < count; ++i) {
+            const Entry& e = m_entries[i];
+            if (!e.removed && !e.paused && e.startFrame < m_frame && !e.action->isFinite()) stepEntry(i, dt);
+        }
+        jump();
+    } else {
+        size_t count = m_entries.size();
+        for (size_t i = 0; i < count; ++i) {
+            const Entry& e = m_entries[i];
+            if (!e.removed && !e.paused && e.startFrame < m_frame) stepEntry(i, dt);
+        }
+    }
+    --m_updating;
+    if (m_updating == 0) compact();
+}
+
+void ActionManager::jump() {
+    for (int round = 0;; ++round) {
+        if (round == kMaxJumpRounds) {
+            log("ActionManager: time jump stopped after %d rounds; actions keep starting new ones", round);
+            return;
+        }
+        // The actions running now; those their call-backs start join the next round.
+        size_t count = m_entries.size();
+        double next = std::numeric_limits<double>::infinity();
+        for (size_t i = 0; i < count; ++i) {
+            const Entry& e = m_entries[i];
+            if (!e.removed && !e.paused && e.action->isFinite()) {
+                next = std::min(next, e.action->getTimeToNextEvent());
+            }
+        }
+        if (std::isinf(next)) return;
+        next = std::max(0.0, next);
+        // Rounded up so the action that defines `next` surely reaches its point.
+        float stepDt = static_cast<float>(next);
+        if (static_cast<double>(stepDt) < next) stepDt = std::nextafter(stepDt, std::numeric_limits<float>::infinity());
+        for (size_t i = 0; i < count; ++i) {
+            const Entry& e = m_entries[i];
+            if (!e.removed && !e.paused && e.action->isFinite()) stepEntry(i, stepDt);
+        }
+        m_jumpedTime += next;
+    }
+}
+
+} // namespace eng

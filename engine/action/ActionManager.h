@@ -1,0 +1,73 @@
+// Runs every action of every node. Actions are stepped once per frame in the order they were
+// started; the manager keeps each running action and its target alive, so an action may stop
+// itself, its target or any other node from inside a call-back.
+//
+// Time-jump mode: at each update every running finite action completes. The manager keeps a
+// virtual clock and repeatedly advances all running actions to the nearest point at which
+// something happens inside any of them (a part ends, a call-back fires), so call-backs fire in
+// the order real time would fire them; actions started by those call-backs begin at the
+// current virtual time and take part in the same update. Endless actions (repeat forever) are
+// stepped once by the frame's real time and are not run to completion. Paused actions stay
+// where they are.
+#pragma once
+
+#include "base/RefPtr.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+class Action;
+class Node;
+
+class ActionManager {
+public:
+    ActionManager() = default;
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    // Starts the action on the target; a paused action waits for resumeTarget.
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, const Node* target);
+    void removeAllActionsFromTarget(const Node* target);
+    void removeAllActions();
+    Action* getActionByTag(int tag, const Node* target) const;
+    unsigned getNumberOfRunningActionsInTarget(const Node* target) const;
+    unsigned getNumberOfRunningActions() const;
+    void pauseTarget(const Node* target);
+    void resumeTarget(const Node* target);
+
+    // Marks the start of a frame: actions started from now on are first stepped next frame.
+    void beginFrame() { ++m_frame; }
+    void update(float dt);
+
+    void setTimeJump(bool jump) { m_timeJump = jump; }
+    bool isTimeJump() const { return m_timeJump; }
+    // Seconds the virtual clock of the time-jump mode has advanced in total.
+    double getJumpedTime() const { return m_jumpedTime; }
+
+private:
+    struct Entry {
+        RefPtr<Action> action;
+        RefPtr<Node> target;
+        uint64_t startFrame = 0;
+        bool paused = false;
+        bool removed = false;
+    };
+
+    void stepEntry(size_t index, float dt);
+    void removeAt(size_t index);
+    void compact();
+    void jump();
+
+    std::vector<Entry> m_entries; // in starting order
+    uint64_t m_frame = 0;
+    int m_updating = 0;
+    bool m_timeJump = false;
+    double m_jumpedTime = 0;
+};
+
+} // namespace eng
