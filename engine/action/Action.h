@@ -23,7 +23,8 @@ public:
     // from falling short of 0.15 s).
     static constexpr double TIME_EPSILON = 1e-6;
 
-    // A fresh copy that can run on another target; nullptr for actions that cannot be copied.
+    // A fresh (autoreleased) copy that can run on another target; nullptr for actions that
+    // cannot be copied.
     virtual Action* clone() const { return nullptr; }
 
     virtual bool isDone() const { return true; }

@@ -1,0 +1,17 @@
+// Does nothing for a duration (a pause inside a sequence).
+#pragma once
+
+#include "action/ActionInterval.h"
+
+namespace eng {
+
+class DelayTime : public ActionInterval {
+public:
+    static DelayTime* create(float duration);
+    DelayTime* clone() const override { return create(m_duration); }
+
+protected:
+    DelayTime() = default;
+};
+
+} // namespace eng

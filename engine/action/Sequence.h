@@ -1,0 +1,43 @@
+// Runs actions one after the other. Time that overshoots the end of one part flows into the
+// next within the same step, so instant parts (call-backs) fire on the very step on which the
+// part before them ends, in order. If a part stops the sequence (its call-back removes the
+// target with cleanup, say), nothing after it runs.
+#pragma once
+
+#include "action/ActionInterval.h"
+#include "base/RefPtr.h"
+
+#include <initializer_list>
+#include <vector>
+
+namespace eng {
+
+class Sequence : public ActionInterval {
+public:
+    // Null parts are skipped after a failed check.
+    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    static Sequence* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
+        return create({first, second});
+    }
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    double getTimeToNextEvent() const override;
+    Sequence* clone() const override;
+
+    const std::vector<RefPtr<FiniteTimeAction>>& getActions() const { return m_actions; }
+
+protected:
+    Sequence() = default;
+    void applyTime(double time) override;
+
+private:
+    std::vector<RefPtr<FiniteTimeAction>> m_actions;
+    std::vector<double> m_starts; // start time of each part
+    size_t m_current = 0;
+    bool m_currentStarted = false;
+};
+
+} // namespace eng

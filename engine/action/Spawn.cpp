@@ -1,0 +1,83 @@
+#include "action/Spawn.h"
+
+#include "action/ActionFactory.h"
+#include "base/Log.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace eng {
+
+Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return create(std::vector<FiniteTimeAction*>(actions));
+}
+
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    auto* s = new Spawn();
+    float longest = 0;
+    for (FiniteTimeAction* a : actions) {
+        ENG_ASSERT(a != nullptr, "Spawn::create: a part is null");
+        if (!a) continue;
+        s->m_actions.emplace_back(a);
+        longest = std::max(longest, a->getDuration());
+    }
+    s->m_finished.assign(s->m_actions.size(), false);
+    s->initWithDuration(longest);
+    return autoreleased(s);
+}
+
+Spawn* Spawn::clone() const {
+    std::vector<FiniteTimeAction*> copies;
+    for (const auto& a : m_actions) {
+        FiniteTimeAction* copy = a->clone();
+        if (!copy) return nullptr;
+        copies.push_back(copy);
+    }
+    return create(copies);
+}
+
+void Spawn::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    m_finished.assign(m_actions.size(), false);
+    for (auto& a : m_actions) a->startWithTarget(target);
+}
+
+void Spawn::stop() {
+    for (size_t i = 0; i < m_actions.size(); ++i) {
+        if (!m_finished[i]) {
+            m_finished[i] = true;
+            m_actions[i]->stop();
+        }
+    }
+    ActionInterval::stop();
+}
+
+void Spawn::update(float t) { applyTime(static_cast<double>(t) * m_duration); }
+
+void Spawn::applyTime(double time) {
+    const bool final = time + TIME_EPSILON >= m_duration;
+    for (size_t i = 0; i < m_actions.size() && m_target; ++i) {
+        if (m_finished[i]) continue;
+        FiniteTimeAction* part = m_actions[i];
+        double duration = part->getDuration();
+        if (!final && time + TIME_EPSILON < duration) {
+            part->advanceTo(time);
+            continue;
+        }
+        part->advanceTo(duration);
+        if (!m_target) return; // the part stopped the whole spawn
+        m_finished[i] = true;
+        part->stop();
+    }
+}
+
+double Spawn::getTimeToNextEvent() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < m_actions.size(); ++i) {
+        if (!m_finished[i]) next = std::min(next, m_actions[i]->getTimeToNextEvent());
+    }
+    if (next == std::numeric_limits<double>::infinity()) next = m_duration - m_elapsed;
+    return std::max(0.0, next);
+}
+
+} // namespace eng

@@ -1,0 +1,298 @@
+#include "EngineFixture.h"
+#include "action/Actions.h"
+#include "scene/Node.h"
+#include "support/LogCapture.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace eng;
+
+namespace {
+
+class ActionTest : public testsupport::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        m_scene = runScene();
+        m_node = Node::create();
+        m_scene->addChild(m_node);
+    }
+    void TearDown() override {
+        m_node.reset();
+        m_scene = nullptr;
+        EngineFixture::TearDown();
+    }
+    // Steps until fn() holds, up to `limit` frames; returns the frame it first held (or -1).
+    template <typename F> int frameWhen(F fn, int limit = 600) {
+        for (int frame = 1; frame <= limit; ++frame) {
+            director()->step(kFrame);
+            if (fn()) return frame;
+        }
+        return -1;
+    }
+
+    Scene* m_scene = nullptr;
+    RefPtr<Node> m_node;
+};
+
+// A game-style derived action: records the progress values it is given.
+class Recorder : public ActionInterval {
+public:
+    static Recorder* create(float duration, std::vector<float>* seen) {
+        auto* r = new Recorder();
+        r->initWithDuration(duration);
+        r->m_seen = seen;
+        r->autorelease();
+        return r;
+    }
+    void update(float t) override { m_seen->push_back(t); }
+
+private:
+    std::vector<float>* m_seen = nullptr;
+};
+
+} // namespace
+
+TEST_F(ActionTest, CallbackAfterAnIntervalFiresOnTheFrameItsTimeIsUp) {
+    // Started in frame 0; frame k has advanced k/60 s.
+    const struct { float duration; int frame; } cases[] = {
+        {0.15f, 9}, {0.1f, 6}, {0.5f, 30}, {1.0f, 60}, {1.0f / 60, 1}, {0.0f, 1}, {0.151f, 10}};
+    for (const auto& c : cases) {
+        bool fired = false;
+        m_node->setPosition(0, 0);
+        m_node->runAction(Sequence::create({MoveTo::create(c.duration, Vec2(30, 60)), CallFunc::create([&] { fired = true; })}));
+        int frame = frameWhen([&] { return fired; });
+        EXPECT_EQ(frame, c.frame) << "duration " << c.duration;
+        EXPECT_EQ(m_node->getPosition(), Vec2(30, 60));
+        EXPECT_EQ(m_node->getNumberOfRunningActions(), 0u);
+    }
+}
+
+TEST_F(ActionTest, ActionStartedDuringAFrameIsFirstSteppedInTheNextOne) {
+    struct Starter : Node {
+        void update(float) override {
+            if (!started) runAction(MoveBy::create(2 * (1.0f / 60), Vec2(10, 0)));
+            started = true;
+        }
+        bool started = false;
+    };
+    auto* starter = new Starter();
+    starter->autorelease();
+    m_scene->addChild(starter);
+    starter->scheduleUpdate();
+    std::vector<float> xs;
+    for (int i = 0; i < 3; ++i) {
+        director()->step(kFrame);
+        xs.push_back(starter->getPositionX());
+    }
+    EXPECT_FLOAT_EQ(xs[0], 0);
+    EXPECT_FLOAT_EQ(xs[1], 5);
+    EXPECT_FLOAT_EQ(xs[2], 10);
+
+    // A call-back that starts an action: the new one first moves on the next frame.
+    m_node->setPosition(0, 0);
+    m_node->runAction(CallFunc::create([&] { m_node->runAction(MoveBy::create(1.0f / 60, Vec2(0, 7))); }));
+    director()->step(kFrame);
+    EXPECT_EQ(m_node->getPositionY(), 0);
+    director()->step(kFrame);
+    EXPECT_EQ(m_node->getPositionY(), 7);
+}
+
+TEST_F(ActionTest, NestedSequencesAndSpawnsFireInstantPartsInOrderOnTheirFrames) {
+    std::vector<std::string> log;
+    auto mark = [&](const char* name) {
+        return CallFunc::create([&log, name, this] {
+            log.push_back(std::string(name) + "@" + std::to_string(director()->getTotalFrames()));
+        });
+    };
+    m_node->runAction(Sequence::create({
+        mark("a"),
+        DelayTime::create(0.1f),
+        Spawn::create({mark("b"), Sequence::create({DelayTime::create(0.05f), mark("c")}), MoveBy::create(0.2f, Vec2(1, 1))}),
+        mark("d"),
+        DelayTime::create(0),
+        mark("e"),
+        Sequence::create({Sequence::create({mark("f")}), mark("g")}),
+    }));
+    frames(40);
+    EXPECT_EQ(log, (std::vector<std::string>{"a@1", "b@6", "c@9", "d@18", "e@18", "f@18", "g@18"}));
+}
+
+TEST_F(ActionTest, BezierMovesEndExactlyAtTheirEndPoints) {
+    m_node->setPosition(13.3f, -7.7f);
+    BezierConfig to{Vec2(101.37f, 203.11f), Vec2(-50.2f, 400.9f), Vec2(333.3f, 0.1f)};
+    m_node->runAction(BezierTo::create(0.37f, to));
+    frames(30);
+    EXPECT_EQ(m_node->getPosition(), to.endPosition);
+
+    BezierConfig by{Vec2(10, 20), Vec2(0, 40), Vec2(10, 40)};
+    m_node->runAction(BezierBy::create(1.0f, by));
+    frames(30);
+    // Half way: the cubic at t = 0.5 relative to the start.
+    float x = 0.375f * 0 + 0.375f * 10 + 0.125f * 10, y = 0.375f * 40 + 0.375f * 40 + 0.125f * 20;
+    EXPECT_NEAR(m_node->getPositionX(), to.endPosition.x + x, 1e-3);
+    EXPECT_NEAR(m_node->getPositionY(), to.endPosition.y + y, 1e-3);
+    frames(30);
+    EXPECT_EQ(m_node->getPosition(), to.endPosition + by.endPosition);
+}
+
+TEST_F(ActionTest, PropertyActionsReachTheirTargets) {
+    m_node->setScale(2);
+    m_node->setRotation(350);
+    m_node->setOpacity(10);
+    m_node->setVisible(false);
+    m_node->runAction(Spawn::create({ScaleTo::create(0.2f, 0.5f, 3), RotateTo::create(0.2f, 20), FadeTo::create(0.2f, 200),
+                                     Show::create()}));
+    frames(6);
+    EXPECT_TRUE(m_node->isVisible());
+    EXPECT_NEAR(m_node->getScaleX(), 1.25f, 1e-4); // half way from 2 to 0.5
+    EXPECT_NEAR(m_node->getRotation(), 365, 1e-3); // the short way: +30 over the whole action
+    EXPECT_EQ(m_node->getOpacity(), 105);
+    frames(6);
+    EXPECT_EQ(m_node->getScaleX(), 0.5f);
+    EXPECT_EQ(m_node->getScaleY(), 3.0f);
+    EXPECT_NEAR(m_node->getRotation(), 380, 1e-3);
+    EXPECT_EQ(m_node->getOpacity(), 200);
+
+    m_node->runAction(Sequence::create({ScaleBy::create(0.1f, 2), RotateBy::create(0.1f, -400), FadeOut::create(0.1f), Hide::create()}));
+    frames(18);
+    EXPECT_EQ(m_node->getScaleX(), 1.0f);
+    EXPECT_EQ(m_node->getScaleY(), 6.0f);
+    EXPECT_NEAR(m_node->getRotation(), -20, 1e-3);
+    EXPECT_EQ(m_node->getOpacity(), 0);
+    EXPECT_FALSE(m_node->isVisible());
+    m_node->runAction(FadeIn::create(0.05f));
+    frames(3);
+    EXPECT_EQ(m_node->getOpacity(), 255);
+}
+
+TEST_F(ActionTest, BackOutEasingOvershootsAndSettlesOnTheEnd) {
+    m_node->setPosition(0, 0);
+    m_node->runAction(EaseBackOut::create(MoveTo::create(1, Vec2(100, 0))));
+    float highest = 0;
+    for (int i = 0; i < 60; ++i) {
+        director()->step(kFrame);
+        highest = std::max(highest, m_node->getPositionX());
+    }
+    EXPECT_GT(highest, 105.0f);
+    EXPECT_EQ(m_node->getPositionX(), 100.0f);
+
+    m_node->runAction(EaseIn::create(MoveBy::create(1, Vec2(0, 100)), 2));
+    frames(30);
+    EXPECT_NEAR(m_node->getPositionY(), 25, 1e-3);
+    frames(30);
+    m_node->runAction(EaseOut::create(MoveBy::create(1, Vec2(0, 100)), 2));
+    frames(15);
+    EXPECT_NEAR(m_node->getPositionY(), 150, 1e-3);
+}
+
+TEST_F(ActionTest, DerivedIntervalSeesProgressFromTheFirstFrameToExactlyOne) {
+    std::vector<float> seen;
+    m_node->runAction(Recorder::create(0.05f, &seen));
+    frames(5);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NEAR(seen[0], 1.0f / 3, 1e-5);
+    EXPECT_NEAR(seen[1], 2.0f / 3, 1e-5);
+    EXPECT_EQ(seen[2], 1.0f);
+}
+
+TEST_F(ActionTest, RepeatsRunTheirRoundsAndRepeatForeverKeepsGoing) {
+    int rounds = 0, forever = 0;
+    m_node->runAction(Repeat::create(Sequence::create({DelayTime::create(0.05f), CallFunc::create([&] { ++rounds; })}), 3));
+    Action* endless = m_node->runAction(
+        RepeatForever::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++forever; })})));
+    endless->setTag(5);
+    frames(8);
+    EXPECT_EQ(rounds, 2);
+    frames(1);
+    EXPECT_EQ(rounds, 3);
+    frames(51);
+    EXPECT_EQ(rounds, 3);
+    EXPECT_EQ(forever, 10);
+    EXPECT_EQ(m_node->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(m_node->getActionByTag(5), endless);
+    m_node->stopActionByTag(5);
+    EXPECT_EQ(m_node->getNumberOfRunningActions(), 0u);
+    frames(12);
+    EXPECT_EQ(forever, 10);
+}
+
+TEST_F(ActionTest, CallbackRemovingItsOwnTargetStopsTheRestSafely) {
+    int after = 0;
+    {
+        Node* doomed = Node::create();
+        m_scene->addChild(doomed);
+        doomed->runAction(Sequence::create({DelayTime::create(0.05f), CallFunc::create([doomed] { doomed->removeFromParent(); }),
+                                            CallFunc::create([&] { ++after; })}));
+        doomed->runAction(Sequence::create({DelayTime::create(0.2f), CallFunc::create([&] { ++after; })}));
+    }
+    frames(20);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(m_scene->getChildrenCount(), 1u);
+    EXPECT_EQ(director()->getActionManager()->getNumberOfRunningActions(), 0u);
+
+    // RemoveSelf inside a sequence, and a call-back removing a sibling that runs actions.
+    Node* sibling = Node::create();
+    m_scene->addChild(sibling);
+    sibling->runAction(MoveBy::create(1, Vec2(1, 1)));
+    Node* self = Node::create();
+    m_scene->addChild(self);
+    self->runAction(Sequence::create({CallFunc::create([sibling] { sibling->removeFromParent(); }), RemoveSelf::create(),
+                                      CallFunc::create([&] { ++after; })}));
+    frames(2);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(m_scene->getChildrenCount(), 1u);
+    EXPECT_EQ(director()->getActionManager()->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTest, RemoveSelfWithoutCleanupLetsTheSequenceGoOn) {
+    int after = 0;
+    RefPtr<Node> keeper = Node::create();
+    m_scene->addChild(keeper);
+    keeper->runAction(Sequence::create({RemoveSelf::create(false), CallFunc::create([&] { ++after; })}));
+    frames(1);
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(keeper->getParent(), nullptr);
+}
+
+TEST_F(ActionTest, PausedTargetsHoldTheirActionsUntilResumed) {
+    m_node->setPosition(0, 0);
+    m_node->runAction(MoveBy::create(0.1f, Vec2(60, 0)));
+    frames(3);
+    m_node->pauseSchedulerAndActions();
+    frames(10);
+    EXPECT_FLOAT_EQ(m_node->getPositionX(), 30);
+    // Actions started while paused wait too.
+    m_node->runAction(ScaleTo::create(0.05f, 4));
+    frames(3);
+    EXPECT_EQ(m_node->getScale(), 1);
+    m_node->resumeSchedulerAndActions();
+    frames(3);
+    EXPECT_FLOAT_EQ(m_node->getPositionX(), 60);
+    EXPECT_EQ(m_node->getScale(), 4);
+}
+
+TEST_F(ActionTest, ClonesRunIndependentlyOnOtherTargets) {
+    int calls = 0;
+    RefPtr<Sequence> original = Sequence::create({MoveBy::create(0.05f, Vec2(5, 0)), CallFunc::create([&] { ++calls; })});
+    Node* other = Node::create();
+    m_scene->addChild(other);
+    m_node->setPosition(0, 0);
+    m_node->runAction(original);
+    other->runAction(original->clone());
+    frames(3);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(m_node->getPositionX(), 5);
+    EXPECT_EQ(other->getPositionX(), 5);
+}
+
+TEST_F(ActionTest, RunningTheSameActionTwiceIsRefused) {
+    testsupport::LogCapture log;
+    Action* move = MoveBy::create(1, Vec2(1, 0));
+    m_node->runAction(move);
+    m_node->runAction(move);
+    EXPECT_TRUE(log.contains("already running"));
+    EXPECT_EQ(m_node->getNumberOfRunningActions(), 1u);
+}
