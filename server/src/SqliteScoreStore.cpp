@@ -1,0 +1,187 @@
+#include "SqliteScoreStore.h"
+
+#include "ServerLog.h"
+
+#include <sqlite3.h>
+
+namespace zelvo {
+namespace server {
+
+namespace {
+
+// FULL: the WAL is synced at every commit, so an upload the server has acknowledged survives
+// a power cut as well as a crash of the process (NORMAL only guarantees the latter). Uploads
+// are small and rare per player; the extra sync per commit is the right price here.
+const char* const kSetup[] = {
+    "PRAGMA journal_mode=WAL",
+    "PRAGMA synchronous=FULL",
+};
+
+const char kSchema[] =
+    "CREATE TABLE IF NOT EXISTS zelvo_players ("
+    " fbid TEXT PRIMARY KEY NOT NULL,"
+    " max_level INTEGER NOT NULL CHECK (max_level >= 0));"
+    "CREATE TABLE IF NOT EXISTS zelvo_scores ("
+    " fbid TEXT NOT NULL,"
+    " level INTEGER NOT NULL CHECK (level >= 1),"
+    " score INTEGER NOT NULL CHECK (score >= 0),"
+    " PRIMARY KEY (fbid, level)) WITHOUT ROWID;";
+
+const char kUpsertPlayer[] =
+    "INSERT INTO zelvo_players (fbid, max_level) VALUES (?1, ?2) "
+    "ON CONFLICT (fbid) DO UPDATE SET max_level = MAX(max_level, excluded.max_level)";
+const char kUpsertScore[] =
+    "INSERT INTO zelvo_scores (fbid, level, score) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (fbid, level) DO UPDATE SET score = MAX(score, excluded.score)";
+const char kSelectPlayer[] = "SELECT max_level FROM zelvo_players WHERE fbid = ?1";
+const char kSelectScores[] = "SELECT level, score FROM zelvo_scores WHERE fbid = ?1 AND level <= ?2 ORDER BY level";
+
+// Runs a prepared statement that returns no rows, and resets it for the next use.
+bool runStatement(sqlite3_stmt* statement) {
+    int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE;
+}
+
+} // namespace
+
+std::unique_ptr<ScoreStore> SqliteScoreStore::open(const std::string& path, int connections, std::string& error) {
+    std::unique_ptr<SqliteScoreStore> store(new SqliteScoreStore(path));
+    if (connections < 1)
+        connections = 1;
+    for (int i = 0; i < connections; ++i) {
+        std::unique_ptr<Connection> connection(new Connection());
+        if (!store->openConnection(*connection, i == 0, error)) {
+            closeConnection(*connection);
+            return nullptr;
+        }
+        store->pool_.add(connection.get());
+        store->connections_.push_back(std::move(connection));
+    }
+    return store;
+}
+
+SqliteScoreStore::~SqliteScoreStore() {
+    for (auto& connection : connections_)
+        closeConnection(*connection);
+}
+
+bool SqliteScoreStore::openConnection(Connection& c, bool createSchema, std::string& error) {
+    int rc = sqlite3_open_v2(path_.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    auto fail = [&](const char* what) {
+        error = std::string("SQLite ") + what + " failed for " + path_ + ": " +
+                (c.db ? sqlite3_errmsg(c.db) : sqlite3_errstr(rc));
+        return false;
+    };
+    if (rc != SQLITE_OK)
+        return fail("open");
+    // Another process (or a checkpoint) may hold the lock for a moment.
+    sqlite3_busy_timeout(c.db, 10000);
+    for (const char* pragma : kSetup)
+        if (sqlite3_exec(c.db, pragma, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return fail(pragma);
+    if (createSchema && sqlite3_exec(c.db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("table creation");
+    struct {
+        sqlite3_stmt** statement;
+        const char* text;
+    } statements[] = {
+        {&c.upsertPlayer, kUpsertPlayer}, {&c.upsertScore, kUpsertScore},   {&c.selectPlayer, kSelectPlayer},
+        {&c.selectScores, kSelectScores}, {&c.begin, "BEGIN IMMEDIATE"},     {&c.beginRead, "BEGIN"},
+        {&c.commit, "COMMIT"},            {&c.rollback, "ROLLBACK"},
+    };
+    for (auto& s : statements)
+        if (sqlite3_prepare_v2(c.db, s.text, -1, s.statement, nullptr) != SQLITE_OK)
+            return fail("statement preparation");
+    return true;
+}
+
+void SqliteScoreStore::closeConnection(Connection& c) {
+    for (sqlite3_stmt* s : {c.upsertPlayer, c.upsertScore, c.selectPlayer, c.selectScores, c.begin, c.beginRead,
+                            c.commit, c.rollback})
+        sqlite3_finalize(s);
+    sqlite3_close(c.db);
+    c = Connection();
+}
+
+bool SqliteScoreStore::saveUpload(const PlayerScores& upload) {
+    auto connection = pool_.lease();
+    // One writer at a time inside the process: the transaction then never waits on a lock
+    // held by a sibling connection, only (briefly) on a checkpoint or another process.
+    std::lock_guard<std::mutex> lock(writeMutex_);
+    if (saveOn(*connection, upload))
+        return true;
+    logLine("storage: SQLite upload for %s not stored: %s", upload.fbid.c_str(), sqlite3_errmsg(connection->db));
+    if (!sqlite3_get_autocommit(connection->db))
+        runStatement(connection->rollback);
+    return false;
+}
+
+bool SqliteScoreStore::saveOn(Connection& c, const PlayerScores& upload) {
+    if (!runStatement(c.begin))
+        return false;
+    sqlite3_bind_text(c.upsertPlayer, 1, upload.fbid.data(), int(upload.fbid.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(c.upsertPlayer, 2, upload.maxLevel);
+    if (!runStatement(c.upsertPlayer))
+        return false;
+    sqlite3_bind_text(c.upsertScore, 1, upload.fbid.data(), int(upload.fbid.size()), SQLITE_TRANSIENT);
+    for (const auto& level : upload.scores) {
+        sqlite3_bind_int(c.upsertScore, 2, level.first);
+        sqlite3_bind_int(c.upsertScore, 3, level.second);
+        if (!runStatement(c.upsertScore))
+            return false;
+    }
+    return runStatement(c.commit);
+}
+
+bool SqliteScoreStore::loadPlayers(const std::vector<std::string>& fbids, std::vector<PlayerScores>& players) {
+    auto connection = pool_.lease();
+    Connection& c = *connection;
+    players.clear();
+    // One read transaction: every friend is seen as of the same moment.
+    if (!runStatement(c.beginRead)) {
+        logLine("storage: SQLite read failed: %s", sqlite3_errmsg(c.db));
+        return false;
+    }
+    bool ok = true;
+    for (const std::string& fbid : fbids) {
+        sqlite3_bind_text(c.selectPlayer, 1, fbid.data(), int(fbid.size()), SQLITE_TRANSIENT);
+        int rc = sqlite3_step(c.selectPlayer);
+        if (rc == SQLITE_DONE) {
+            sqlite3_reset(c.selectPlayer);
+            continue;
+        }
+        if (rc != SQLITE_ROW) {
+            sqlite3_reset(c.selectPlayer);
+            ok = false;
+            break;
+        }
+        PlayerScores player;
+        player.fbid = fbid;
+        player.maxLevel = sqlite3_column_int(c.selectPlayer, 0);
+        sqlite3_reset(c.selectPlayer);
+
+        sqlite3_bind_text(c.selectScores, 1, fbid.data(), int(fbid.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(c.selectScores, 2, player.maxLevel);
+        while ((rc = sqlite3_step(c.selectScores)) == SQLITE_ROW)
+            player.scores[sqlite3_column_int(c.selectScores, 0)] = sqlite3_column_int(c.selectScores, 1);
+        sqlite3_reset(c.selectScores);
+        if (rc != SQLITE_DONE) {
+            ok = false;
+            break;
+        }
+        players.push_back(std::move(player));
+    }
+    if (!ok)
+        logLine("storage: SQLite read failed: %s", sqlite3_errmsg(c.db));
+    runStatement(ok ? c.commit : c.rollback);
+    if (!ok)
+        players.clear();
+    return ok;
+}
+
+std::string SqliteScoreStore::description() const { return "SQLite " + path_; }
+
+} // namespace server
+} // namespace zelvo
