@@ -123,6 +123,8 @@ bool PostgresScoreStore::connect(Connection& c, bool createSchema, std::string& 
     };
     if (!c.conn || PQstatus(c.conn) != CONNECTION_OK)
         return fail("connection");
+    // Notices ("relation already exists, skipping") are not worth a log line.
+    PQsetNoticeProcessor(c.conn, [](void*, const char*) {}, nullptr);
     if (createSchema) {
         // Several servers may start at once against one database.
         PGresult* lock = PQexec(c.conn, "SELECT pg_advisory_lock(7301)");

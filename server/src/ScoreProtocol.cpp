@@ -5,6 +5,7 @@
 #include <json/json.h>
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <set>
 
@@ -22,7 +23,14 @@ bool parseJsonObject(const std::string& text, Json::Value& root, std::string& er
     builder["stackLimit"] = 16;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string parseErrors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &parseErrors)) {
+    bool parsed = false;
+    try {
+        parsed = reader->parse(text.data(), text.data() + text.size(), &root, &parseErrors);
+    } catch (const std::exception&) {
+        // The reader throws when the nesting goes past its stack limit.
+        parsed = false;
+    }
+    if (!parsed) {
         error = "payload is not JSON (wrong key or damaged text)";
         return false;
     }

@@ -127,14 +127,31 @@ void ScoreServer::installRoutes() {
         res.set_content(Json::writeString(builder, config), "application/json");
     });
 
-    http_->Post(base + "update", [this](const httplib::Request& req, httplib::Response& res) {
+    // The body is read here rather than by the HTTP layer, which would refuse form-encoded
+    // bodies far below our own limit (and parse them as form fields, which we never use).
+    http_->Post(base + "update", [this](const httplib::Request& req, httplib::Response& res,
+                                        const httplib::ContentReader& readContent) {
+        std::string body;
+        bool read = false;
+        if (req.is_multipart_form_data()) {
+            readContent([](const httplib::MultipartFormData&) { return true; },
+                        [](const char*, size_t) { return true; });
+            return refuse(res, 400, "multipart body");
+        }
+        read = readContent([&](const char* data, size_t length) {
+            body.append(data, length);
+            return true;
+        });
+        if (!read)
+            return refuse(res, res.status >= 400 ? res.status : 400, "body too large or cut short");
+
         std::string query = rawQuery(req);
         bool friends = query == "friend=1";
         if (!friends && !query.empty())
             return refuse(res, 400, "unknown query \"" + query.substr(0, 40) + "\"");
 
         std::string json, error;
-        if (!decodeRequestBody(req.body, settings_.payloadKey, json, error))
+        if (!decodeRequestBody(body, settings_.payloadKey, json, error))
             return refuse(res, 400, error);
 
         if (friends) {
