@@ -4,7 +4,8 @@
 #
 #   scripts/fuzz.sh [SECONDS] [NAME...]     (default 60 seconds each, every target)
 #
-# Corpora grow in fuzz-out/<name>/ (seeded from tests/fuzz/corpus/<name>/ when present);
+# Corpora grow in fuzz-out/<name>/ (seeded from tests/fuzz/corpus/<name>/ and from the files
+# that tests/fuzz/<name>.seeds names, when present; tests/fuzz/<name>.dict is used as dictionary);
 # a crash leaves its input in fuzz-out/<name>-crash-* and makes the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,11 +29,21 @@ for name in "${names[@]}"; do
   mkdir -p "$corpus"
   seeds=()
   [[ -d tests/fuzz/corpus/$name ]] && seeds+=("tests/fuzz/corpus/$name")
+  # tests/fuzz/<name>.seeds: glob patterns of seed files (relative to the repository root).
+  if [[ -f tests/fuzz/$name.seeds ]]; then
+    while read -r pattern; do
+      [[ -z $pattern || $pattern == \#* ]] && continue
+      for f in $pattern; do [[ -f $f ]] && cp "$f" "$corpus/seed-$(basename "$f")"; done
+    done <"tests/fuzz/$name.seeds"
+  fi
+  # tests/fuzz/<name>.dict: a libFuzzer dictionary.
+  dict=()
+  [[ -f tests/fuzz/$name.dict ]] && dict+=(-dict="tests/fuzz/$name.dict")
   echo "== $name: ${seconds}s =="
   start=$(date +%s)
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       "$build/tests/fuzz/$name" -max_total_time="$seconds" -print_final_stats=1 \
-      -artifact_prefix="fuzz-out/$name-" "$corpus" "${seeds[@]}" 2>"fuzz-out/$name.log"; then
+      -artifact_prefix="fuzz-out/$name-" "${dict[@]}" "$corpus" "${seeds[@]}" 2>"fuzz-out/$name.log"; then
     echo "$name: FINDING (see fuzz-out/$name.log)"
     status=1
   fi
