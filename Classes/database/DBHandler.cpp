@@ -5,14 +5,13 @@
 #include "gamelayer/GameLayerUtil.h"
 #include "platform/FileUtils.h"
 #include "platform/StoreProducts.h"
+#include "utils/GameUtil.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
 #include <json/reader.h>
 #include <json/writer.h>
-
-#include <sys/time.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -30,12 +29,6 @@ namespace {
 const char* const DB_FILE_NAME = "data.db";
 const char* const TABLE_COLUMNS = "KEY integer primary key, INFO text";
 const char* const ITEM_KEYS[DBHandler::ITEM_COUNT] = {"item1", "item2", "item3", "item4"};
-
-int systemNowSec() {
-    timeval tv;
-    gettimeofday(&tv, nullptr);
-    return static_cast<int>(tv.tv_sec);
-}
 
 std::function<int()>& clockFunction() {
     static std::function<int()> clock;
@@ -68,7 +61,7 @@ void DBHandler::setClock(std::function<int()> clock) { clockFunction() = std::mo
 
 int DBHandler::now() {
     const auto& clock = clockFunction();
-    return clock ? clock() : systemNowSec();
+    return clock ? clock() : GameUtil::getNowSec();
 }
 
 std::string DBHandler::databasePath() { return eng::FileUtils::getInstance().getWritablePath() + DB_FILE_NAME; }

@@ -5,6 +5,7 @@
 #include "ZelvoConfig.h"
 #include "platform/desktop/PlatformLog.h"
 #include "support/LogCapture.h"
+#include "utils/GameUtil.h"
 
 #include <json/value.h>
 
@@ -505,6 +506,21 @@ TEST_F(DBUnreadableTest, APathThatCannotBeOpenedFailsCleanly) {
     EXPECT_FALSE(db().init());
     EXPECT_TRUE(log.contains("Error initializing DB"));
     EXPECT_FALSE(db().addGem(1));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DBHandlerClock, WithoutAnInjectedClockTheGameClockCounts) {
+    DBHandler::setClock(nullptr);
+    const int before = GameUtil::getNowSec();
+    const int now = DBHandler::now();
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, GameUtil::getNowSec());
+    DBHandler::setClock([] { return 42; });
+    EXPECT_EQ(DBHandler::now(), 42);
+    DBHandler::setClock(nullptr);
 }
 
 } // namespace
