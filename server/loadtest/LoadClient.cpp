@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
             std::mt19937 random(unsigned(1000 + c));
             httplib::Client client(options.host, options.port);
             client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
             client.set_connection_timeout(5, 0);
             client.set_read_timeout(30, 0);
             auto fail = [&](const std::string& why) {

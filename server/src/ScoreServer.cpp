@@ -58,6 +58,9 @@ ScoreServer::ScoreServer(const ServerSettings& settings, ScoreStore& store)
     int threads = settings.threads;
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
     http_->set_payload_max_length(settings.maxBodyBytes);
+    // Headers and body go out in separate writes: without this, Nagle and delayed ACKs add
+    // tens of milliseconds to every reply.
+    http_->set_tcp_nodelay(true);
     http_->set_keep_alive_max_count(100);
     http_->set_read_timeout(10, 0);
     http_->set_write_timeout(10, 0);

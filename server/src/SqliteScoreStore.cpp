@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace zelvo {
 namespace server {
 
@@ -49,13 +51,17 @@ std::unique_ptr<ScoreStore> SqliteScoreStore::open(const std::string& path, int 
     std::unique_ptr<SqliteScoreStore> store(new SqliteScoreStore(path));
     if (connections < 1)
         connections = 1;
-    for (int i = 0; i < connections; ++i) {
+    // One writing connection, and `connections` for reading beside it.
+    for (int i = 0; i <= connections; ++i) {
         std::unique_ptr<Connection> connection(new Connection());
         if (!store->openConnection(*connection, i == 0, error)) {
             closeConnection(*connection);
             return nullptr;
         }
-        store->pool_.add(connection.get());
+        if (i == 0)
+            store->writer_ = connection.get();
+        else
+            store->pool_.add(connection.get());
         store->connections_.push_back(std::move(connection));
     }
     return store;
@@ -89,7 +95,8 @@ bool SqliteScoreStore::openConnection(Connection& c, bool createSchema, std::str
     } statements[] = {
         {&c.upsertPlayer, kUpsertPlayer}, {&c.upsertScore, kUpsertScore},   {&c.selectPlayer, kSelectPlayer},
         {&c.selectScores, kSelectScores}, {&c.begin, "BEGIN IMMEDIATE"},     {&c.beginRead, "BEGIN"},
-        {&c.commit, "COMMIT"},            {&c.rollback, "ROLLBACK"},
+        {&c.commit, "COMMIT"},            {&c.rollback, "ROLLBACK"},         {&c.savepoint, "SAVEPOINT upload"},
+        {&c.release, "RELEASE upload"},   {&c.rollbackTo, "ROLLBACK TO upload"},
     };
     for (auto& s : statements)
         if (sqlite3_prepare_v2(c.db, s.text, -1, s.statement, nullptr) != SQLITE_OK)
@@ -99,28 +106,71 @@ bool SqliteScoreStore::openConnection(Connection& c, bool createSchema, std::str
 
 void SqliteScoreStore::closeConnection(Connection& c) {
     for (sqlite3_stmt* s : {c.upsertPlayer, c.upsertScore, c.selectPlayer, c.selectScores, c.begin, c.beginRead,
-                            c.commit, c.rollback})
+                            c.commit, c.rollback, c.savepoint, c.release, c.rollbackTo})
         sqlite3_finalize(s);
     sqlite3_close(c.db);
     c = Connection();
 }
 
 bool SqliteScoreStore::saveUpload(const PlayerScores& upload) {
-    auto connection = pool_.lease();
-    // One writer at a time inside the process: the transaction then never waits on a lock
-    // held by a sibling connection, only (briefly) on a checkpoint or another process.
-    std::lock_guard<std::mutex> lock(writeMutex_);
-    if (saveOn(*connection, upload))
-        return true;
-    logLine("storage: SQLite upload for %s not stored: %s", upload.fbid.c_str(), sqlite3_errmsg(connection->db));
-    if (!sqlite3_get_autocommit(connection->db))
-        runStatement(connection->rollback);
-    return false;
+    // Group commit: uploads that arrive while a commit is being synced wait in the queue and
+    // are written together by the next writer, in one transaction with one sync, each inside
+    // a savepoint of its own so that one bad upload does not take the others with it.
+    PendingWrite pending{&upload};
+    std::unique_lock<std::mutex> lock(queueMutex_);
+    queue_.push_back(&pending);
+    while (!pending.done) {
+        if (writerActive_) {
+            written_.wait(lock);
+            continue;
+        }
+        writerActive_ = true;
+        std::vector<PendingWrite*> batch;
+        size_t take = std::min(queue_.size(), kMaxBatch);
+        batch.assign(queue_.begin(), queue_.begin() + long(take));
+        queue_.erase(queue_.begin(), queue_.begin() + long(take));
+        lock.unlock();
+        writeBatch(batch);
+        lock.lock();
+        for (PendingWrite* write : batch)
+            write->done = true;
+        writerActive_ = false;
+        written_.notify_all();
+    }
+    return pending.ok;
+}
+
+void SqliteScoreStore::writeBatch(const std::vector<PendingWrite*>& batch) {
+    Connection& c = *writer_;
+    for (PendingWrite* write : batch)
+        write->ok = false;
+    if (!runStatement(c.begin)) {
+        logLine("storage: SQLite cannot start a write: %s", sqlite3_errmsg(c.db));
+        return;
+    }
+    for (PendingWrite* write : batch) {
+        if (!runStatement(c.savepoint))
+            break;
+        if (saveOn(c, *write->upload)) {
+            write->ok = runStatement(c.release);
+            continue;
+        }
+        logLine("storage: SQLite upload for %s not stored: %s", write->upload->fbid.c_str(), sqlite3_errmsg(c.db));
+        if (sqlite3_get_autocommit(c.db))
+            break; // the whole transaction was rolled back: nothing of the batch is stored
+        runStatement(c.rollbackTo);
+        runStatement(c.release);
+    }
+    if (sqlite3_get_autocommit(c.db) || !runStatement(c.commit)) {
+        logLine("storage: SQLite commit failed: %s", sqlite3_errmsg(c.db));
+        if (!sqlite3_get_autocommit(c.db))
+            runStatement(c.rollback);
+        for (PendingWrite* write : batch)
+            write->ok = false;
+    }
 }
 
 bool SqliteScoreStore::saveOn(Connection& c, const PlayerScores& upload) {
-    if (!runStatement(c.begin))
-        return false;
     sqlite3_bind_text(c.upsertPlayer, 1, upload.fbid.data(), int(upload.fbid.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(c.upsertPlayer, 2, upload.maxLevel);
     if (!runStatement(c.upsertPlayer))
@@ -132,7 +182,7 @@ bool SqliteScoreStore::saveOn(Connection& c, const PlayerScores& upload) {
         if (!runStatement(c.upsertScore))
             return false;
     }
-    return runStatement(c.commit);
+    return true;
 }
 
 bool SqliteScoreStore::loadPlayers(const std::vector<std::string>& fbids, std::vector<PlayerScores>& players) {

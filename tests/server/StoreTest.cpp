@@ -72,6 +72,43 @@ TEST_P(StoreTest, AFailedUploadStoresNothingAndIsNotAcknowledged) {
     EXPECT_EQ(500, reply["known"]["L005_score"].asInt());
 }
 
+TEST_P(StoreTest, UploadsArrivingTogetherAreJudgedOneByOne) {
+    // Uploads that reach the store at the same moment may share a transaction: the failing
+    // ones (five levels, refused by the trigger) must not take the good ones down, nor the
+    // other way round.
+    RunningServer server(space_->setting());
+    ASSERT_TRUE(server.ok());
+    refuseLevelFive(true);
+    ServerLogCapture log;
+    std::vector<std::thread> players;
+    std::vector<int> statuses(24, 0);
+    for (int p = 0; p < 24; ++p)
+        players.emplace_back([&, p] {
+            auto client = server.client();
+            std::vector<int> scores(p % 3 == 0 ? 5 : 4, 100 + p);
+            statuses[size_t(p)] = upload(client, uploadDocument("batch" + std::to_string(p), scores));
+        });
+    for (auto& t : players)
+        t.join();
+    std::vector<std::string> ids;
+    for (int p = 0; p < 24; ++p)
+        ids.push_back("batch" + std::to_string(p));
+    auto client = server.client();
+    Json::Value reply = fetchFriends(client, ids);
+    ASSERT_TRUE(reply.isObject());
+    for (int p = 0; p < 24; ++p) {
+        SCOPED_TRACE(ids[size_t(p)]);
+        if (p % 3 == 0) {
+            EXPECT_EQ(503, statuses[size_t(p)]);
+            EXPECT_FALSE(reply.isMember(ids[size_t(p)]));
+        } else {
+            EXPECT_EQ(200, statuses[size_t(p)]);
+            EXPECT_EQ(4, reply[ids[size_t(p)]]["max"].asInt());
+            EXPECT_EQ(100 + p, reply[ids[size_t(p)]]["L004_score"].asInt());
+        }
+    }
+}
+
 TEST_P(StoreTest, LoadKeepsTheRequestOrderAndSkipsStrangers) {
     std::string error;
     auto store = openScoreStore(space_->setting(), "", 2, error);
