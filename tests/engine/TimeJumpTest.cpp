@@ -1,0 +1,166 @@
+#include "EngineFixture.h"
+#include "action/Actions.h"
+#include "scene/Node.h"
+
+#include <string>
+#include <vector>
+
+using namespace eng;
+
+namespace {
+
+class TimeJumpTest : public testsupport::EngineFixture {
+protected:
+    // Nodes of different lengths of nested sequences, spawns and repeats, all started in the
+    // same frame, with call-backs that start further actions. Returns the nodes to compare.
+    std::vector<Node*> buildScenario(Scene* scene, std::vector<std::string>* events) {
+        auto mark = [events](const std::string& name) { return CallFunc::create([events, name] { events->push_back(name); }); };
+        Node* a = Node::create();
+        Node* b = Node::create();
+        Node* c = Node::create();
+        Node* d = Node::create();
+        Node* e = Node::create();
+        for (Node* n : {a, b, c, d, e}) scene->addChild(n);
+        a->runAction(Sequence::create({
+            MoveTo::create(0.3f, Vec2(30, 0)), mark("A1"),
+            Spawn::create({Sequence::create({DelayTime::create(0.1f), mark("A2")}), MoveBy::create(0.25f, Vec2(0, 25))}),
+            mark("A3"),
+            Sequence::create({DelayTime::create(0.2f), CallFunc::create([events, c, mark] {
+                                  events->push_back("A4");
+                                  c->runAction(Sequence::create({DelayTime::create(0.1f), mark("C1")}));
+                              })}),
+        }));
+        b->runAction(Sequence::create({
+            DelayTime::create(0.2f), mark("B1"),
+            Spawn::create({mark("B2"), Sequence::create({DelayTime::create(0.45f), mark("B3")})}),
+            DelayTime::create(0.3f), mark("B4"),
+        }));
+        d->runAction(Repeat::create(Sequence::create({DelayTime::create(0.17f), mark("D")}), 4));
+        e->runAction(Sequence::create({
+            BezierTo::create(0.42f, BezierConfig{Vec2(100, 50), Vec2(0, 80), Vec2(60, 90)}),
+            CallFuncN::create([events, mark](Node* self) {
+                events->push_back("E1");
+                self->runAction(Sequence::create({MoveBy::create(0.2f, Vec2(-7, 3)), mark("E2")}));
+            }),
+        }));
+        return {a, b, c, d, e};
+    }
+};
+
+const std::vector<std::string> kRealOrder = {"D", "B1", "B2", "A1", "D", "A2", "E1", "D", "A3", "E2", "B3", "D", "A4", "C1", "B4"};
+
+} // namespace
+
+TEST_F(TimeJumpTest, OneUpdateRunsEverythingOutInTheOrderOfRealTime) {
+    std::vector<std::string> real, jumped;
+    std::vector<Vec2> realEnd, jumpedEnd;
+
+    Scene* scene = runScene();
+    std::vector<Node*> nodes = buildScenario(scene, &real);
+    int steps = 0;
+    while (director()->getActionManager()->getNumberOfRunningActions() > 0 && steps < 600) {
+        director()->step(kFrame);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 57); // B4 at 0.95 s
+    for (Node* n : nodes) realEnd.push_back(n->getPosition());
+    EXPECT_EQ(real, kRealOrder);
+
+    director()->reset();
+    scene = runScene();
+    nodes = buildScenario(scene, &jumped);
+    director()->setTimeJump(true);
+    EXPECT_TRUE(jumped.empty()); // nothing happens inside the calls that start the actions
+    EXPECT_EQ(nodes[0]->getPosition(), Vec2(0, 0));
+    director()->step(kFrame);
+    EXPECT_EQ(director()->getActionManager()->getNumberOfRunningActions(), 0u);
+    for (Node* n : nodes) jumpedEnd.push_back(n->getPosition());
+    EXPECT_EQ(jumped, real);
+    EXPECT_EQ(jumpedEnd, realEnd);
+    EXPECT_NEAR(director()->getActionManager()->getJumpedTime(), 0.95, 1e-5);
+}
+
+TEST_F(TimeJumpTest, ActionsStartedWhileJumpingWaitForTheNextActionUpdate) {
+    director()->setTimeJump(true);
+    Scene* scene = runScene();
+    std::vector<std::string> events;
+    Node* n = Node::create();
+    scene->addChild(n);
+    n->runAction(Sequence::create({MoveTo::create(5, Vec2(9, 9)), CallFunc::create([&] { events.push_back("done"); })}));
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(n->getPosition(), Vec2(0, 0));
+    director()->step(kFrame);
+    EXPECT_EQ(events, std::vector<std::string>{"done"});
+    EXPECT_EQ(n->getPosition(), Vec2(9, 9));
+}
+
+TEST_F(TimeJumpTest, TurnLoopStartingMovesFromItsUpdateSeesThemDoneOnTheNextFrame) {
+    // Like a game layer: while nothing moves it starts the next move from its update.
+    struct Mover : Node {
+        void update(float) override {
+            ++updates;
+            if (busy || moves == 3) return;
+            busy = true;
+            runAction(Sequence::create({MoveBy::create(0.15f, Vec2(10, 0)), CallFunc::create([this] {
+                                            busy = false;
+                                            ++moves;
+                                        })}));
+        }
+        bool busy = false;
+        int moves = 0, updates = 0;
+    };
+    director()->setTimeJump(true);
+    Scene* scene = runScene();
+    auto* mover = new Mover();
+    mover->autorelease();
+    scene->addChild(mover);
+    mover->scheduleUpdate();
+    frames(3);
+    EXPECT_EQ(mover->moves, 3);
+    EXPECT_FALSE(mover->busy);
+    EXPECT_EQ(mover->getPositionX(), 30);
+}
+
+TEST_F(TimeJumpTest, EndlessActionsMoveByFrameTimeAndPausedOnesStay) {
+    director()->setTimeJump(true);
+    Scene* scene = runScene();
+    int ticks = 0;
+    Node* spinner = Node::create();
+    Node* paused = Node::create();
+    scene->addChild(spinner);
+    scene->addChild(paused);
+    spinner->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.05f), CallFunc::create([&] { ++ticks; })})));
+    spinner->runAction(RotateBy::create(10, 90));
+    paused->runAction(MoveTo::create(1, Vec2(5, 5)));
+    paused->pauseSchedulerAndActions();
+    frames(1);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(spinner->getRotation(), 90);
+    EXPECT_EQ(paused->getPosition(), Vec2(0, 0));
+    frames(1);
+    EXPECT_EQ(ticks, 0);
+    frames(1);
+    EXPECT_EQ(ticks, 1); // after three frames of real time
+    EXPECT_EQ(director()->getActionManager()->getNumberOfRunningActions(), 2u);
+    paused->resumeSchedulerAndActions();
+    frames(1);
+    EXPECT_EQ(paused->getPosition(), Vec2(5, 5));
+}
+
+TEST_F(TimeJumpTest, NodeRemovedByACallbackDuringTheJumpStopsItsOtherActions) {
+    director()->setTimeJump(true);
+    Scene* scene = runScene();
+    std::vector<std::string> events;
+    Node* victim = Node::create();
+    Node* killer = Node::create();
+    scene->addChild(victim);
+    scene->addChild(killer);
+    victim->runAction(Sequence::create({DelayTime::create(0.5f), CallFunc::create([&] { events.push_back("late"); })}));
+    killer->runAction(Sequence::create({DelayTime::create(0.2f), CallFunc::create([&, victim] {
+                                            events.push_back("kill");
+                                            victim->removeFromParent();
+                                        })}));
+    frames(1);
+    EXPECT_EQ(events, std::vector<std::string>{"kill"});
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+}
