@@ -174,11 +174,11 @@ void ActionManager::jump() {
         // Rounded up so the action that defines `next` surely reaches its point.
         float stepDt = static_cast<float>(next);
         if (static_cast<double>(stepDt) < next) stepDt = std::nextafter(stepDt, std::numeric_limits<float>::infinity());
+        m_jumpedTime += next; // call-backs of this round see the time they fire at
         for (size_t i = 0; i < count; ++i) {
             const Entry& e = m_entries[i];
             if (!e.removed && !e.paused && e.action->isFinite()) stepEntry(i, stepDt);
         }
-        m_jumpedTime += next;
     }
 }
 

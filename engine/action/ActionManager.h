@@ -46,7 +46,8 @@ public:
 
     void setTimeJump(bool jump) { m_timeJump = jump; }
     bool isTimeJump() const { return m_timeJump; }
-    // Seconds the virtual clock of the time-jump mode has advanced in total.
+    // Seconds the virtual clock of the time-jump mode has advanced in total (inside a call-back
+    // during a jump: the time at which it fires).
     double getJumpedTime() const { return m_jumpedTime; }
 
 private:

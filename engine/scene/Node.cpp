@@ -143,10 +143,6 @@ void Node::setContentSize(const Size& size) { m_contentSize = size; }
 void Node::setScale(float scale) { m_scaleX = m_scaleY = scale; }
 void Node::setScaleX(float scaleX) { m_scaleX = scaleX; }
 void Node::setScaleY(float scaleY) { m_scaleY = scaleY; }
-float Node::getScale() const {
-    ENG_ASSERT(m_scaleX == m_scaleY, "Node::getScale: scale x and y differ");
-    return m_scaleX;
-}
 void Node::setRotation(float degrees) { m_rotation = degrees; }
 
 AffineTransform Node::nodeToParentTransform() const {

@@ -80,8 +80,8 @@ public:
     virtual void setScale(float scale);
     virtual void setScaleX(float scaleX);
     virtual void setScaleY(float scaleY);
-    // The common scale; when x and y differ a failed check reports the question.
-    float getScale() const;
+    // The common scale (the x scale when x and y differ).
+    float getScale() const { return m_scaleX; }
     float getScaleX() const { return m_scaleX; }
     float getScaleY() const { return m_scaleY; }
     // Degrees, clockwise.

@@ -14,9 +14,13 @@ using namespace eng;
 
 namespace {
 
-class DirectorTest : public testsupport::EngineFixture {};
-
 using Journal = std::vector<std::string>;
+
+class DirectorTest : public testsupport::EngineFixture {
+protected:
+    // Outlives the scenes the fixture's tear-down still sends through their exit.
+    Journal j;
+};
 
 struct Drawn : Node {
     static Drawn* create(Journal* j) {
@@ -58,7 +62,6 @@ struct Doomed : Ref {
 } // namespace
 
 TEST_F(DirectorTest, StepRunsHandOffUpdatesActionsSceneSwitchDrawAndDrainInThatOrder) {
-    Journal j;
     StageScene* first = StageScene::create(&j, "first");
     director()->runWithScene(first);
     Drawn* node = Drawn::create(&j);
@@ -78,7 +81,6 @@ TEST_F(DirectorTest, StepRunsHandOffUpdatesActionsSceneSwitchDrawAndDrainInThatO
 }
 
 TEST_F(DirectorTest, ReplacedSceneIsCleanedUpAndFreed) {
-    Journal j;
     int ticks = 0;
     Scene* first = Scene::create();
     director()->runWithScene(first);
@@ -96,7 +98,6 @@ TEST_F(DirectorTest, ReplacedSceneIsCleanedUpAndFreed) {
 }
 
 TEST_F(DirectorTest, PauseStopsUpdatesAndActionsButNotDrawingOrHandOff) {
-    Journal j;
     Scene* scene = runScene();
     Drawn* node = Drawn::create(&j);
     scene->addChild(node);
@@ -117,7 +118,6 @@ TEST_F(DirectorTest, PauseStopsUpdatesAndActionsButNotDrawingOrHandOff) {
 }
 
 TEST_F(DirectorTest, EndExitsTheSceneAndStopsStepping) {
-    Journal j;
     director()->runWithScene(StageScene::create(&j, "only"));
     int ticks = 0;
     director()->getRunningScene()->schedule([&](float) { ++ticks; }, "t");

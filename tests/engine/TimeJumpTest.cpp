@@ -14,7 +14,12 @@ protected:
     // Nodes of different lengths of nested sequences, spawns and repeats, all started in the
     // same frame, with call-backs that start further actions. Returns the nodes to compare.
     std::vector<Node*> buildScenario(Scene* scene, std::vector<std::string>* events) {
-        auto mark = [events](const std::string& name) { return CallFunc::create([events, name] { events->push_back(name); }); };
+        auto mark = [events, this](const std::string& name) {
+            return CallFunc::create([events, name, this] {
+                events->push_back(name);
+                m_times.push_back(clock());
+            });
+        };
         Node* a = Node::create();
         Node* b = Node::create();
         Node* c = Node::create();
@@ -25,8 +30,9 @@ protected:
             MoveTo::create(0.3f, Vec2(30, 0)), mark("A1"),
             Spawn::create({Sequence::create({DelayTime::create(0.1f), mark("A2")}), MoveBy::create(0.25f, Vec2(0, 25))}),
             mark("A3"),
-            Sequence::create({DelayTime::create(0.2f), CallFunc::create([events, c, mark] {
+            Sequence::create({DelayTime::create(0.2f), CallFunc::create([this, events, c, mark] {
                                   events->push_back("A4");
+                                  m_times.push_back(clock());
                                   c->runAction(Sequence::create({DelayTime::create(0.1f), mark("C1")}));
                               })}),
         }));
@@ -38,13 +44,19 @@ protected:
         d->runAction(Repeat::create(Sequence::create({DelayTime::create(0.17f), mark("D")}), 4));
         e->runAction(Sequence::create({
             BezierTo::create(0.42f, BezierConfig{Vec2(100, 50), Vec2(0, 80), Vec2(60, 90)}),
-            CallFuncN::create([events, mark](Node* self) {
+            CallFuncN::create([this, events, mark](Node* self) {
                 events->push_back("E1");
+                m_times.push_back(clock());
                 self->runAction(Sequence::create({MoveBy::create(0.2f, Vec2(-7, 3)), mark("E2")}));
             }),
         }));
         return {a, b, c, d, e};
     }
+    // When a call-back fires: real time, or the virtual clock while time jumps.
+    double clock() {
+        return director()->isTimeJump() ? director()->getActionManager()->getJumpedTime() : director()->getTotalTime();
+    }
+    std::vector<double> m_times;
 };
 
 const std::vector<std::string> kRealOrder = {"D", "B1", "B2", "A1", "D", "A2", "E1", "D", "A3", "E2", "B3", "D", "A4", "C1", "B4"};
@@ -65,6 +77,8 @@ TEST_F(TimeJumpTest, OneUpdateRunsEverythingOutInTheOrderOfRealTime) {
     EXPECT_EQ(steps, 57); // B4 at 0.95 s
     for (Node* n : nodes) realEnd.push_back(n->getPosition());
     EXPECT_EQ(real, kRealOrder);
+    std::vector<double> realTimes;
+    realTimes.swap(m_times);
 
     director()->reset();
     scene = runScene();
@@ -78,6 +92,15 @@ TEST_F(TimeJumpTest, OneUpdateRunsEverythingOutInTheOrderOfRealTime) {
     EXPECT_EQ(jumped, real);
     EXPECT_EQ(jumpedEnd, realEnd);
     EXPECT_NEAR(director()->getActionManager()->getJumpedTime(), 0.95, 1e-5);
+    // Each call-back saw the virtual time of its event: real stepping fires it on the first
+    // frame at or after that time.
+    ASSERT_EQ(m_times.size(), realTimes.size());
+    for (size_t i = 0; i < m_times.size(); ++i) {
+        EXPECT_LE(m_times[i], realTimes[i] + 1e-5) << jumped[i];
+        EXPECT_GT(m_times[i], realTimes[i] - kFrame - 1e-5) << jumped[i];
+    }
+    EXPECT_NEAR(m_times.front(), 0.17, 1e-5);
+    EXPECT_NEAR(m_times.back(), 0.95, 1e-5);
 }
 
 TEST_F(TimeJumpTest, ActionsStartedWhileJumpingWaitForTheNextActionUpdate) {
