@@ -6,6 +6,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 using tinyxml2::XMLDocument;
@@ -279,10 +280,14 @@ class TMXParser {
         float opacity = 1;
         if (e->Attribute("opacity") && e->QueryFloatAttribute("opacity", &opacity) != tinyxml2::XML_SUCCESS)
             return fail(where + ": bad opacity");
+        if (!std::isfinite(opacity))
+            return fail(where + ": bad opacity");
         layer.opacity = std::clamp(opacity, 0.0f, 1.0f);
         float ox = 0, oy = 0;
         e->QueryFloatAttribute("offsetx", &ox);
         e->QueryFloatAttribute("offsety", &oy);
+        if (!std::isfinite(ox) || !std::isfinite(oy))
+            return fail(where + ": bad offset");
         layer.offset = Vec2(ox, oy);
         readProperties(e, layer.properties);
 

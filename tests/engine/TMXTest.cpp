@@ -282,6 +282,10 @@ TEST_F(TMX, DamagedMapsGiveNothingAndOneLineNamingTheFile) {
          "layer data shorter than the layer"},
         {"layer of negative size", replaced(csv, "name=\"meta\" width=\"5\"", "name=\"meta\" width=\"-5\""),
          "layer \"meta\": bad size"},
+        {"opacity not a number", replaced(csv, "name=\"meta\" width", "name=\"meta\" opacity=\"nan\" width"),
+         "layer \"meta\": bad opacity"},
+        {"infinite offset", replaced(csv, "name=\"meta\" width", "name=\"meta\" offsetx=\"inf\" width"),
+         "layer \"meta\": bad offset"},
         {"chunked data",
          withFirstData(
              csv, "<data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"5\" height=\"4\">0</chunk></data>"),
@@ -368,4 +372,25 @@ TEST(TMXDataDecoder, Base64) {
             EXPECT_FALSE(reason.empty()) << c.text;
         }
     }
+}
+
+TEST_F(TMX, LayersInsideGroupLayersAreReadInDocumentOrder) {
+    std::string text = readFixture("level_csv.tmx");
+    text = replaced(text, " <layer id=\"2\" name=\"element\"",
+                    " <group id=\"4\" name=\"board\">\n <layer id=\"2\" name=\"element\"");
+    text = replaced(text, "</map>", "</group>\n</map>");
+    text = replaced(text, "name=\"status\" width=\"5\" height=\"4\"",
+                    "name=\"status\" width=\"5\" height=\"4\" visible=\"0\" opacity=\"0.5\" offsetx=\"3\" "
+                    "offsety=\"-2\"");
+    RefPtr<TMXMapInfo> map = TMXMapInfo::createWithXML(text, kDir + "grouped.tmx");
+    ASSERT_TRUE(map);
+    ASSERT_EQ(map->getLayers().size(), 3u);
+    EXPECT_EQ(map->getLayers()[0].name, "meta");
+    EXPECT_EQ(map->getLayers()[1].name, "element");
+    EXPECT_EQ(map->getLayers()[2].name, "status");
+    EXPECT_EQ(cells(*map->layerNamed("status")), kStatus);
+    EXPECT_FALSE(map->layerNamed("status")->visible);
+    EXPECT_FLOAT_EQ(map->layerNamed("status")->opacity, 0.5f);
+    EXPECT_EQ(map->layerNamed("status")->offset, eng::Vec2(3, -2));
+    EXPECT_TRUE(map->layerNamed("meta")->visible);
 }
