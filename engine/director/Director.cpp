@@ -27,6 +27,11 @@ Director::Director()
     : m_scheduler(std::make_unique<Scheduler>()), m_actionManager(std::make_unique<ActionManager>()),
       m_defaultRenderer(std::make_unique<HeadlessRenderer>()), m_renderer(m_defaultRenderer.get()),
       m_frameSize(kDefaultFrameSize), m_requestedDesignSize(kDefaultFrameSize) {
+    // Made first so they are destroyed after the director: layers still on the stage when
+    // the process ends unregister from them while the director lets its scenes go.
+    TouchDispatcher::getInstance();
+    KeypadDispatcher::getInstance();
+    AutoreleasePool::current();
     applyResolution();
 }
 
@@ -93,7 +98,7 @@ void Director::clearScenes() {
 // --- the frame ---
 
 void Director::step(float dt) {
-    if (m_ended) return;
+    if (m_ended || !m_animating) return;
     ++m_frames;
     m_actionManager->beginFrame();
     m_scheduler->runFunctionsQueuedForMainThread();
@@ -188,6 +193,8 @@ void Director::reset() {
     m_renderer = m_defaultRenderer.get();
     m_paused = false;
     m_ended = false;
+    m_animating = true;
+    m_displayStats = false;
     m_animationInterval = 1.0 / 60;
     m_totalTime = 0;
     m_frames = 0;

@@ -38,6 +38,14 @@ public:
     void pause();
     void resume();
     bool isPaused() const { return m_paused; }
+    // The frame loop: while stopped (the application is in the background) a step does
+    // nothing at all, not even the main-thread hand-off; starting it again resumes stepping.
+    void stopAnimation() { m_animating = false; }
+    void startAnimation() { m_animating = true; }
+    bool isAnimationRunning() const { return m_animating; }
+    // Whether the window backend shows the frame-rate statistics (off by default).
+    void setDisplayStats(bool display) { m_displayStats = display; }
+    bool isDisplayStats() const { return m_displayStats; }
     // Marks the engine as ended: the running scene exits and step() does nothing any more.
     void end();
     bool isEnded() const { return m_ended; }
@@ -97,6 +105,8 @@ private:
 
     bool m_paused = false;
     bool m_ended = false;
+    bool m_animating = true;
+    bool m_displayStats = false;
     double m_animationInterval = 1.0 / 60;
     double m_totalTime = 0;
     uint64_t m_frames = 0;

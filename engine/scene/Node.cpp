@@ -91,8 +91,9 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    while (!m_children.empty()) {
-        detachChild(m_children.size() - 1, cleanup);
+    std::vector<RefPtr<Node>> children = m_children;
+    for (auto& child : children) {
+        if (child->m_parent == this) removeChild(child, cleanup);
     }
 }
 

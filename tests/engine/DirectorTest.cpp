@@ -117,6 +117,23 @@ TEST_F(DirectorTest, PauseStopsUpdatesAndActionsButNotDrawingOrHandOff) {
     EXPECT_FLOAT_EQ(node->getPositionX(), 10);
 }
 
+TEST_F(DirectorTest, StoppedFrameLoopDoesNothingUntilStartedAgain) {
+    Scene* scene = runScene();
+    int ticks = 0, handed = 0;
+    scene->schedule([&](float) { ++ticks; }, "t");
+    director()->stopAnimation();
+    director()->getScheduler()->performFunctionInMainThread([&] { ++handed; });
+    frames(3);
+    EXPECT_FALSE(director()->isAnimationRunning());
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(handed, 0);
+    EXPECT_EQ(director()->getTotalFrames(), 0u);
+    director()->startAnimation();
+    frames(1);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(handed, 1);
+}
+
 TEST_F(DirectorTest, EndExitsTheSceneAndStopsStepping) {
     director()->runWithScene(StageScene::create(&j, "only"));
     int ticks = 0;
@@ -223,12 +240,14 @@ TEST_F(DirectorTest, ResetForgetsScenesWorkAndSettings) {
     director()->setAnimationInterval(1.0 / 30);
     director()->setTimeJump(true);
     director()->pause();
+    director()->stopAnimation();
     runScene();
     int handed = 0;
     director()->getScheduler()->performFunctionInMainThread([&] { ++handed; });
     director()->reset();
     EXPECT_EQ(director()->getRunningScene(), nullptr);
     EXPECT_FALSE(director()->isPaused());
+    EXPECT_TRUE(director()->isAnimationRunning());
     EXPECT_FALSE(director()->isTimeJump());
     EXPECT_DOUBLE_EQ(director()->getAnimationInterval(), 1.0 / 60);
     EXPECT_EQ(director()->getWinSize(), director()->getFrameSize());
