@@ -27,15 +27,17 @@ const char kSchema[] =
 
 // The player row and every level row in one statement: atomic without an explicit
 // transaction, and one round trip. Levels arrive sorted, so concurrent uploads for one
-// player lock rows in the same order.
+// player lock rows in the same order. Rows already as high are not rewritten (no dead tuples).
 const char kSaveName[] = "zelvo_save_upload";
 const char kSave[] =
     "WITH player AS ("
     " INSERT INTO zelvo_players (fbid, max_level) VALUES ($1, $2)"
-    " ON CONFLICT (fbid) DO UPDATE SET max_level = GREATEST(zelvo_players.max_level, EXCLUDED.max_level))"
+    " ON CONFLICT (fbid) DO UPDATE SET max_level = GREATEST(zelvo_players.max_level, EXCLUDED.max_level)"
+    " WHERE EXCLUDED.max_level > zelvo_players.max_level)"
     " INSERT INTO zelvo_scores (fbid, level, score)"
     " SELECT $1, u.level, u.score FROM unnest($3::integer[], $4::integer[]) AS u(level, score)"
-    " ON CONFLICT (fbid, level) DO UPDATE SET score = GREATEST(zelvo_scores.score, EXCLUDED.score)";
+    " ON CONFLICT (fbid, level) DO UPDATE SET score = GREATEST(zelvo_scores.score, EXCLUDED.score)"
+    " WHERE EXCLUDED.score > zelvo_scores.score";
 
 const char kLoadName[] = "zelvo_load_players";
 const char kLoad[] =

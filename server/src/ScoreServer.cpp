@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <climits>
+#include <sys/socket.h>
 #include <thread>
 
 namespace zelvo {
@@ -48,10 +49,17 @@ bool parseLevelNumber(const std::string& text, int maxLevel, int& level) {
     return true;
 }
 
+// The HTTP library listens with a backlog of 5: a burst of new connections then loses SYNs
+// and waits a second for the retry. Listening again on the bound socket widens the queue.
+class WideBacklogServer : public httplib::Server {
+public:
+    bool widenBacklog() { return ::listen(svr_sock_, SOMAXCONN) == 0; }
+};
+
 } // namespace
 
 ScoreServer::ScoreServer(const ServerSettings& settings, ScoreStore& store)
-    : settings_(settings), store_(store), http_(new httplib::Server()) {
+    : settings_(settings), store_(store), http_(new WideBacklogServer()) {
     limits_.maxLevel = settings.maxLevel;
     limits_.maxScore = settings.maxScore;
     limits_.maxFriends = settings.maxFriends;
@@ -62,6 +70,8 @@ ScoreServer::ScoreServer(const ServerSettings& settings, ScoreStore& store)
     // tens of milliseconds to every reply.
     http_->set_tcp_nodelay(true);
     http_->set_keep_alive_max_count(100);
+    // Every open connection holds a worker: an idle one is let go soon.
+    http_->set_keep_alive_timeout(2);
     http_->set_read_timeout(10, 0);
     http_->set_write_timeout(10, 0);
     installRoutes();
@@ -82,6 +92,8 @@ bool ScoreServer::bind() {
         logLine("cannot listen on %s port %d", settings_.host.c_str(), settings_.port);
         return false;
     }
+    if (!static_cast<WideBacklogServer&>(*http_).widenBacklog())
+        logLine("listening with the HTTP library's short connection queue");
     return true;
 }
 

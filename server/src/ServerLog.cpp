@@ -33,6 +33,11 @@ void logLine(const char* format, ...) {
 
     std::string line = "score-server: ";
     line += message;
+    // Messages quote what clients sent (paths, member names): a control character in them
+    // must not start a forged line of its own.
+    for (char& c : line)
+        if ((unsigned char)c < 0x20 || c == 0x7f)
+            c = '?';
 
     std::lock_guard<std::mutex> lock(logMutex());
     if (currentSink()) {

@@ -161,7 +161,7 @@ std::string settingsHelp(const char* programName) {
         << "  --max-friends N         most friends in one request (default 500)\n"
         << "  --max-level N           highest level accepted in an upload (default 1000)\n"
         << "  --max-score N           highest score accepted for a level (default 100000000)\n"
-        << "  --threads N             request workers and storage connections (default 16)\n"
+        << "  --threads N             request workers and storage connections (default 32)\n"
         << "  --help                  show this text\n\n"
         << "SIGTERM or SIGINT stops the server: it stops listening, finishes the requests\n"
         << "in flight and closes the storage.\n";

@@ -20,7 +20,7 @@ struct ServerSettings {
     int maxFriends = 500;        // ids in one friends' score request
     int maxLevel = 1000;         // highest level number accepted in an upload
     int maxScore = 100000000;    // highest score accepted for one level
-    int threads = 16;            // request workers; also the number of storage connections
+    int threads = 32;            // request workers; also the number of storage connections
 };
 
 // Environment lookup, replaceable in tests.

@@ -29,12 +29,15 @@ const char kSchema[] =
     " score INTEGER NOT NULL CHECK (score >= 0),"
     " PRIMARY KEY (fbid, level)) WITHOUT ROWID;";
 
+// Rows whose stored value is already as high are left untouched (no page or WAL write).
 const char kUpsertPlayer[] =
     "INSERT INTO zelvo_players (fbid, max_level) VALUES (?1, ?2) "
-    "ON CONFLICT (fbid) DO UPDATE SET max_level = MAX(max_level, excluded.max_level)";
+    "ON CONFLICT (fbid) DO UPDATE SET max_level = MAX(max_level, excluded.max_level) "
+    "WHERE excluded.max_level > max_level";
 const char kUpsertScore[] =
     "INSERT INTO zelvo_scores (fbid, level, score) VALUES (?1, ?2, ?3) "
-    "ON CONFLICT (fbid, level) DO UPDATE SET score = MAX(score, excluded.score)";
+    "ON CONFLICT (fbid, level) DO UPDATE SET score = MAX(score, excluded.score) "
+    "WHERE excluded.score > score";
 const char kSelectPlayer[] = "SELECT max_level FROM zelvo_players WHERE fbid = ?1";
 const char kSelectScores[] = "SELECT level, score FROM zelvo_scores WHERE fbid = ?1 AND level <= ?2 ORDER BY level";
 

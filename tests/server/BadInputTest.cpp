@@ -96,6 +96,7 @@ std::vector<BadRequest> badRequests() {
              "\r\n--b--\r\n",
          400, "multipart/form-data; boundary=b"},
         {"unknown endpoint", "GET", "/zelvo/scores.html", "", 404},
+        {"line break in the path", "GET", "/zelvo/x%0Ascore-server:%20forged%0D", "", 404},
         {"outside the base path", "POST", "/update", encodeBody(good), 404},
         {"badge without level", "GET", "/zelvo/badgeIcon", "", 400},
         {"badge level zero", "GET", "/zelvo/badgeIcon?level=0", "", 400},
@@ -135,6 +136,7 @@ TEST_P(BadInputTest, EachIsRefusedLoggedAndHarmless) {
         std::vector<std::string> lines = log.lines();
         if (!lines.empty()) {
             EXPECT_NE(std::string::npos, lines.back().find(std::to_string(bad.status))) << lines.back();
+            EXPECT_EQ(std::string::npos, lines.back().find_first_of("\r\n")) << "one line per refusal";
         }
 
         // Still answering, and nothing of the refused request stored.
