@@ -71,7 +71,8 @@ int main() {
         eng::Sprite* sheet = eng::Sprite::create("sheet.png");
         eng::LabelBMFont* label = eng::LabelBMFont::create("1212", "digits.fnt");
         eng::Sprite* barPicture = eng::Sprite::createWithSpriteFrameName("blue.png");
-        eng::ParticleSystem* burst = eng::ParticleSystem::create("burst.json");
+        // Kept in a RefPtr: the burst removes itself when done and would be freed otherwise.
+        eng::RefPtr<eng::ParticleSystem> burst = eng::ParticleSystem::create("burst.json");
         ok = ok && red && sheet && label && barPicture && burst;
         if (ok) {
             red->setPosition(100, 100);
@@ -86,7 +87,7 @@ int main() {
             bar->runAction(eng::ProgressTo::create(1.0f, 100));
             burst->setPosition(320, 480);
             burst->setAutoRemoveOnFinish(true);
-            for (eng::Node* n : std::vector<eng::Node*>{red, sheet, label, bar, burst}) scene->addChild(n);
+            for (eng::Node* n : std::vector<eng::Node*>{red, sheet, label, bar, burst.get()}) scene->addChild(n);
             director->runWithScene(scene);
             int peak = 0;
             for (int frame = 0; frame < 120; ++frame) {
@@ -103,6 +104,7 @@ int main() {
                         renderer.getDrawCountForProgram("ShaderPositionTextureColor"));
             ok = renderer.getErrorCount() == 0 && bar->getPercentage() == 100 && !burst->getParent() && peak > 0;
         }
+        burst.reset();
         director->reset();
         director->setRenderer(nullptr);
         eng::SpriteFrameCache::getInstance()->removeSpriteFrames();

@@ -18,7 +18,7 @@ class ClippingNodeTest : public testsupport::VisualFixture {};
 
 TEST_F(ClippingNodeTest, StencilIsDrawnAsAMaskBeforeTheClippedChildren) {
     eng::Scene* scene = runScene();
-    eng::DrawNode* square = eng::DrawNode::create();
+    eng::RefPtr<eng::DrawNode> square = eng::DrawNode::create();
     const Vec2 corners[] = {Vec2(0, 0), Vec2(60, 0), Vec2(60, 60), Vec2(0, 60)};
     square->drawPolygon(corners, 4, eng::Color4F(1, 1, 1, 1), 1, eng::Color4F(1, 1, 1, 1));
     eng::ClippingNode* clip = eng::ClippingNode::create(square);

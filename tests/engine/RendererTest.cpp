@@ -72,6 +72,8 @@ TEST(HeadlessRenderer, RecordsEachDrawWithItsProgramScissorStencilAndTarget) {
     EXPECT_TRUE(r.getRecords().empty()) << "records are per frame";
     r.endFrame();
     EXPECT_EQ(r.getDrawCount(HeadlessRenderer::DrawKind::Quad), 4) << "totals run on";
+    target.reset();
+    eng::AutoreleasePool::current().clear();
 }
 
 TEST(HeadlessRenderer, UnbalancedStateCallsAreLoggedNotFatal) {

@@ -1,3 +1,4 @@
+#include "base/AutoreleasePool.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
 #include "platform/Texture2D.h"
@@ -18,7 +19,10 @@ protected:
         eng::FileUtils::getInstance().addSearchPath(kDir, true);
         eng::TextureCache::getInstance()->removeAllTextures();
     }
-    void TearDown() override { eng::TextureCache::getInstance()->removeAllTextures(); }
+    void TearDown() override {
+        eng::TextureCache::getInstance()->removeAllTextures();
+        eng::AutoreleasePool::current().clear();
+    }
 };
 
 } // namespace
