@@ -220,7 +220,7 @@ bool Image::readFileHeader(const std::string& fullPath, ImageHeader& out) {
     }
     // A PNG header sits in the first 33 bytes; a JPEG frame header comes after the
     // application segments, which are small except for embedded thumbnails.
-    std::vector<unsigned char> head(64 * 1024);
+    std::vector<unsigned char> head(64);
     in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
     head.resize(size_t(in.gcount()));
     if (readHeader(head.data(), head.size(), out)) return true;
