@@ -145,6 +145,7 @@ bool DBHandler::loadDocument(sqlite3_stmt* select, Json::Value& document, const 
             return false;
         }
         document = parsed;
+        m_purchased.store(isPurchase());
         return true;
     }
     sqlite3_reset(select);
@@ -204,7 +205,10 @@ bool DBHandler::writeDocument(sqlite3_stmt* write, const Json::Value& document, 
     return ok;
 }
 
-bool DBHandler::updateUser() { return writeDocument(s_userWrite, m_user, "updateUser"); }
+bool DBHandler::updateUser() {
+    m_purchased.store(isPurchase());
+    return writeDocument(s_userWrite, m_user, "updateUser");
+}
 
 bool DBHandler::updateLevel() { return writeDocument(s_levelWrite, m_level, "updateLevel"); }
 
@@ -224,6 +228,7 @@ void DBHandler::close() {
     m_writable = false;
     m_user = Json::Value(Json::objectValue);
     m_level = Json::Value(Json::objectValue);
+    m_purchased.store(0);
 }
 
 // ---- Gems and flags ----------------------------------------------------------------------

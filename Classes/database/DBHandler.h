@@ -14,6 +14,7 @@
 
 #include <json/value.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,6 +66,9 @@ public:
     int isRateApp() const;
     bool setRateFlag();
     int isPurchase() const;
+    // The same flag for a caller on another thread (the store's): a copy kept in step with
+    // the user document, so that caller never reads the document itself.
+    int isPurchaseFromAnyThread() const { return m_purchased.load(); }
     int isConnectedFaceBook() const;
     bool setConnectFaceBookFlag();
     int getRateConfig() const;
@@ -128,6 +132,7 @@ private:
     Json::Value m_level = Json::Value(Json::objectValue);
     // Writes are refused after a failed load so an unreadable file is never replaced.
     bool m_writable = false;
+    std::atomic<int> m_purchased{0};
 
     static sqlite3_stmt* s_userSelect;
     static sqlite3_stmt* s_userWrite;

@@ -198,12 +198,17 @@ TEST_F(DBHandlerTest, UpdateForChargeCreditsEachGemPack) {
 
 TEST_F(DBHandlerTest, UpdateForChargeOfTier20SetsThePurchaseFlagAndReportsTheEvent) {
     ASSERT_TRUE(db().addGem(5));
+    EXPECT_EQ(db().isPurchaseFromAnyThread(), 0);
     ASSERT_TRUE(db().updateForCharge("GPA.1234", "com.zelvo.gem.tier20"));
     EXPECT_EQ(db().getGemCount(), 265);
     EXPECT_EQ(db().isPurchase(), 1);
-    ASSERT_TRUE(reopen());
+    EXPECT_EQ(db().isPurchaseFromAnyThread(), 1);
+    db().close();
+    EXPECT_EQ(db().isPurchaseFromAnyThread(), 0);
+    ASSERT_TRUE(db().init());
     EXPECT_EQ(db().getGemCount(), 265);
     EXPECT_EQ(db().isPurchase(), 1);
+    EXPECT_EQ(db().isPurchaseFromAnyThread(), 1);
 
     auto lines = PlatformLog::readAll();
     ASSERT_EQ(lines.size(), 1u);
