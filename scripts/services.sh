@@ -29,13 +29,14 @@ zelvo_services_start_postgres() {
   (umask 077; printf '%s\n' "$password" >"$dir/pwfile")
   [[ ${#as_pg[@]} -eq 0 ]] || chown postgres:postgres "$dir/pwfile"
 
-  if ! "${as_pg[@]}" "$bin/initdb" -D "$dir/data" -U zelvo --pwfile="$dir/pwfile" --auth=scram-sha-256 \
-      -E UTF8 --locale=C >"$dir/initdb.log" 2>&1; then
+  # The tools run from inside the new folder: the postgres user may not enter the caller's.
+  if ! (cd "$dir" && "${as_pg[@]}" "$bin/initdb" -D "$dir/data" -U zelvo --pwfile="$dir/pwfile" --auth=scram-sha-256 \
+      -E UTF8 --locale=C >"$dir/initdb.log" 2>&1); then
     echo "services: initdb failed:"; cat "$dir/initdb.log"; rm -rf "$dir"; return 1
   fi
   rm -f "$dir/pwfile"
-  if ! "${as_pg[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c max_connections=300" start >/dev/null; then
+  if ! (cd "$dir" && "${as_pg[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+      -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c max_connections=300" start >/dev/null); then
     echo "services: PostgreSQL did not start:"; cat "$dir/server.log"; rm -rf "$dir"; return 1
   fi
 
@@ -49,8 +50,8 @@ zelvo_services_start_postgres() {
 zelvo_services_stop() {
   if [[ -n "${ZELVO_SERVICES_PG_DIR:-}" ]]; then
     # shellcheck disable=SC2086
-    $ZELVO_SERVICES_AS_PG "$ZELVO_SERVICES_PG_BIN/pg_ctl" -D "$ZELVO_SERVICES_PG_DIR/data" -m fast -w stop \
-      >/dev/null 2>&1 || true
+    (cd / && $ZELVO_SERVICES_AS_PG "$ZELVO_SERVICES_PG_BIN/pg_ctl" -D "$ZELVO_SERVICES_PG_DIR/data" -m fast -w stop \
+      >/dev/null 2>&1) || true
     rm -rf "$ZELVO_SERVICES_PG_DIR"
     ZELVO_SERVICES_PG_DIR=
     unset ZELVO_TEST_PG

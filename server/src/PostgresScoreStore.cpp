@@ -40,10 +40,33 @@ const char kSave[] =
     " WHERE EXCLUDED.score > zelvo_scores.score";
 
 const char kLoadName[] = "zelvo_load_players";
+// One row per player, the levels and scores as two arrays: far fewer rows than one per level.
 const char kLoad[] =
-    "SELECT p.fbid, p.max_level, s.level, s.score FROM zelvo_players p"
+    "SELECT p.fbid, p.max_level,"
+    " array_agg(s.level ORDER BY s.level) FILTER (WHERE s.level IS NOT NULL),"
+    " array_agg(s.score ORDER BY s.level) FILTER (WHERE s.level IS NOT NULL)"
+    " FROM zelvo_players p"
     " LEFT JOIN zelvo_scores s ON s.fbid = p.fbid AND s.level <= p.max_level"
-    " WHERE p.fbid = ANY($1::text[]) ORDER BY p.fbid, s.level";
+    " WHERE p.fbid = ANY($1::text[]) GROUP BY p.fbid, p.max_level";
+
+// Reads an integer array in the server's text form ("{1,2,3}").
+std::vector<int> parseIntArray(const char* text) {
+    std::vector<int> values;
+    const char* p = text;
+    if (*p == '{')
+        ++p;
+    while (*p && *p != '}') {
+        char* end = nullptr;
+        long value = std::strtol(p, &end, 10);
+        if (end == p)
+            break;
+        values.push_back(int(value));
+        p = end;
+        if (*p == ',')
+            ++p;
+    }
+    return values;
+}
 
 // Builds an array literal of integers ("{1,2,3}"), passed as a bound parameter.
 std::string intArray(const std::vector<int>& values) {
@@ -205,12 +228,16 @@ bool PostgresScoreStore::loadPlayers(const std::vector<std::string>& fbids, std:
     }
     std::map<std::string, PlayerScores> byId;
     for (int row = 0, rows = PQntuples(result); row < rows; ++row) {
-        std::string fbid = PQgetvalue(result, row, 0);
-        PlayerScores& player = byId[fbid];
-        player.fbid = fbid;
+        PlayerScores player;
+        player.fbid = PQgetvalue(result, row, 0);
         player.maxLevel = std::atoi(PQgetvalue(result, row, 1));
-        if (!PQgetisnull(result, row, 2))
-            player.scores[std::atoi(PQgetvalue(result, row, 2))] = std::atoi(PQgetvalue(result, row, 3));
+        if (!PQgetisnull(result, row, 2) && !PQgetisnull(result, row, 3)) {
+            std::vector<int> levels = parseIntArray(PQgetvalue(result, row, 2));
+            std::vector<int> scores = parseIntArray(PQgetvalue(result, row, 3));
+            for (size_t i = 0; i < levels.size() && i < scores.size(); ++i)
+                player.scores[levels[i]] = scores[i];
+        }
+        byId[player.fbid] = std::move(player);
     }
     PQclear(result);
     for (const std::string& fbid : fbids) {
