@@ -117,3 +117,26 @@ TEST_F(ClippingNodeTest, RenderTextureRecordsItsPassAndShowsTheResult) {
     EXPECT_EQ(m_renderer.getErrorCount(), 0);
     EXPECT_EQ(eng::RenderTexture::create(0, 10), nullptr);
 }
+
+TEST_F(ClippingNodeTest, DrawNodeFillsAsAFanAndOutlinesEachEdge) {
+    eng::DrawNode* shape = eng::DrawNode::create();
+    const Vec2 corners[] = {Vec2(0, 0), Vec2(60, 0), Vec2(60, 60), Vec2(0, 60)};
+    shape->drawPolygon(corners, 4, eng::Color4F(1, 0, 0, 1), 0, eng::Color4F());
+    EXPECT_EQ(shape->getIndices().size(), 6u) << "two fan triangles";
+    EXPECT_EQ(shape->getVertices()[0].color, eng::Color4B(255, 0, 0, 255));
+    shape->drawPolygon(corners, 4, eng::Color4F(0, 0, 0, 0), 2, eng::Color4F(1, 1, 1, 1));
+    EXPECT_EQ(shape->getIndices().size(), 6u + 4 * 6) << "a transparent fill adds nothing, each edge two triangles";
+    shape->drawPolygon(corners, 2, eng::Color4F(1, 1, 1, 1), 1, eng::Color4F(1, 1, 1, 1));
+    EXPECT_EQ(shape->getIndices().size(), 30u) << "fewer than three corners is no polygon";
+    shape->setOpacity(128);
+    eng::Scene* scene = runScene();
+    scene->addChild(shape);
+    frames(1);
+    auto tris = m_renderer.recordsOfKind(HeadlessRenderer::DrawKind::Triangles);
+    ASSERT_EQ(tris.size(), 1u);
+    EXPECT_EQ(tris[0].color.a, 128) << "node opacity scales the shapes";
+    EXPECT_EQ(tris[0].worldBounds, Rect(-1, -1, 62, 62));
+    shape->clear();
+    frames(1);
+    EXPECT_TRUE(m_renderer.getRecords().empty());
+}
