@@ -163,14 +163,14 @@ void Scheduler::stepTimer(size_t index, float dt) {
 
 void Scheduler::update(float dt) {
     m_updating = true;
+    const size_t timerCount = m_timers.size(); // timers scheduled from here on wait a frame
     for (size_t i = 0; i < m_updates.size(); ++i) {
         UpdateEntry& e = m_updates[i];
         if (e.removed || e.paused) continue;
         RefPtr<Ref> keep = e.target;
         e.fn(dt);
     }
-    size_t count = m_timers.size();
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < timerCount; ++i) {
         if (m_timers[i]->removed || m_timers[i]->paused) continue;
         stepTimer(i, dt);
     }

@@ -108,6 +108,20 @@ TEST_F(SchedulerTest, CallsMayUnscheduleThemselvesOthersAndScheduleNewOnes) {
     other->schedule([&](float) { log.push_back("other"); }, "o");
     frames(3);
     EXPECT_EQ(log, (std::vector<std::string>{"self", "new"}));
+    // A timer scheduled from a per-frame update first runs in the next frame.
+    struct Starter : Node {
+        void update(float) override {
+            ++frame;
+            if (frame == 1) schedule([this](float) { firedIn = frame; }, "late", 0, 0);
+        }
+        int frame = 0, firedIn = 0;
+    };
+    RefPtr<Starter> starter = new Starter();
+    starter->release();
+    scene->addChild(starter);
+    starter->scheduleUpdate();
+    frames(3);
+    EXPECT_EQ(starter->firedIn, 2);
     // An update that removes its own node from the tree.
     struct Leaver : Node {
         void update(float) override {
