@@ -8,7 +8,9 @@
 // A node is "running" while it is part of the running scene. onEnter/onExit propagate to the
 // whole subtree; a child added to a running parent enters at once. While a node is not running
 // its scheduled functions and actions are paused. Removing a node with cleanup stops its
-// actions and schedules (and those of its subtree).
+// actions and schedules (and those of its subtree). The scheduler and the action manager keep
+// a node alive while it has something scheduled or running, so a node removed without
+// cleanup lives on (paused) until it is cleaned up or put back.
 //
 // Depends on: the director (for its scheduler and action manager).
 #pragma once
