@@ -173,36 +173,40 @@ TEST_P(RestartTest, EveryAcknowledgedUploadSurvivesAKill) {
     expectAcknowledgedStored(again.port(), acknowledged);
 }
 
-TEST_P(RestartTest, SigtermStopsCleanlyAfterAnsweringWhatItTook) {
+TEST_P(RestartTest, StopSignalsEndCleanlyAfterAnsweringWhatItTook) {
     SKIP_WITHOUT_BACKEND(GetParam());
-    StorageSpace space(GetParam());
-    std::vector<int> acknowledged;
-    {
-        ServerProcess server(space.setting());
-        ASSERT_GT(server.port(), 0) << "start-up line: " << server.startLine();
-        EXPECT_NE(std::string::npos, server.startLine().find("http://127.0.0.1:"));
-        EXPECT_NE(std::string::npos, server.startLine().find(GetParam() == Backend::Sqlite ? "SQLite" : "PostgreSQL"));
-        if (GetParam() == Backend::Postgres) {
-            std::string url = postgresUrl();
-            size_t colon = url.find(':', url.find("://") + 3), at = url.find('@');
-            if (colon != std::string::npos && at != std::string::npos && colon < at) {
-                std::string password = url.substr(colon + 1, at - colon - 1);
-                EXPECT_EQ(std::string::npos, server.startLine().find(password)) << "password shown at start-up";
+    for (int stopSignal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(stopSignal == SIGTERM ? "SIGTERM" : "SIGINT");
+        StorageSpace space(GetParam());
+        std::vector<int> acknowledged;
+        {
+            ServerProcess server(space.setting());
+            ASSERT_GT(server.port(), 0) << "start-up line: " << server.startLine();
+            EXPECT_NE(std::string::npos, server.startLine().find("http://127.0.0.1:"));
+            EXPECT_NE(std::string::npos,
+                      server.startLine().find(GetParam() == Backend::Sqlite ? "SQLite" : "PostgreSQL"));
+            if (GetParam() == Backend::Postgres) {
+                std::string url = postgresUrl();
+                size_t colon = url.find(':', url.find("://") + 3), at = url.find('@');
+                if (colon != std::string::npos && at != std::string::npos && colon < at) {
+                    std::string password = url.substr(colon + 1, at - colon - 1);
+                    EXPECT_EQ(std::string::npos, server.startLine().find(password)) << "password shown at start-up";
+                }
             }
+            UploadStream stream(server.port(), 4);
+            stream.waitForAcks(100);
+            server.signal(stopSignal);
+            int status = server.waitExit(15000);
+            stream.finish();
+            ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+            EXPECT_EQ(0, WEXITSTATUS(status));
+            EXPECT_EQ(0, stream.wrongReplies()) << "a request in flight got an error reply";
+            acknowledged = stream.acknowledged();
         }
-        UploadStream stream(server.port(), 4);
-        stream.waitForAcks(100);
-        server.signal(SIGTERM);
-        int status = server.waitExit(15000);
-        stream.finish();
-        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-        EXPECT_EQ(0, WEXITSTATUS(status));
-        EXPECT_EQ(0, stream.wrongReplies()) << "a request in flight got an error reply";
-        acknowledged = stream.acknowledged();
+        ServerProcess again(space.setting());
+        ASSERT_GT(again.port(), 0);
+        expectAcknowledgedStored(again.port(), acknowledged);
     }
-    ServerProcess again(space.setting());
-    ASSERT_GT(again.port(), 0);
-    expectAcknowledgedStored(again.port(), acknowledged);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RestartTest, testing::Values(Backend::Sqlite, Backend::Postgres), backendName);
