@@ -98,7 +98,15 @@ void Director::clearScenes() {
 // --- the frame ---
 
 void Director::step(float dt) {
-    if (m_ended || !m_animating) return;
+    if (m_ended) {
+        // Deferred from end(): the caller may have been one of the scene's own handlers.
+        if (m_runningScene || m_nextScene) {
+            clearScenes();
+            AutoreleasePool::current().clear();
+        }
+        return;
+    }
+    if (!m_animating) return;
     ++m_frames;
     m_actionManager->beginFrame();
     m_scheduler->runFunctionsQueuedForMainThread();
@@ -119,11 +127,7 @@ void Director::step(float dt) {
 void Director::pause() { m_paused = true; }
 void Director::resume() { m_paused = false; }
 
-void Director::end() {
-    if (m_ended) return;
-    m_ended = true;
-    clearScenes();
-}
+void Director::end() { m_ended = true; }
 
 void Director::setTimeJump(bool jump) { m_actionManager->setTimeJump(jump); }
 bool Director::isTimeJump() const { return m_actionManager->isTimeJump(); }

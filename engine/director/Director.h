@@ -46,7 +46,8 @@ public:
     // Whether the window backend shows the frame-rate statistics (off by default).
     void setDisplayStats(bool display) { m_displayStats = display; }
     bool isDisplayStats() const { return m_displayStats; }
-    // Marks the engine as ended: the running scene exits and step() does nothing any more.
+    // Marks the engine as ended. The next step lets the running scene exit and go (not at once:
+    // end() is typically called from a handler of that scene); later steps do nothing.
     void end();
     bool isEnded() const { return m_ended; }
 

@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 #include "action/ActionManager.h"
 #include "action/CallFunc.h"
+#include "action/CallFuncN.h"
 #include "action/MoveBy.h"
 #include "director/Scheduler.h"
 #include "render/HeadlessRenderer.h"
@@ -139,11 +140,23 @@ TEST_F(DirectorTest, EndExitsTheSceneAndStopsStepping) {
     int ticks = 0;
     director()->getRunningScene()->schedule([&](float) { ++ticks; }, "t");
     frames(1);
-    director()->end();
+    // Ended from inside one of the scene's own call-backs, which goes on using its node.
+    Node* button = Node::create();
+    director()->getRunningScene()->addChild(button);
+    std::string seen;
+    button->runAction(CallFuncN::create([&](Node* self) {
+        director()->end();
+        seen = self->isRunning() ? "still running" : "gone";
+    }));
+    frames(1);
     EXPECT_TRUE(director()->isEnded());
+    EXPECT_EQ(seen, "still running");
+    EXPECT_EQ(j.back(), "enter only");
+    frames(1);
     EXPECT_EQ(j.back(), "exit only");
+    EXPECT_EQ(director()->getRunningScene(), nullptr);
     frames(3);
-    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(ticks, 2);
 }
 
 TEST_F(DirectorTest, DrawingGoesThroughTheRendererInZOrder) {
