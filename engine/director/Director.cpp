@@ -50,7 +50,6 @@ void Director::runWithScene(Scene* scene) {
     if (!scene) return;
     if (m_runningScene) {
         replaceScene(scene);
-        setNextScene();
         return;
     }
     m_runningScene = scene;

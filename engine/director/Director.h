@@ -25,7 +25,8 @@ class Director {
 public:
     static Director* getInstance();
 
-    // The first scene; replaces whatever runs without waiting for a step.
+    // Starts the first scene at once (it enters the stage now). With a scene already running
+    // it acts as replaceScene.
     void runWithScene(Scene* scene);
     // Takes effect at the next step (no transition): the old scene exits and is cleaned up,
     // the new one enters.
