@@ -64,6 +64,10 @@ public:
     // Free slot for the owner of the node (not retained).
     void setUserData(void* data) { m_userData = data; }
     void* getUserData() const { return m_userData; }
+    // An engine object that lives as long as the node (retained), for instance the animation
+    // manager of the layout file the node is the root of.
+    void setUserObject(Ref* object) { m_userObject = object; }
+    Ref* getUserObject() const { return m_userObject.get(); }
 
     // --- geometry ---
     virtual void setPosition(const Vec2& position);
@@ -197,6 +201,7 @@ private:
     unsigned long m_orderOfArrival = 0;
     std::string m_name;
     void* m_userData = nullptr;
+    RefPtr<Ref> m_userObject;
 
     Vec2 m_position;
     Vec2 m_anchorPoint;

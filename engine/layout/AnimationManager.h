@@ -1,0 +1,97 @@
+// The animations of one layout file: its named sequences, the keyframe tracks of the nodes
+// they move, and the sequence that is playing now.
+//
+// Running a sequence stops the one that plays, puts every property that some other sequence
+// of the file animates (but this one does not) back to its value from the file, sets each
+// animated property to its first keyframe and starts one keyframe action per track and one
+// end action on the root node, all ordinary engine actions. When the end action fires the
+// sequence is over: the running name becomes "", the delegate hears
+// completedAnimationSequenceNamed, and then, unless the delegate started another sequence,
+// the sequence's "next" sequence (if it declares one) starts.
+//
+// Actions run only while their nodes are on the stage, so a sequence started on a tree that
+// is not yet shown begins when the tree enters.
+//
+// Ownership: the reader attaches the manager to the root node of its file (as the node's
+// user object), so it lives as long as that node; AnimationManager::forNode finds it. The
+// manager keeps the other animated nodes alive but not the root, and not its delegate.
+#pragma once
+
+#include "base/Ref.h"
+#include "base/RefPtr.h"
+#include "layout/Keyframe.h"
+#include "layout/LayoutDocument.h"
+
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class AnimationManagerDelegate;
+class Node;
+
+class AnimationManager : public Ref {
+public:
+    static AnimationManager* create();
+    // The manager of the layout file whose root `node` is, or nullptr.
+    static AnimationManager* forNode(const Node* node);
+
+    // Starts the named sequence (a failed consistency check reports an unknown name).
+    void runAnimationsForSequenceNamed(const std::string& name);
+    // The playing sequence, "" when none plays.
+    std::string getRunningSequenceName() const;
+    // The sequence that plays by itself when the file is loaded, "" when none.
+    std::string getAutoPlaySequenceName() const;
+    // Stops the playing sequence where it is; nobody is told.
+    void stopAnimations();
+
+    bool hasSequence(const std::string& name) const;
+    // Seconds, 0 for an unknown name.
+    float getSequenceDuration(const std::string& name) const;
+    std::vector<std::string> getSequenceNames() const;
+
+    // Not retained: a delegate must outlive the manager or unset itself.
+    void setDelegate(AnimationManagerDelegate* delegate) { m_delegate = delegate; }
+    AnimationManagerDelegate* getDelegate() const { return m_delegate; }
+
+    Node* getRootNode() const { return m_root; }
+
+    // --- filled by the layout reader ---
+    void setRootNode(Node* root) { m_root = root; }
+    void setSequences(const std::vector<SequenceSpec>& sequences) { m_sequences = sequences; }
+    // Adds the track of `node` in the sequence with that index; the node's present value of
+    // the property is remembered as its value from the file.
+    void addTrack(Node* node, size_t sequence, const KeyframeTrack& track);
+
+protected:
+    AnimationManager();
+
+private:
+    struct Track {
+        Node* node;
+        RefPtr<Node> keep; // null for the root, which owns this manager
+        size_t sequence;
+        KeyframeTrack track;
+    };
+    struct BaseValue {
+        Node* node;
+        AnimatedProperty property;
+        KeyframeValue value;
+    };
+
+    int findSequence(const std::string& name) const;
+    bool animates(size_t sequence, const Node* node, AnimatedProperty property) const;
+    void stopActions();
+    void sequenceEnded(unsigned serial);
+
+    std::vector<SequenceSpec> m_sequences;
+    std::vector<Track> m_tracks;
+    std::vector<BaseValue> m_baseValues;
+    Node* m_root = nullptr;
+    AnimationManagerDelegate* m_delegate = nullptr;
+    int m_running = -1;
+    unsigned m_serial = 0; // counts sequence starts, so a stale end action is recognised
+    int m_actionTag;       // tag of every action this manager starts
+};
+
+} // namespace eng

@@ -1,0 +1,25 @@
+// The action that plays one keyframe track on its node: an interval action as long as the
+// track, so the action manager (and its time-jump mode) drives it like any other.
+#pragma once
+
+#include "action/ActionInterval.h"
+#include "layout/Keyframe.h"
+
+namespace eng {
+
+class KeyframeAction : public ActionInterval {
+public:
+    static KeyframeAction* create(const KeyframeTrack& track);
+
+    const KeyframeTrack& getTrack() const { return m_track; }
+    KeyframeAction* clone() const override { return create(m_track); }
+
+protected:
+    KeyframeAction() = default;
+    void applyTime(double time) override;
+
+private:
+    KeyframeTrack m_track;
+};
+
+} // namespace eng

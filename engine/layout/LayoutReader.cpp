@@ -1,0 +1,387 @@
+#include "layout/LayoutReader.h"
+
+#include "base/Log.h"
+#include "director/Director.h"
+#include "layout/AnimationManager.h"
+#include "layout/LayoutDocument.h"
+#include "layout/MemberVariableAssigner.h"
+#include "layout/NodeLoader.h"
+#include "layout/NodeLoaderLibrary.h"
+#include "layout/NodeLoaderListener.h"
+#include "platform/FileUtils.h"
+#include "scene/Node.h"
+
+#include <cmath>
+
+namespace eng {
+
+namespace {
+constexpr size_t kMaxIncludeDepth = 8;
+
+const char* targetName(bool ownerTarget) { return ownerTarget ? "owner" : "root"; }
+} // namespace
+
+LayoutReader* LayoutReader::create(NodeLoaderLibrary* library, MemberVariableAssigner* assigner,
+                                   SelectorResolver* resolver, NodeLoaderListener* listener) {
+    auto* r = new LayoutReader(library, assigner, resolver, listener);
+    r->autorelease();
+    return r;
+}
+
+LayoutReader::LayoutReader(NodeLoaderLibrary* library, MemberVariableAssigner* assigner, SelectorResolver* resolver,
+                           NodeLoaderListener* listener)
+    : m_library(library), m_assigner(assigner), m_resolver(resolver), m_listener(listener) {
+    if (!m_library) m_library = NodeLoaderLibrary::create();
+    m_plainLoader = NodeLoader::create();
+}
+
+LayoutReader::~LayoutReader() = default;
+
+Node* LayoutReader::readNodeGraphFromFile(const std::string& file, Ref* owner) {
+    return readNodeGraphFromFile(file, owner, Director::getInstance()->getWinSize());
+}
+
+Node* LayoutReader::readNodeGraphFromFile(const std::string& file, Ref* owner, const Size& parentSize) {
+    return readTopLevel(std::string(), true, file, owner, parentSize);
+}
+
+Node* LayoutReader::readNodeGraphFromString(const std::string& text, const std::string& name, Ref* owner) {
+    return readNodeGraphFromString(text, name, owner, Director::getInstance()->getWinSize());
+}
+
+Node* LayoutReader::readNodeGraphFromString(const std::string& text, const std::string& name, Ref* owner,
+                                            const Size& parentSize) {
+    return readTopLevel(text, false, name, owner, parentSize);
+}
+
+Node* LayoutReader::readTopLevel(const std::string& givenText, bool fromFile, const std::string& name, Ref* owner,
+                                 const Size& parentSize) {
+    if (!m_frames.empty()) {
+        ENG_ASSERT(false, "LayoutReader: a reader cannot start a file while it reads another");
+        return nullptr;
+    }
+    RefPtr<LayoutReader> keep(this); // a loader or listener may drop the last reference meanwhile
+    m_owner = owner;
+    m_failed = false;
+    m_errorLogged = false;
+
+    std::string text = givenText;
+    if (fromFile) {
+        if (name.empty() || !FileUtils::getInstance().isFileExist(name)) {
+            log("LAYOUT: \"%s\": the file cannot be read", name.c_str());
+            return nullptr;
+        }
+        text = FileUtils::getInstance().getStringFromFile(name);
+    }
+    LayoutDocument doc;
+    std::string error;
+    if (!parseLayoutDocument(text, doc, error)) {
+        log("LAYOUT: \"%s\": %s", name.c_str(), error.c_str());
+        return nullptr;
+    }
+    RefPtr<AnimationManager> manager;
+    Node* root = buildDocument(doc, name, parentSize, manager);
+    if (!root) return nullptr;
+    m_animationManager = manager;
+    return root;
+}
+
+Node* LayoutReader::buildDocument(const LayoutDocument& doc, const std::string& file, const Size& parentSize,
+                                  RefPtr<AnimationManager>& managerOut) {
+    Frame frame;
+    frame.file = file;
+    frame.manager = AnimationManager::create();
+    frame.manager->setSequences(doc.sequences);
+    m_frames.push_back(frame);
+    loadSpriteSheets(doc);
+    Node* root = m_failed ? nullptr : buildNode(doc.root, nullptr, parentSize, true);
+    RefPtr<AnimationManager> manager = m_frames.back().manager;
+    m_frames.pop_back();
+    if (!root || m_failed) return nullptr;
+
+    int autoPlay = doc.autoPlaySequence();
+    // A node that started a sequence of its own while loading keeps it.
+    if (autoPlay >= 0 && manager->getRunningSequenceName().empty())
+        manager->runAnimationsForSequenceNamed(doc.sequences[static_cast<size_t>(autoPlay)].name);
+    managerOut = manager;
+    return root;
+}
+
+std::string LayoutReader::where(const NodeSpec& spec) const {
+    std::string w = "node of class \"" + spec.className + "\"";
+    if (!spec.name.empty()) w += " named \"" + spec.name + "\"";
+    else if (!spec.member.empty()) w += " bound as \"" + spec.member + "\"";
+    return w;
+}
+
+Node* LayoutReader::buildNode(const NodeSpec& spec, Node* parent, const Size& parentSize, bool isRoot) {
+    NodeLoader* loader = nullptr;
+    Node* node = nullptr;
+    const bool include = spec.className == INCLUDE_CLASS;
+    if (include) {
+        node = buildInclude(spec, parentSize);
+        if (!node) return nullptr;
+        loader = m_plainLoader.get();
+    } else {
+        loader = m_library->getNodeLoader(spec.className);
+        if (!loader) {
+            std::string msg = "LAYOUT: no loader registered for class \"" + spec.className + "\" in \"" +
+                              getCurrentFile() + "\"";
+            ENG_ASSERT(false, msg.c_str());
+            loader = m_library->getNodeLoader(spec.baseClass.empty() ? "Node" : spec.baseClass);
+            if (!loader) loader = m_plainLoader.get();
+        }
+        node = loader->createNode(parent, this);
+        if (!node) {
+            std::string msg = "LAYOUT: the loader of class \"" + spec.className + "\" made no node";
+            ENG_ASSERT(false, msg.c_str());
+            loader = m_plainLoader.get();
+            node = Node::create();
+        }
+    }
+    RefPtr<Node> keep(node);
+    RefPtr<NodeLoader> keepLoader(loader);
+    Frame& frame = m_frames.back();
+    if (isRoot) {
+        frame.root = node;
+        frame.manager->setRootNode(node);
+        node->setUserObject(frame.manager.get());
+    }
+
+    if (!include && !loader->onApplyProperties(node, spec, parentSize, this)) {
+        reportError(where(spec) + ": bad properties");
+        return nullptr;
+    }
+    if (m_failed) return nullptr;
+    NodeLoader::applyCommonProperties(node, spec, parentSize);
+    assignCustomProperties(node, spec);
+
+    for (const NodeSpec& childSpec : spec.children) {
+        Node* child = buildNode(childSpec, node, node->getContentSize(), false);
+        if (!child) return nullptr;
+        node->addChild(child, childSpec.z);
+    }
+    assignMember(node, spec);
+    for (const NodeTrack& t : spec.tracks) m_frames.back().manager->addTrack(node, t.sequence, t.track);
+
+    if (!include) {
+        if (auto* self = dynamic_cast<NodeLoaderListener*>(node)) self->onNodeLoaded(node, loader);
+        if (m_listener) m_listener->onNodeLoaded(node, loader);
+    }
+    return m_failed ? nullptr : node;
+}
+
+Node* LayoutReader::buildInclude(const NodeSpec& spec, const Size& parentSize) {
+    std::string file;
+    if (!optionalString(spec, "file", file)) return nullptr;
+    if (file.empty()) {
+        reportError(where(spec) + ": 'file' names no layout file");
+        return nullptr;
+    }
+    if (m_frames.size() >= kMaxIncludeDepth) {
+        reportError("layout files included too deeply at \"" + file + "\"");
+        return nullptr;
+    }
+    for (const Frame& f : m_frames) {
+        if (f.file == file) {
+            reportError("\"" + file + "\" includes itself");
+            return nullptr;
+        }
+    }
+    if (!FileUtils::getInstance().isFileExist(file)) {
+        reportError("the included file \"" + file + "\" cannot be read");
+        return nullptr;
+    }
+    LayoutDocument doc;
+    std::string error;
+    if (!parseLayoutDocument(FileUtils::getInstance().getStringFromFile(file), doc, error)) {
+        reportError("included \"" + file + "\": " + error);
+        return nullptr;
+    }
+    RefPtr<AnimationManager> manager;
+    return buildDocument(doc, file, parentSize, manager);
+}
+
+void LayoutReader::loadSpriteSheets(const LayoutDocument& /*doc*/) {}
+
+Ref* LayoutReader::targetOf(bool ownerTarget) const {
+    if (ownerTarget) return m_owner;
+    return m_frames.empty() ? nullptr : m_frames.back().root;
+}
+
+void LayoutReader::assignMember(Node* node, const NodeSpec& spec) {
+    if (spec.member.empty()) return;
+    const bool ownerTarget = spec.memberTarget == LayoutTarget::Owner;
+    Ref* target = targetOf(ownerTarget);
+    bool taken = false;
+    if (auto* own = dynamic_cast<MemberVariableAssigner*>(target))
+        taken = own->onAssignMember(target, spec.member.c_str(), node);
+    if (!taken && m_assigner) taken = m_assigner->onAssignMember(target, spec.member.c_str(), node);
+    if (!taken) {
+        std::string msg = "LAYOUT: member \"" + spec.member + "\" of \"" + getCurrentFile() + "\" not bound by its " +
+                          targetName(ownerTarget);
+        ENG_ASSERT(false, msg.c_str());
+    }
+}
+
+void LayoutReader::assignCustomProperties(Node* node, const NodeSpec& spec) {
+    for (const auto& entry : spec.custom) {
+        bool taken = false;
+        if (auto* own = dynamic_cast<MemberVariableAssigner*>(node))
+            taken = own->onAssignCustomProperty(node, entry.first.c_str(), entry.second);
+        if (!taken && m_assigner) taken = m_assigner->onAssignCustomProperty(node, entry.first.c_str(), entry.second);
+        if (!taken) {
+            std::string msg = "LAYOUT: custom property \"" + entry.first + "\" of a \"" + spec.className + "\" in \"" +
+                              getCurrentFile() + "\" not taken";
+            ENG_ASSERT(false, msg.c_str());
+        }
+    }
+}
+
+bool LayoutReader::callbackName(const NodeSpec& spec, std::string& name, bool& ownerTarget) {
+    name.clear();
+    ownerTarget = false;
+    if (!optionalString(spec, "callback", name)) return false;
+    std::string of;
+    if (!optionalString(spec, "callbackOf", of)) return false;
+    if (!of.empty() && of != "root" && of != "owner") {
+        reportError(where(spec) + ": 'callbackOf' must be \"root\" or \"owner\"");
+        return false;
+    }
+    ownerTarget = of == "owner";
+    return true;
+}
+
+MenuCallback LayoutReader::resolveMenuCallback(const NodeSpec& spec) {
+    std::string name;
+    bool ownerTarget = false;
+    if (!callbackName(spec, name, ownerTarget) || name.empty()) return nullptr;
+    Ref* target = targetOf(ownerTarget);
+    MenuCallback cb;
+    if (auto* own = dynamic_cast<SelectorResolver*>(target)) cb = own->onResolveMenuSelector(target, name.c_str());
+    if (!cb && m_resolver) cb = m_resolver->onResolveMenuSelector(target, name.c_str());
+    if (!cb) {
+        std::string msg = "LAYOUT: menu callback \"" + name + "\" of \"" + getCurrentFile() + "\" not resolved by its " +
+                          targetName(ownerTarget);
+        ENG_ASSERT(false, msg.c_str());
+    }
+    return cb;
+}
+
+ControlCallback LayoutReader::resolveControlCallback(const NodeSpec& spec) {
+    std::string name;
+    bool ownerTarget = false;
+    if (!callbackName(spec, name, ownerTarget) || name.empty()) return nullptr;
+    Ref* target = targetOf(ownerTarget);
+    ControlCallback cb;
+    if (auto* own = dynamic_cast<SelectorResolver*>(target)) cb = own->onResolveControlSelector(target, name.c_str());
+    if (!cb && m_resolver) cb = m_resolver->onResolveControlSelector(target, name.c_str());
+    if (!cb) {
+        std::string msg = "LAYOUT: control callback \"" + name + "\" of \"" + getCurrentFile() +
+                          "\" not resolved by its " + targetName(ownerTarget);
+        ENG_ASSERT(false, msg.c_str());
+    }
+    return cb;
+}
+
+void LayoutReader::reportError(const std::string& what) {
+    m_failed = true;
+    if (m_errorLogged) return;
+    m_errorLogged = true;
+    std::string file = getCurrentFile();
+    std::string chain;
+    for (size_t i = m_frames.size(); i-- > 1;) chain += " (included from \"" + m_frames[i - 1].file + "\")";
+    log("LAYOUT: \"%s\": %s%s", file.c_str(), what.c_str(), chain.c_str());
+}
+
+const std::string& LayoutReader::getCurrentFile() const {
+    static const std::string none;
+    return m_frames.empty() ? none : m_frames.back().file;
+}
+
+Node* LayoutReader::getCurrentRoot() const { return m_frames.empty() ? nullptr : m_frames.back().root; }
+
+namespace {
+template <typename Check, typename Get>
+bool optionalTyped(LayoutReader* reader, const NodeSpec& spec, const char* key, const char* kind, Check check,
+                   Get get) {
+    const LayoutValue* v = spec.property(key);
+    if (!v) return true;
+    if (!check(*v)) {
+        reader->reportError("node of class \"" + spec.className + "\": '" + key + "' must be " + kind);
+        return false;
+    }
+    get(*v);
+    return true;
+}
+} // namespace
+
+bool LayoutReader::optionalBool(const NodeSpec& spec, const char* key, bool& out) {
+    return optionalTyped(
+        this, spec, key, "true or false", [](const LayoutValue& v) { return v.isBool(); },
+        [&](const LayoutValue& v) { out = v.asBool(); });
+}
+
+bool LayoutReader::optionalInt(const NodeSpec& spec, const char* key, int& out) {
+    return optionalTyped(
+        this, spec, key, "an integer",
+        [](const LayoutValue& v) { return v.isNumber() && static_cast<double>(v.asInt(0)) == v.asNumber(); },
+        [&](const LayoutValue& v) { out = v.asInt(); });
+}
+
+bool LayoutReader::optionalFloat(const NodeSpec& spec, const char* key, float& out) {
+    return optionalTyped(
+        this, spec, key, "a number", [](const LayoutValue& v) { return v.isNumber() && std::abs(v.asNumber()) < 1e9; },
+        [&](const LayoutValue& v) { out = v.asFloat(); });
+}
+
+bool LayoutReader::optionalString(const NodeSpec& spec, const char* key, std::string& out) {
+    return optionalTyped(
+        this, spec, key, "a text", [](const LayoutValue& v) { return v.isString(); },
+        [&](const LayoutValue& v) { out = v.asString(); });
+}
+
+bool LayoutReader::optionalColor(const NodeSpec& spec, const char* key, Color3B& out) {
+    return optionalTyped(
+        this, spec, key, "[r, g, b] with 0..255",
+        [](const LayoutValue& v) {
+            if (!v.isNumberList(3)) return false;
+            for (const LayoutValue& c : v.asList())
+                if (c.asNumber() < 0 || c.asNumber() > 255 || c.asNumber() != static_cast<int>(c.asNumber())) return false;
+            return true;
+        },
+        [&](const LayoutValue& v) {
+            const auto& l = v.asList();
+            out = Color3B(static_cast<uint8_t>(l[0].asInt()), static_cast<uint8_t>(l[1].asInt()),
+                          static_cast<uint8_t>(l[2].asInt()));
+        });
+}
+
+bool LayoutReader::optionalRect(const NodeSpec& spec, const char* key, Rect& out) {
+    return optionalTyped(
+        this, spec, key, "[x, y, width, height]",
+        [](const LayoutValue& v) {
+            if (!v.isNumberList(4)) return false;
+            for (const LayoutValue& c : v.asList())
+                if (std::abs(c.asNumber()) > 1e6) return false;
+            return v.asList()[2].asNumber() >= 0 && v.asList()[3].asNumber() >= 0;
+        },
+        [&](const LayoutValue& v) {
+            const auto& l = v.asList();
+            out = Rect(l[0].asFloat(), l[1].asFloat(), l[2].asFloat(), l[3].asFloat());
+        });
+}
+
+bool LayoutReader::optionalSize(const NodeSpec& spec, const char* key, Size& out) {
+    return optionalTyped(
+        this, spec, key, "[width, height]",
+        [](const LayoutValue& v) {
+            if (!v.isNumberList(2)) return false;
+            for (const LayoutValue& c : v.asList())
+                if (c.asNumber() < 0 || c.asNumber() > 1e6) return false;
+            return true;
+        },
+        [&](const LayoutValue& v) { out = Size(v.asList()[0].asFloat(), v.asList()[1].asFloat()); });
+}
+
+} // namespace eng
