@@ -49,6 +49,7 @@ public:
     // Seconds the virtual clock of the time-jump mode has advanced in total (inside a call-back
     // during a jump: the time at which it fires).
     double getJumpedTime() const { return m_jumpedTime; }
+    void resetJumpedTime() { m_jumpedTime = 0; }
 
 private:
     struct Entry {

@@ -189,6 +189,7 @@ void Director::reset() {
     clearScenes();
     m_actionManager->removeAllActions();
     m_actionManager->setTimeJump(false);
+    m_actionManager->resetJumpedTime();
     m_scheduler->unscheduleAll();
     m_scheduler->clearQueuedFunctions();
     TouchDispatcher::getInstance()->reset();

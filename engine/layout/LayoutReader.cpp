@@ -10,6 +10,7 @@
 #include "layout/NodeLoaderListener.h"
 #include "platform/FileUtils.h"
 #include "scene/Node.h"
+#include "scene/SpriteFrameCache.h"
 
 #include <cmath>
 
@@ -131,7 +132,10 @@ Node* LayoutReader::buildNode(const NodeSpec& spec, Node* parent, const Size& pa
             loader = m_library->getNodeLoader(spec.baseClass.empty() ? "Node" : spec.baseClass);
             if (!loader) loader = m_plainLoader.get();
         }
+        m_currentSpec = &spec;
         node = loader->createNode(parent, this);
+        m_currentSpec = nullptr;
+        if (m_failed) return nullptr;
         if (!node) {
             std::string msg = "LAYOUT: the loader of class \"" + spec.className + "\" made no node";
             ENG_ASSERT(false, msg.c_str());
@@ -202,7 +206,15 @@ Node* LayoutReader::buildInclude(const NodeSpec& spec, const Size& parentSize) {
     return buildDocument(doc, file, parentSize, manager);
 }
 
-void LayoutReader::loadSpriteSheets(const LayoutDocument& /*doc*/) {}
+void LayoutReader::loadSpriteSheets(const LayoutDocument& doc) {
+    // A sheet that cannot be read is logged by the cache; the pictures from it are then
+    // reported missing one by one.
+    for (const std::string& sheet : doc.spriteSheets) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+}
+
+void LayoutReader::reportMissingAsset(const std::string& what) {
+    log("LAYOUT: \"%s\": %s", getCurrentFile().c_str(), what.c_str());
+}
 
 Ref* LayoutReader::targetOf(bool ownerTarget) const {
     if (ownerTarget) return m_owner;

@@ -62,6 +62,11 @@ public:
     // --- for loaders, while a file is being read ---
     // Logs "LAYOUT: "<file>": <what>" (once per read) and marks the read as failed.
     void reportError(const std::string& what);
+    // Logs "LAYOUT: "<file>": <what>" for an asset the file names but that is missing; the
+    // reading goes on.
+    void reportMissingAsset(const std::string& what);
+    // The node being made (for loaders whose nodes need properties at creation).
+    const NodeSpec* getCurrentNodeSpec() const { return m_currentSpec; }
     // The file being read (the innermost one while an included file is read).
     const std::string& getCurrentFile() const;
     // The root node of the file being read (nullptr until it is made).
@@ -111,6 +116,7 @@ private:
     Ref* m_owner = nullptr;
     RefPtr<AnimationManager> m_animationManager;
     std::vector<Frame> m_frames; // the file being read, innermost last
+    const NodeSpec* m_currentSpec = nullptr;
     bool m_failed = false;
     bool m_errorLogged = false;
 };

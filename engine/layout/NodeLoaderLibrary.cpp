@@ -1,11 +1,18 @@
 #include "layout/NodeLoaderLibrary.h"
 
 #include "base/Log.h"
+#include "layout/ControlButtonLoader.h"
+#include "layout/LabelBMFontLoader.h"
+#include "layout/LabelTTFLoader.h"
 #include "layout/LayerColorLoader.h"
 #include "layout/LayerLoader.h"
+#include "layout/MenuItemImageLoader.h"
 #include "layout/MenuItemLoader.h"
 #include "layout/MenuLoader.h"
 #include "layout/NodeLoader.h"
+#include "layout/ParticleSystemLoader.h"
+#include "layout/Scale9SpriteLoader.h"
+#include "layout/SpriteLoader.h"
 
 namespace eng {
 
@@ -41,6 +48,13 @@ void NodeLoaderLibrary::registerDefaultNodeLoaders() {
     registerNodeLoader("LayerColor", LayerColorLoader::create());
     registerNodeLoader("Menu", MenuLoader::create());
     registerNodeLoader("MenuItem", MenuItemLoader::create());
+    registerNodeLoader("MenuItemImage", MenuItemImageLoader::create());
+    registerNodeLoader("ControlButton", ControlButtonLoader::create());
+    registerNodeLoader("Sprite", SpriteLoader::create());
+    registerNodeLoader("Scale9Sprite", Scale9SpriteLoader::create());
+    registerNodeLoader("LabelBMFont", LabelBMFontLoader::create());
+    registerNodeLoader("LabelTTF", LabelTTFLoader::create());
+    registerNodeLoader("ParticleSystem", ParticleSystemLoader::create());
 }
 
 } // namespace eng
