@@ -14,6 +14,8 @@
 #include "layout/NodeLoaderListener.h"
 #include "layout/SelectorResolver.h"
 #include "platform/FileUtils.h"
+#include "platform/TextureCache.h"
+#include "scene/SpriteFrameCache.h"
 #include "scene/Layer.h"
 #include "support/LogCapture.h"
 
@@ -145,6 +147,10 @@ protected:
     }
     void TearDown() override {
         eng::FileUtils::getInstance().setSearchPaths(m_savedPaths);
+        // Pictures the files showed stay cached; let them go so nothing outlives the test.
+        eng::Director::getInstance()->reset();
+        eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        eng::TextureCache::getInstance()->removeAllTextures();
         EngineFixture::TearDown();
     }
 
