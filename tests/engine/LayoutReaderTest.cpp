@@ -194,6 +194,9 @@ TEST_F(LayoutReaderTest, CustomClassComesFromItsLoaderAndAnUnknownClassFromItsBa
     ASSERT_TRUE(root);
     EXPECT_TRUE(log.contains("Assert failed: LAYOUT: no loader registered for class \"NotRegistered\""));
     EXPECT_TRUE(log.contains("Assert failed: LAYOUT: no loader registered for class \"AlsoNotRegistered\""));
+    // A plain node takes no custom property.
+    EXPECT_TRUE(log.contains("Assert failed: LAYOUT: custom property \"speed\" of a \"AlsoNotRegistered\""));
+    EXPECT_EQ(log.count("Assert failed"), 3);
     Node* stranger = root->getChildByName("stranger");
     ASSERT_NE(stranger, nullptr);
     EXPECT_NE(dynamic_cast<Layer*>(stranger), nullptr);
@@ -210,7 +213,9 @@ TEST_F(LayoutReaderTest, CustomClassComesFromItsLoaderAndAnUnknownClassFromItsBa
     ASSERT_TRUE(again);
     EXPECT_FALSE(log.contains("Assert failed"));
     EXPECT_NE(dynamic_cast<TestStar*>(again->getChildByName("stranger")), nullptr);
-    EXPECT_NE(dynamic_cast<TestDialog*>(again->getChildByName("plain")), nullptr);
+    auto* plain = dynamic_cast<TestDialog*>(again->getChildByName("plain"));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->custom["speed"].asInt(), 3);
 }
 
 TEST_F(LayoutReaderTest, IncludedFilesKeepTheirOwnRootManagerAndMembers) {
@@ -383,6 +388,99 @@ TEST_F(LayoutReaderTest, RootPercentagesReferToTheDesignSize) {
     ASSERT_TRUE(root);
     EXPECT_EQ(root->getContentSize(), Size(240, 320));
     EXPECT_EQ(root->getPosition(), Vec2(240 + 48, 160 + 5));
+}
+
+} // namespace
+
+#include "layout/ControlButton.h"
+#include "layout/MenuItemImage.h"
+#include "scene/LabelBMFont.h"
+#include "scene/LabelTTF.h"
+#include "scene/ParticleSystem.h"
+#include "scene/Scale9Sprite.h"
+#include "scene/Sprite.h"
+
+namespace {
+
+TEST_F(LayoutReaderTest, PictureFontAndParticleClassesTakeTheirProperties) {
+    LogCapture log;
+    RefPtr<LayoutReader> reader = LayoutReader::create(library());
+    RefPtr<Node> root = reader->readNodeGraphFromFile("visuals.ccbi");
+    ASSERT_TRUE(root);
+    EXPECT_FALSE(log.contains("Assert failed"));
+    // Only the missing disabled frame is reported.
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], "LAYOUT: \"visuals.ccbi\": picture \"#no_such_frame\" not found");
+
+    auto* framed = dynamic_cast<Sprite*>(root->getChildByName("framed"));
+    ASSERT_NE(framed, nullptr);
+    EXPECT_EQ(framed->getContentSize(), Size(32, 32)); // the frame from the sheet the file lists
+    EXPECT_TRUE(framed->isFlipY());
+    auto* panel = dynamic_cast<Scale9Sprite*>(root->getChildByName("panel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getContentSize(), Size(200, 100));
+    EXPECT_EQ(panel->getCapInsets(), Rect(8, 8, 16, 16));
+    auto* score = dynamic_cast<LabelBMFont*>(root->getChildByName("score"));
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->getString(), "AB");
+    EXPECT_EQ(score->getAlignment(), TextHAlignment::CENTER);
+    auto* note = dynamic_cast<LabelTTF*>(root->getChildByName("note"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->getString(), "Hello");
+    EXPECT_EQ(note->getFontName(), "serif");
+    EXPECT_FLOAT_EQ(note->getFontSize(), 30);
+    EXPECT_EQ(note->getDimensions(), Size(200, 50));
+    EXPECT_EQ(note->getHorizontalAlignment(), TextHAlignment::RIGHT);
+    EXPECT_EQ(note->getVerticalAlignment(), TextVAlignment::BOTTOM);
+    auto* burst = dynamic_cast<ParticleSystem*>(root->getChildByName("burst"));
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->getPositionType(), ParticleSystem::PositionType::Relative);
+    EXPECT_TRUE(burst->isAutoRemoveOnFinish());
+    EXPECT_FALSE(burst->isActive());
+    EXPECT_FLOAT_EQ(burst->getEmissionRate(), 30);
+
+    Node* menu = nullptr;
+    for (const auto& child : root->getChildren())
+        if (dynamic_cast<Menu*>(child.get())) menu = child.get();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(static_cast<Menu*>(menu)->getTouchPriority(), -130);
+    auto* item = dynamic_cast<MenuItemImage*>(menu->getChildByName("item"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getContentSize(), Size(32, 32));
+    ASSERT_NE(item->getSelectedImage(), nullptr);
+    EXPECT_EQ(item->getSelectedImage()->getContentSize(), Size(7, 2));
+    EXPECT_EQ(item->getDisabledImage(), nullptr);
+
+    auto* button = dynamic_cast<ControlButton*>(root->getChildByName("button"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->getTouchPriority(), 5);
+    EXPECT_EQ(button->getContentSize(), Size(32, 32)); // a plain background gives its size
+    auto* title = dynamic_cast<LabelBMFont*>(button->getTitleLabel());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getString(), "BA");
+}
+
+TEST_F(LayoutReaderTest, MissingFontsNineSlicePicturesAndParticleFilesDamageTheFile) {
+    const char* const cases[] = {
+        "{\"layout\": 1, \"root\": {\"class\": \"LabelBMFont\", \"font\": \"nope.fnt\"}}",
+        "{\"layout\": 1, \"root\": {\"class\": \"LabelBMFont\", \"font\": \"font_no_page.fnt\"}}",
+        "{\"layout\": 1, \"root\": {\"class\": \"Scale9Sprite\", \"image\": \"nope.png\"}}",
+        "{\"layout\": 1, \"root\": {\"class\": \"ParticleSystem\", \"file\": \"nope.json\"}}",
+        "{\"layout\": 1, \"root\": {\"class\": \"ParticleSystem\", \"file\": \"particle_truncated.json\"}}",
+        "{\"layout\": 1, \"root\": {\"class\": \"ControlButton\", \"title\": \"x\", \"titleFont\": \"nope.fnt\"}}",
+        "{\"layout\": 1, \"root\": {\"class\": \"MenuItemImage\"}}",
+        "{\"layout\": 1, \"root\": {\"class\": \"Sprite\", \"blend\": \"glow\"}}",
+        "{\"layout\": 1, \"root\": {\"class\": \"LabelTTF\", \"fontSize\": 0}}",
+        "{\"layout\": 1, \"root\": {\"class\": \"ControlButton\", \"events\": [\"touchSideways\"]}}",
+    };
+    for (const char* text : cases) {
+        LogCapture log;
+        RefPtr<LayoutReader> reader = LayoutReader::create(library());
+        EXPECT_EQ(reader->readNodeGraphFromString(text, "assets.ccbi"), nullptr) << text;
+        EXPECT_EQ(countStarting(log, "LAYOUT: \"assets.ccbi\": "), 1) << text;
+        EXPECT_FALSE(log.contains("Assert failed")) << text;
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "layout/SelectorResolver.h"
 #include "platform/FileUtils.h"
 #include "platform/TextureCache.h"
+#include "scene/BMFontConfiguration.h"
 #include "scene/SpriteFrameCache.h"
 #include "scene/Layer.h"
 #include "support/LogCapture.h"
@@ -144,12 +145,15 @@ protected:
         EngineFixture::SetUp();
         m_savedPaths = eng::FileUtils::getInstance().getSearchPaths();
         eng::FileUtils::getInstance().addSearchPath(std::string(ZELVO_TEST_FIXTURES) + "/layout/", true);
+        // Pictures, fonts, sheets and particle files of the engine tests.
+        eng::FileUtils::getInstance().addSearchPath(std::string(ZELVO_TEST_FIXTURES) + "/engine/", false);
     }
     void TearDown() override {
         eng::FileUtils::getInstance().setSearchPaths(m_savedPaths);
         // Pictures the files showed stay cached; let them go so nothing outlives the test.
         eng::Director::getInstance()->reset();
         eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        eng::BMFontConfiguration::purgeCache();
         eng::TextureCache::getInstance()->removeAllTextures();
         EngineFixture::TearDown();
     }
