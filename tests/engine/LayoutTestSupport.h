@@ -14,6 +14,8 @@
 #include "layout/NodeLoaderListener.h"
 #include "layout/SelectorResolver.h"
 #include "platform/FileUtils.h"
+#include "platform/GLProgram.h"
+#include "platform/ShaderCache.h"
 #include "platform/TextureCache.h"
 #include "scene/BMFontConfiguration.h"
 #include "scene/SpriteFrameCache.h"
@@ -142,6 +144,9 @@ public:
 class LayoutFixture : public EngineFixture {
 protected:
     void SetUp() override {
+        // The shader cache makes its built-in programs on first use and keeps them for the
+        // whole process: make them before the fixture counts the live objects.
+        eng::ShaderCache::getInstance()->programForKey(eng::GLProgram::SHADER_POSITION_TEXTURE_COLOR);
         EngineFixture::SetUp();
         m_savedPaths = eng::FileUtils::getInstance().getSearchPaths();
         eng::FileUtils::getInstance().addSearchPath(std::string(ZELVO_TEST_FIXTURES) + "/layout/", true);
