@@ -90,19 +90,25 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetFile) {
         log("SPRITESHEET: cannot open \"%s\"", sheetFile.c_str());
         return false;
     }
-    std::string text = files.getStringFromFile(fullPath);
+    return addSpriteFramesWithData(files.getStringFromFile(fullPath), fullPath);
+}
+
+bool SpriteFrameCache::addSpriteFramesWithData(const std::string& text, const std::string& sheetPath) {
+    FileUtils& files = FileUtils::getInstance();
+    const std::string& fullPath = sheetPath;
+    const char* sheetName = sheetPath.c_str();
     Json::Value root;
     Json::CharReaderBuilder builder;
     std::string errors;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject()) {
-        log("SPRITESHEET: \"%s\" is not a JSON object", sheetFile.c_str());
+        log("SPRITESHEET: \"%s\" is not a JSON object", sheetName);
         return false;
     }
     const Json::Value& image = root["image"];
     const Json::Value& frames = root["frames"];
     if (!image.isString() || image.asString().empty() || !frames.isObject()) {
-        log("SPRITESHEET: \"%s\" needs \"image\" (a file name) and \"frames\" (an object)", sheetFile.c_str());
+        log("SPRITESHEET: \"%s\" needs \"image\" (a file name) and \"frames\" (an object)", sheetName);
         return false;
     }
     // The picture sits beside the sheet, or else anywhere on the search paths.
@@ -110,7 +116,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetFile) {
     std::string besides = folderOf(fullPath) + imageName;
     Texture2D* texture = TextureCache::getInstance()->addImage(files.isFileExist(besides) ? besides : imageName);
     if (!texture) {
-        log("SPRITESHEET: \"%s\" names an image that cannot be read: \"%s\"", sheetFile.c_str(), imageName.c_str());
+        log("SPRITESHEET: \"%s\" names an image that cannot be read: \"%s\"", sheetName, imageName.c_str());
         return false;
     }
     std::vector<ParsedFrame> parsed;
@@ -118,7 +124,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetFile) {
         ParsedFrame f;
         std::string why;
         if (!parseFrame(name, frames[name], *texture, f, why)) {
-            log("SPRITESHEET: \"%s\": %s", sheetFile.c_str(), why.c_str());
+            log("SPRITESHEET: \"%s\": %s", sheetName, why.c_str());
             return false;
         }
         parsed.push_back(f);

@@ -19,6 +19,9 @@ public:
     // false and one log line naming the file when it is missing or damaged; then no frame of
     // it is added.
     bool addSpriteFramesWithFile(const std::string& sheetFile);
+    // The same for sheet text already in memory; `sheetPath` names it in log lines and
+    // its folder is where the picture is looked for first.
+    bool addSpriteFramesWithData(const std::string& text, const std::string& sheetPath);
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // nullptr when no frame has the name.
     SpriteFrame* spriteFrameByName(const std::string& name) const;
