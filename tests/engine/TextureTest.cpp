@@ -40,6 +40,8 @@ TEST_F(TextureTest, SizeComesFromTheFileHeaderWithoutDecoding) {
         {"palette_4x4.png", 4, 4, eng::ImageFormat::PNG, true},
         {"sheet_64x32.png", 64, 32, eng::ImageFormat::PNG, true},
         {"photo_6x4.jpg", 6, 4, eng::ImageFormat::JPEG, false},
+        {"interlaced_5x3.png", 5, 3, eng::ImageFormat::PNG, false},
+        {"deep16_2x2.png", 2, 2, eng::ImageFormat::PNG, false},
         // The header is intact; only the pixel data is cut short.
         {"truncated.png", 3, 5, eng::ImageFormat::PNG, true},
     };
@@ -70,6 +72,8 @@ TEST_F(TextureTest, PixelsDecodeOnDemandToRgbaTopRowFirst) {
         {"palette_4x4.png", 0, {0, 0, 0, 0}},     // transparent palette entry
         {"palette_4x4.png", 1, {0, 255, 0, 255}}, // opaque green entry
         {"photo_6x4.jpg", 0, {0x33, 0x66, 0x99, 255}},
+        {"interlaced_5x3.png", 14, {255, 128, 0, 255}}, // last pixel of an interlaced picture
+        {"deep16_2x2.png", 3, {0x33, 0x66, 0x99, 255}},   // 16 bits per channel cut to 8
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " pixel " + std::to_string(c.index));
