@@ -17,10 +17,65 @@ Sprite::Sprite() {
 }
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+    if (!texture) {
+        log("SPRITE: no texture to show");
+        return false;
+    }
     m_texture = texture;
+    m_unflippedOffsetPositionFromCenter = Vec2();
     setTextureRect(rect, rotated, rect.size);
     return true;
 }
+
+bool Sprite::initWithTexture(Texture2D* texture) {
+    if (!texture) {
+        log("SPRITE: no texture to show");
+        return false;
+    }
+    return initWithTexture(texture, Rect(Vec2(), texture->getContentSize()));
+}
+
+bool Sprite::initWithFile(const std::string& file) {
+    Texture2D* texture = TextureCache::getInstance()->addImage(file);
+    return texture && initWithTexture(texture); // the cache has logged a failure
+}
+
+bool Sprite::initWithFile(const std::string& file, const Rect& rect) {
+    Texture2D* texture = TextureCache::getInstance()->addImage(file);
+    return texture && initWithTexture(texture, rect);
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame) {
+        log("SPRITE: no sprite frame to show");
+        return false;
+    }
+    setDisplayFrame(frame);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& name) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->spriteFrameByName(name);
+    if (!frame) {
+        log("SPRITE: no sprite frame named \"%s\"", name.c_str());
+        return false;
+    }
+    return initWithSpriteFrame(frame);
+}
+
+namespace {
+
+// new + init + autorelease, or nullptr when init fails.
+template <typename Init> Sprite* made(Sprite* sprite, Init init) {
+    if (!init(sprite)) {
+        delete sprite;
+        return nullptr;
+    }
+    sprite->autorelease();
+    return sprite;
+}
+
+} // namespace
 
 Sprite* Sprite::create() {
     auto* sprite = new Sprite();
@@ -29,49 +84,27 @@ Sprite* Sprite::create() {
 }
 
 Sprite* Sprite::create(const std::string& file) {
-    Texture2D* texture = TextureCache::getInstance()->addImage(file);
-    return texture ? createWithTexture(texture) : nullptr;
+    return made(new Sprite(), [&](Sprite* s) { return s->initWithFile(file); });
 }
 
 Sprite* Sprite::create(const std::string& file, const Rect& rect) {
-    Texture2D* texture = TextureCache::getInstance()->addImage(file);
-    return texture ? createWithTexture(texture, rect) : nullptr;
+    return made(new Sprite(), [&](Sprite* s) { return s->initWithFile(file, rect); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    if (!texture) return nullptr;
-    return createWithTexture(texture, Rect(Vec2(), texture->getContentSize()));
+    return made(new Sprite(), [&](Sprite* s) { return s->initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
-    if (!texture) {
-        log("SPRITE: no texture to show");
-        return nullptr;
-    }
-    auto* sprite = new Sprite();
-    sprite->initWithTexture(texture, rect, rotated);
-    sprite->autorelease();
-    return sprite;
+    return made(new Sprite(), [&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    if (!frame) {
-        log("SPRITE: no sprite frame to show");
-        return nullptr;
-    }
-    auto* sprite = new Sprite();
-    sprite->setDisplayFrame(frame);
-    sprite->autorelease();
-    return sprite;
+    return made(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-    SpriteFrame* frame = SpriteFrameCache::getInstance()->spriteFrameByName(name);
-    if (!frame) {
-        log("SPRITE: no sprite frame named \"%s\"", name.c_str());
-        return nullptr;
-    }
-    return createWithSpriteFrame(frame);
+    return made(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrameName(name); });
 }
 
 void Sprite::setTexture(Texture2D* texture) {

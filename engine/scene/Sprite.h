@@ -28,6 +28,15 @@ public:
     // nullptr and one log line when the sprite-frame cache has no such frame.
     static Sprite* createWithSpriteFrameName(const std::string& name);
 
+    // For classes derived from Sprite: set up a sprite made with `new`, as the factories do.
+    // false (logged) when the picture cannot be found; the sprite then shows nothing.
+    bool initWithFile(const std::string& file);
+    bool initWithFile(const std::string& file, const Rect& rect);
+    bool initWithTexture(Texture2D* texture);
+    bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
+    bool initWithSpriteFrame(SpriteFrame* frame);
+    bool initWithSpriteFrameName(const std::string& name);
+
     // Shows the whole of another texture (its size becomes the content size).
     virtual void setTexture(Texture2D* texture);
     // The same through the texture cache; false (logged) when the image cannot be read.
@@ -67,7 +76,6 @@ public:
 
 protected:
     Sprite();
-    bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
 
     RefPtr<Texture2D> m_texture;
     Rect m_rect;

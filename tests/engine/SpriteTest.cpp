@@ -217,3 +217,32 @@ TEST_F(SpriteTest, NineSliceKeepsCornersAndStretchesTheRest) {
     frames(1);
     EXPECT_EQ(m_renderer.getDrawCount(HeadlessRenderer::DrawKind::Quad), 6);
 }
+
+namespace {
+
+// A game-side sprite class built the way the game builds its own.
+class PieceSprite : public Sprite {
+public:
+    static PieceSprite* create(const std::string& frameName) {
+        auto* piece = new PieceSprite();
+        if (!piece->initWithSpriteFrameName(frameName)) {
+            delete piece;
+            return nullptr;
+        }
+        piece->autorelease();
+        return piece;
+    }
+};
+
+} // namespace
+
+TEST_F(SpriteTest, DerivedSpritesInitialiseLikeTheFactories) {
+    ASSERT_TRUE(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist"));
+    PieceSprite* piece = PieceSprite::create("trimmed.png");
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->getContentSize(), Size(20, 16));
+    EXPECT_EQ(piece->getShaderProgram()->getKey(), eng::GLProgram::SHADER_POSITION_TEXTURE_COLOR);
+    testsupport::LogCapture log;
+    EXPECT_EQ(PieceSprite::create("nothing.png"), nullptr);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
