@@ -69,3 +69,24 @@ TEST_F(LayerTest, KeypadEnabledLayerHearsTheBackKeyOnlyOnTheStage) {
     KeypadDispatcher::getInstance()->dispatchBackClicked();
     EXPECT_EQ(log, (std::vector<std::string>{"map back"}));
 }
+
+TEST_F(LayerTest, PriorityAndSwallowingChangesApplyWhileRegistered) {
+    std::vector<std::string> log;
+    Scene* scene = runScene();
+    TouchLayer* a = TouchLayer::create(&log, "a", true);
+    TouchLayer* b = TouchLayer::create(&log, "b", true);
+    for (TouchLayer* l : {a, b}) {
+        l->setTouchEnabled(true);
+        scene->addChild(l);
+    }
+    // Equal priorities: the layer registered last comes first, and it swallows.
+    TouchDispatcher::getInstance()->touchBegan(1, Vec2(1, 1));
+    EXPECT_EQ(log, (std::vector<std::string>{"b began"}));
+    log.clear();
+    a->setTouchPriority(-1);
+    a->setSwallowsTouches(false);
+    TouchDispatcher::getInstance()->touchBegan(2, Vec2(1, 1));
+    EXPECT_EQ(log, (std::vector<std::string>{"a began", "b began"}));
+    EXPECT_EQ(a->getTouchPriority(), -1);
+    EXPECT_FALSE(a->isSwallowsTouches());
+}
