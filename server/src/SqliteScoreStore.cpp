@@ -29,15 +29,16 @@ const char kSchema[] =
     " score INTEGER NOT NULL CHECK (score >= 0),"
     " PRIMARY KEY (fbid, level)) WITHOUT ROWID;";
 
-// Rows whose stored value is already as high are left untouched (no page or WAL write).
-const char kUpsertPlayer[] =
-    "INSERT INTO zelvo_players (fbid, max_level) VALUES (?1, ?2) "
-    "ON CONFLICT (fbid) DO UPDATE SET max_level = MAX(max_level, excluded.max_level) "
-    "WHERE excluded.max_level > max_level";
-const char kUpsertScore[] =
-    "INSERT INTO zelvo_scores (fbid, level, score) VALUES (?1, ?2, ?3) "
-    "ON CONFLICT (fbid, level) DO UPDATE SET score = MAX(score, excluded.score) "
-    "WHERE excluded.score > score";
+// Upsert as two statements inside the upload's transaction: create the row if missing,
+// then raise it to the sent value with MAX where that is higher (rows already as high are
+// not rewritten). This also runs on SQLite builds older than the UPSERT clause, such as the
+// SQLCipher build the game links (a process that holds both uses one SQLite).
+const char kInsertPlayer[] = "INSERT OR IGNORE INTO zelvo_players (fbid, max_level) VALUES (?1, ?2)";
+const char kRaisePlayer[] =
+    "UPDATE zelvo_players SET max_level = MAX(max_level, ?2) WHERE fbid = ?1 AND max_level < ?2";
+const char kInsertScore[] = "INSERT OR IGNORE INTO zelvo_scores (fbid, level, score) VALUES (?1, ?2, ?3)";
+const char kRaiseScore[] =
+    "UPDATE zelvo_scores SET score = MAX(score, ?3) WHERE fbid = ?1 AND level = ?2 AND score < ?3";
 const char kSelectPlayer[] = "SELECT max_level FROM zelvo_players WHERE fbid = ?1";
 const char kSelectScores[] = "SELECT level, score FROM zelvo_scores WHERE fbid = ?1 AND level <= ?2 ORDER BY level";
 
@@ -96,7 +97,8 @@ bool SqliteScoreStore::openConnection(Connection& c, bool createSchema, std::str
         sqlite3_stmt** statement;
         const char* text;
     } statements[] = {
-        {&c.upsertPlayer, kUpsertPlayer}, {&c.upsertScore, kUpsertScore},   {&c.selectPlayer, kSelectPlayer},
+        {&c.insertPlayer, kInsertPlayer}, {&c.raisePlayer, kRaisePlayer},   {&c.insertScore, kInsertScore},
+        {&c.raiseScore, kRaiseScore},     {&c.selectPlayer, kSelectPlayer},
         {&c.selectScores, kSelectScores}, {&c.begin, "BEGIN IMMEDIATE"},     {&c.beginRead, "BEGIN"},
         {&c.commit, "COMMIT"},            {&c.rollback, "ROLLBACK"},         {&c.savepoint, "SAVEPOINT upload"},
         {&c.release, "RELEASE upload"},   {&c.rollbackTo, "ROLLBACK TO upload"},
@@ -108,7 +110,7 @@ bool SqliteScoreStore::openConnection(Connection& c, bool createSchema, std::str
 }
 
 void SqliteScoreStore::closeConnection(Connection& c) {
-    for (sqlite3_stmt* s : {c.upsertPlayer, c.upsertScore, c.selectPlayer, c.selectScores, c.begin, c.beginRead,
+    for (sqlite3_stmt* s : {c.insertPlayer, c.raisePlayer, c.insertScore, c.raiseScore, c.selectPlayer, c.selectScores, c.begin, c.beginRead,
                             c.commit, c.rollback, c.savepoint, c.release, c.rollbackTo})
         sqlite3_finalize(s);
     sqlite3_close(c.db);
@@ -174,16 +176,22 @@ void SqliteScoreStore::writeBatch(const std::vector<PendingWrite*>& batch) {
 }
 
 bool SqliteScoreStore::saveOn(Connection& c, const PlayerScores& upload) {
-    sqlite3_bind_text(c.upsertPlayer, 1, upload.fbid.data(), int(upload.fbid.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(c.upsertPlayer, 2, upload.maxLevel);
-    if (!runStatement(c.upsertPlayer))
-        return false;
-    sqlite3_bind_text(c.upsertScore, 1, upload.fbid.data(), int(upload.fbid.size()), SQLITE_TRANSIENT);
-    for (const auto& level : upload.scores) {
-        sqlite3_bind_int(c.upsertScore, 2, level.first);
-        sqlite3_bind_int(c.upsertScore, 3, level.second);
-        if (!runStatement(c.upsertScore))
+    const int idLength = int(upload.fbid.size());
+    for (sqlite3_stmt* statement : {c.insertPlayer, c.raisePlayer}) {
+        sqlite3_bind_text(statement, 1, upload.fbid.data(), idLength, SQLITE_TRANSIENT);
+        sqlite3_bind_int(statement, 2, upload.maxLevel);
+        if (!runStatement(statement))
             return false;
+    }
+    sqlite3_bind_text(c.insertScore, 1, upload.fbid.data(), idLength, SQLITE_TRANSIENT);
+    sqlite3_bind_text(c.raiseScore, 1, upload.fbid.data(), idLength, SQLITE_TRANSIENT);
+    for (const auto& level : upload.scores) {
+        for (sqlite3_stmt* statement : {c.insertScore, c.raiseScore}) {
+            sqlite3_bind_int(statement, 2, level.first);
+            sqlite3_bind_int(statement, 3, level.second);
+            if (!runStatement(statement))
+                return false;
+        }
     }
     return true;
 }

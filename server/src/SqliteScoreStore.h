@@ -30,8 +30,10 @@ public:
 private:
     struct Connection {
         sqlite3* db = nullptr;
-        sqlite3_stmt* upsertPlayer = nullptr;
-        sqlite3_stmt* upsertScore = nullptr;
+        sqlite3_stmt* insertPlayer = nullptr;
+        sqlite3_stmt* raisePlayer = nullptr;
+        sqlite3_stmt* insertScore = nullptr;
+        sqlite3_stmt* raiseScore = nullptr;
         sqlite3_stmt* selectPlayer = nullptr;
         sqlite3_stmt* selectScores = nullptr;
         sqlite3_stmt* begin = nullptr;
