@@ -1,0 +1,27 @@
+// The jelly overlay that lies under a piece: one picture, "element/land.png", and the cell it
+// belongs to. A jelly breaks when it is marked for removal (the turn loop removes it).
+#pragma once
+
+#include "scene/Node.h"
+
+class JellySprite : public eng::Node {
+public:
+    static JellySprite* node(int row, int column);
+
+    virtual int getRow() const { return m_row; }
+    virtual void setRow(int row) { m_row = row; }
+    virtual int getColumn() const { return m_column; }
+    virtual void setColumn(int column) { m_column = column; }
+    virtual bool getIsNeedRemove() const { return m_isNeedRemove; }
+    virtual void setIsNeedRemove(bool flag) { m_isNeedRemove = flag; }
+    using eng::Node::init;
+    virtual bool init(int row, int column);
+
+    static constexpr const char* PICTURE = "element/land.png";
+
+private:
+    JellySprite() = default;
+    int m_row = 0;
+    int m_column = 0;
+    bool m_isNeedRemove = false;
+};

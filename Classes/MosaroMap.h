@@ -1,0 +1,105 @@
+// A loaded level: the board size and the per-cell tile types of the level's TMX file (layers
+// "meta", "element", "status"), the moves, targets and star scores of its parameter row, the
+// random-draw tables every new basic piece of the level comes from, the bomb count range,
+// the zerg refresh count and the boss parameters. It fills a game layer with the level's
+// starting board.
+// Depends on the engine's TMX reader, the parameter table, GameUtil's random generator and
+// the piece model.
+#pragma once
+
+#include "BossParam.h"
+#include "ElementDefine.h"
+
+#include "base/Ref.h"
+#include "base/RefPtr.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace eng {
+class TMXMapInfo;
+class TMXLayerInfo;
+} // namespace eng
+
+class GameLayer;
+class MosaroSprite;
+
+// A weighted draw table: each type owns the half-open range [first, second) of [0, total).
+struct ChanceTable {
+    std::map<std::string, std::pair<int, int>> ranges;
+    int total = 0;
+};
+
+class MosaroMap : public eng::Ref {
+public:
+    static MosaroMap* create(const char* file);
+    ~MosaroMap() override;
+    bool initWithTMXFile(const char* file);
+
+    int getRowCount() const { return rowCount; }
+    void setRowCount(int rows) { rowCount = rows; }
+    int getColCount() const { return colCount; }
+    void setColCount(int cols) { colCount = cols; }
+    int getMoveCount() const { return moveCount; }
+    void setMoveCount(int moves) { moveCount = moves; }
+
+    eng::TMXMapInfo* getMapInfo() const { return mapInfo.get(); }
+    // The map description's layer of that name, or nullptr.
+    eng::TMXLayerInfo* layerNamed(const std::string& name) const;
+
+    // A type drawn from bombChances (bomb) or chances; "" with a log line when the table
+    // holds no range for the draw.
+    std::string getRandomType(bool bomb) const;
+    // Draws until the type differs from `type`, from bombChances when `type` contains
+    // "bomb". A table that cannot give another type gives "" (with a log line) instead of
+    // drawing for ever.
+    std::string getRandomOtherBaseType(const std::string& type) const;
+    static int32_t getAttrMaskBit(const std::string& type) { return attrMaskOfType(type); }
+    int getBombMaxTime() const;
+    bool isBlankGrid(int row, int column) const;
+
+    // The piece of a cell at level start, or nullptr for a cell without one.
+    MosaroSprite* getInitMosaroSprite(int row, int column);
+    // Replaces pieces of starting lines of three until none is left; returns true.
+    bool checkAutoMatch();
+    // Fills the layer: pieces, overlays, piece lists, mazes, path finder and boss.
+    void initGameLayer(GameLayer* layer);
+
+    // The cell's tile type in a layer ("" for an empty tile or one without "type").
+    const std::string& metaType(int row, int column) const { return cellType(metaTypes, row, column); }
+    const std::string& elementType(int row, int column) const { return cellType(elementTypes, row, column); }
+    const std::string& statusType(int row, int column) const { return cellType(statusTypes, row, column); }
+
+    int rowCount = 0;
+    int colCount = 0;
+    int moveCount = 0;
+    int level = 0;
+    GameLayer* gameLayer = nullptr;  // the layer being filled (not retained: it retains the map)
+    eng::RefPtr<eng::TMXMapInfo> mapInfo;
+    std::map<std::string, int> targets;  // type name -> count to collect (-1: not countable)
+    ChanceTable chances;
+    ChanceTable bombChances;
+    int bombTimeMin = 4;
+    int bombTimeMax = 4;
+    int zergRefresh = 0;
+    bool isBoss = false;
+    BOSSPARAM bossParam;
+    std::vector<int> starScores;  // four scores, ascending
+
+private:
+    MosaroMap() = default;
+    bool readLayers();
+    void readProperties();
+    const std::string& cellType(const std::vector<std::string>& types, int row, int column) const;
+    int cellIndex(int row, int column) const { return row * colCount + column; }
+
+    // Per cell, row * colCount + column: the "type" property of each layer's tile, and the
+    // "proptype" of the element tile (0 when absent).
+    std::vector<std::string> metaTypes;
+    std::vector<std::string> elementTypes;
+    std::vector<std::string> statusTypes;
+    std::vector<int> elementPropTypes;
+    std::vector<unsigned char> blankCells;  // 1 where the meta tile says "blank"
+};

@@ -1,0 +1,228 @@
+#include "MosaroSprite.h"
+
+#include "BombElement.h"
+#include "Element.h"
+#include "gamelayer/GameLayerUtil.h"
+#include "utils/GameUtil.h"
+
+#include "action/ActionInstant.h"
+#include "action/ActionInterval.h"
+#include "base/Log.h"
+#include "layout/AnimationManager.h"
+#include "platform/GLProgram.h"
+#include "platform/ShaderCache.h"
+#include "scene/Sprite.h"
+
+namespace {
+constexpr const char* BUBBLE_PICTURE = "element/bubble.png";
+constexpr const char* MEDICINE_BOTTLE_LAYOUT = "newccb/particle/mofaping.ccbi";
+constexpr float CELL_SIZE = 128.0f;
+} // namespace
+
+MosaroSprite* MosaroSprite::node(const MOSAROELEMENT& element, int row, int column, int bombTime,
+                                 ROWCOLPROPTYPE propType) {
+    auto* piece = new MosaroSprite();
+    if (!piece->initWithElement(element, row, column, bombTime, propType)) {
+        delete piece;
+        return nullptr;
+    }
+    piece->autorelease();
+    return piece;
+}
+
+MosaroSprite::~MosaroSprite() {
+    if (m_bubbleSprite && m_bubbleSprite->getParent()) m_bubbleSprite->removeFromParent();
+}
+
+bool MosaroSprite::initWithElement(const MOSAROELEMENT& element, int row, int column, int bombTime,
+                                   ROWCOLPROPTYPE propType) {
+    eng::Node* view = nullptr;
+    if (element.type.find(TYPE_PREFIX_BOMBELEMENT) != std::string::npos) {
+        m_bombElement = BombElement::node(element.type, bombTime);
+        view = m_bombElement;
+        bombCount = bombTime;
+    } else {
+        m_element = Element::node(element.type);
+        view = m_element;
+    }
+    if (!view) {
+        eng::log("MosaroSprite: no view for type \"%s\", drawing it empty", element.type.c_str());
+        view = eng::Node::create();
+        view->setContentSize(eng::Size(CELL_SIZE, CELL_SIZE));
+    }
+    m_elementView = view;
+
+    const eng::Size size = view->getContentSize();
+    setContentSize(size);
+    setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    view->setPosition(eng::Vec2(size.width * 0.5f, size.height * 0.5f));
+    addChild(view);
+
+    m_type = element.type;
+    m_row = row;
+    m_column = column;
+    if (element.attributes & FLAG_BUBBLE) {
+        m_bubbleSprite = eng::Sprite::create(BUBBLE_PICTURE);
+        if (m_bubbleSprite) {
+            m_bubbleSprite->setPosition(eng::Vec2(size.width * 0.5f, size.height * 0.5f));
+            addChild(m_bubbleSprite.get(), 1);
+        }
+    }
+    m_attributes = element.attributes;
+    setRowColPropType(propType);
+    return true;
+}
+
+void MosaroSprite::addAttribute(int32_t flag) { m_attributes |= flag; }
+
+void MosaroSprite::removeAttribute(int32_t flag) {
+    m_attributes &= ~flag;
+    if (flag == FLAG_BUBBLE && m_bubbleSprite) {
+        m_bubbleSprite->removeFromParent();
+        m_bubbleSprite = nullptr;
+    }
+}
+
+void MosaroSprite::setRowColPropType(ROWCOLPROPTYPE type) {
+    m_rowColPropType = type;
+    if (isPropType() && m_elementView) m_elementView->setRotation(type == ROWCOL_ROW ? 90.0f : 0.0f);
+}
+
+std::string MosaroSprite::getPropType() const {
+    return propTypeOf(m_type, m_attributes, GameLayerUtil::getComposeCount());
+}
+
+bool MosaroSprite::isRowColProp() const { return isRowColPropType(getPropType()); }
+
+bool MosaroSprite::isColProp() const { return isPropType() && isRowColProp() && m_rowColPropType == ROWCOL_COLUMN; }
+
+bool MosaroSprite::isRowProp() const { return isPropType() && isRowColProp() && m_rowColPropType == ROWCOL_ROW; }
+
+bool MosaroSprite::isSameKind(const MosaroSprite* other) const {
+    if (!other) return false;
+    return isSameKindOfTypes(m_type, m_attributes, other->m_type, other->m_attributes);
+}
+
+// ---- views and animations ----
+
+eng::AnimationManager* MosaroSprite::viewAnimationManager() const {
+    if (m_element) return m_element->getAnimationManager();
+    if (m_bombElement) return m_bombElement->getAnimationManager();
+    return nullptr;
+}
+
+void MosaroSprite::runViewSequence(const std::string& name) {
+    if (eng::AnimationManager* manager = viewAnimationManager()) manager->runAnimationsForSequenceNamed(name);
+}
+
+std::string MosaroSprite::runningViewSequence() const {
+    eng::AnimationManager* manager = viewAnimationManager();
+    return manager ? manager->getRunningSequenceName() : std::string();
+}
+
+void MosaroSprite::playIdleAnimate(bool force) {
+    if (m_attributes & FLAG_EATPROPMONSTER) {
+        playBreathAnimate();
+        return;
+    }
+    if (!isBasicType() || isBomb() || !viewAnimationManager()) return;
+    const std::string running = runningViewSequence();
+    if (!running.empty() && running != "enter0") return;
+    if (force) {
+        runViewSequence("idle1");
+        return;
+    }
+    const int r = GameUtil::randomNumber(0, 10000);
+    if (r <= 5)
+        runViewSequence("idle1");
+    else if (r <= 8)
+        runViewSequence("idle0");
+}
+
+void MosaroSprite::playBreathAnimate() {
+    if (!(m_attributes & FLAG_EATPROPMONSTER) || !viewAnimationManager()) return;
+    const std::string running = runningViewSequence();
+    if (!running.empty() && running != "enter0") return;
+    if (GameUtil::randomNumber(0, 100) <= 5) runViewSequence("breath");
+}
+
+void MosaroSprite::playEatPropAnimate() {
+    if (!(m_attributes & FLAG_EATPROPMONSTER) || !viewAnimationManager()) return;
+    if (runningViewSequence().empty()) runViewSequence("eatProp");
+}
+
+void MosaroSprite::playJumpAnimate() {
+    if (m_attributes & FLAG_EATPROPMONSTER) runViewSequence("jump");
+}
+
+void MosaroSprite::playDownAnimate() {
+    if (m_attributes & FLAG_EATPROPMONSTER) runViewSequence("jump_down");
+}
+
+void MosaroSprite::setZergDoorStatus(bool open) {
+    if (!isZergEnd()) return;
+    const char* wanted = open ? "enter1" : "enter0";
+    if (runningViewSequence() != wanted) runViewSequence(wanted);
+}
+
+void MosaroSprite::updateShellSprite() {
+    char name[32];
+    std::snprintf(name, sizeof name, "enter%d", shellStage - 1);
+    runViewSequence(name);
+}
+
+void MosaroSprite::updateFishTankSprite() {
+    char name[32];
+    std::snprintf(name, sizeof name, "enter%d", fishTankLevel);
+    runViewSequence(name);
+}
+
+bool MosaroSprite::updateBombSprite() {
+    if (!isBomb() || !m_bombElement) return false;
+    return m_bombElement->reduce();
+}
+
+void MosaroSprite::lightup() {
+    if (!m_elementView || m_elementView->getChildrenCount() == 0) return;
+    if (eng::GLProgram* program = eng::ShaderCache::getInstance()->programForKey(SHADER_HIGHLIGHT))
+        m_elementView->getChildren().front()->setShaderProgram(program);
+}
+
+void MosaroSprite::normal() {
+    if (!m_elementView || m_elementView->getChildrenCount() == 0) return;
+    m_elementView->getChildren().front()->setShaderProgram(
+        eng::ShaderCache::getInstance()->programForKey(eng::GLProgram::SHADER_POSITION_TEXTURE_COLOR));
+}
+
+void MosaroSprite::changeAnchorTo(float anchorY) {
+    const float oldY = getAnchorPoint().y;
+    setAnchorPoint(eng::Vec2(0.5f, anchorY));
+    setPositionY(getPositionY() + (anchorY - oldY) * getContentSize().height);
+}
+
+void MosaroSprite::showMedicineBottleEffect() {
+    if (eng::Node* parent = getParent()) {
+        if (eng::Node* bottle = GameUtil::loadCCBNode(MEDICINE_BOTTLE_LAYOUT)) {
+            bottle->setPosition(getPosition() + eng::Vec2(32, 80));
+            parent->addChild(bottle, 1024);
+            bottle->runAction(eng::Sequence::create({eng::DelayTime::create(1.35f), eng::RemoveSelf::create()}));
+        }
+    }
+    playIdleAnimate(true);
+    runAction(eng::Sequence::create({
+        eng::DelayTime::create(0.7f),
+        eng::CallFunc::create([this] { changeAnchorInBottom(); }),
+        eng::ScaleTo::create(0.12f, 1.4f, 0.6f),
+        eng::ScaleTo::create(0.12f, 0.8f, 1.2f),
+        eng::ScaleTo::create(0.12f, 1.1f, 0.9f),
+        eng::ScaleTo::create(0.11f, 1.0f, 1.0f),
+        eng::CallFunc::create([this] { changeAnchorInCenter(); }),
+        eng::DelayTime::create(0.15f),
+        eng::CallFunc::create([this] { playIdleAnimate(true); }),
+    }));
+}
+
+bool MosaroSprite::sortBy(const MosaroSprite* a, const MosaroSprite* b) {
+    if (a->getRow() != b->getRow()) return a->getRow() < b->getRow();
+    return a->getColumn() < b->getColumn();
+}

@@ -1,0 +1,145 @@
+// One board piece: a node showing a piece's view, with the type name and attribute mask that
+// decide every rule, the cell it belongs to, and the per-piece state of the turn loop (busy
+// flag, removal mark, reward flag, drop path, shell stage, fish-tank level, bomb count).
+// Depends on the piece vocabulary (ElementDefine.h), the piece views (Element, BombElement)
+// and the engine's node, sprite, action and shader modules.
+#pragma once
+
+#include "ElementDefine.h"
+
+#include "base/RefPtr.h"
+#include "base/Types.h"
+#include "scene/Node.h"
+
+#include <string>
+#include <vector>
+
+namespace eng {
+class AnimationManager;
+class Sprite;
+} // namespace eng
+
+class Element;
+class BombElement;
+
+class MosaroSprite : public eng::Node {
+public:
+    // The key under which the highlight program of the custom shaders is kept in the
+    // engine's shader cache.
+    static constexpr const char* SHADER_HIGHLIGHT = "ShaderHighlight";
+
+    // A new piece: a bomb view showing bombTime for a type containing "bombelement"
+    // (bombCount = bombTime), otherwise an element view; a bubble cover when the mask has
+    // FLAG_BUBBLE. Never fails: a type whose layout cannot be read gets an empty view of
+    // cell size (and one log line) so the board stays playable.
+    static MosaroSprite* node(const MOSAROELEMENT& element, int row, int column, int bombTime,
+                              ROWCOLPROPTYPE propType);
+    ~MosaroSprite() override;
+
+    // The eight turn-loop properties, in this order.
+    virtual bool getUnStableFlag() const { return m_unStableFlag; }
+    virtual void setUnStableFlag(bool flag) { m_unStableFlag = flag; }
+    virtual bool getRewardFlag() const { return m_rewardFlag; }
+    virtual void setRewardFlag(bool flag) { m_rewardFlag = flag; }
+    virtual int getRow() const { return m_row; }
+    virtual void setRow(int row) { m_row = row; }
+    virtual int getColumn() const { return m_column; }
+    virtual void setColumn(int column) { m_column = column; }
+    virtual bool getIsNeedRemove() const { return m_isNeedRemove; }
+    virtual void setIsNeedRemove(bool flag) { m_isNeedRemove = flag; }
+    virtual int getValue() const { return m_value; }
+    virtual void setValue(int value) { m_value = value; }
+    virtual std::vector<eng::Vec2>& getDropPath() { return m_dropPath; }
+    virtual void setDropPath(const std::vector<eng::Vec2>& path) { m_dropPath = path; }
+    virtual bool getPlayerMatchFlag() const { return m_playerMatchFlag; }
+    virtual void setPlayerMatchFlag(bool flag) { m_playerMatchFlag = flag; }
+
+    const std::string& getType() const { return m_type; }
+    int32_t getAttributes() const { return m_attributes; }
+    // ORs the bits in.
+    void addAttribute(int32_t flag);
+    // Clears the bits; clearing FLAG_BUBBLE also takes the bubble cover away.
+    void removeAttribute(int32_t flag);
+    ROWCOLPROPTYPE getRowColPropType() const { return m_rowColPropType; }
+    // A prop set to ROWCOL_ROW shows its view turned by 90 degrees.
+    void setRowColPropType(ROWCOLPROPTYPE type);
+
+    // The child that draws the piece (an Element or a BombElement).
+    eng::Node* getElementView() const { return m_elementView.get(); }
+    Element* getElement() const { return m_element; }          // nullptr for a bomb
+    BombElement* getBombElement() const { return m_bombElement; } // nullptr for others
+    eng::Sprite* getBubbleSprite() const { return m_bubbleSprite.get(); }
+
+    // --- predicates on the attribute mask ---
+    bool isBasicType() const { return maskIsBasicType(m_attributes); }
+    bool isBomb() const { return maskIsBomb(m_attributes); }
+    bool isPropType() const { return maskIsPropType(m_attributes); }
+    bool isShell() const { return maskIsShell(m_attributes); }
+    bool isZerg() const { return maskIsZerg(m_attributes); }
+    bool isZergEnd() const { return maskIsZergEnd(m_attributes); }
+    bool isMiniFishTank() const { return maskIsMiniFishTank(m_attributes); }
+    bool canMove() const { return maskCanMove(m_attributes); }
+    bool canDrop() const { return maskCanDrop(m_attributes); }
+    bool isPropRemoveEnable() const { return maskIsPropRemoveEnable(m_attributes); }
+    bool isZergWalkable() const { return maskIsZergWalkable(m_attributes); }
+    bool isFull() const { return isFullPiece(m_attributes, shellStage, fishTankLevel, bombCount); }
+
+    // "compose<k>" for a basic piece of colour k while k is at most the number of unlocked
+    // special kinds; a prop's own type; otherwise "".
+    std::string getPropType() const;
+    bool isRowColProp() const;
+    bool isColProp() const;
+    bool isRowProp() const;
+    // Equal types, or a bomb whose type contains the other's type.
+    bool isSameKind(const MosaroSprite* other) const;
+
+    // --- views and animations ---
+    void playIdleAnimate(bool force);
+    void playBreathAnimate();
+    void playEatPropAnimate();
+    void playJumpAnimate();
+    void playDownAnimate();
+    void setZergDoorStatus(bool open);
+    void updateShellSprite();
+    void updateFishTankSprite();
+    // Counts the bomb view down one step; false for a piece that is no bomb.
+    bool updateBombSprite();
+    void lightup();
+    void normal();
+    void changeAnchorInBottom() { changeAnchorTo(0.0f); }
+    void changeAnchorInCenter() { changeAnchorTo(0.5f); }
+    void changeAnchorInTop() { changeAnchorTo(1.0f); }
+    void showMedicineBottleEffect();
+
+    // Row first, then column.
+    static bool sortBy(const MosaroSprite* a, const MosaroSprite* b);
+
+    int shellStage = 1;     // full at 3
+    int fishTankLevel = 1;  // full at 3
+    int bombCount = 4;      // moves left on a bomb
+
+private:
+    MosaroSprite() = default;
+    bool initWithElement(const MOSAROELEMENT& element, int row, int column, int bombTime, ROWCOLPROPTYPE propType);
+    eng::AnimationManager* viewAnimationManager() const;
+    // Runs a named sequence of the view's layout (nothing without one).
+    void runViewSequence(const std::string& name);
+    std::string runningViewSequence() const;
+    void changeAnchorTo(float anchorY);
+
+    bool m_unStableFlag = false;
+    bool m_rewardFlag = false;
+    int m_row = 0;
+    int m_column = 0;
+    bool m_isNeedRemove = false;
+    int m_value = 1;
+    std::vector<eng::Vec2> m_dropPath;
+    bool m_playerMatchFlag = false;
+    std::string m_type;
+    int32_t m_attributes = 0;
+    eng::RefPtr<eng::Node> m_elementView;
+    Element* m_element = nullptr;          // the view, when it is an Element
+    BombElement* m_bombElement = nullptr;  // the view, when it is a BombElement
+    eng::RefPtr<eng::Sprite> m_bubbleSprite;
+    ROWCOLPROPTYPE m_rowColPropType = ROWCOL_COLUMN;
+};

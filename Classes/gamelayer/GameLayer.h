@@ -1,0 +1,248 @@
+// The in-level layer and owner of the board: it builds the level from its map, holds the
+// board matrices, receives touches, and runs the whole game through its per-frame update.
+// Nothing new happens while any piece is unstable (moving or animating); every timed step
+// is measured on an idle timer that restarts whenever the board is busy.
+//
+// Board state lives in plain arrays indexed row * columns + column. The four board helpers
+// (queries, props, effects, automatic player) hold a pointer back to this layer and read
+// and change its fields directly.
+//
+// Depends on the map, the board node, the piece model, the four helpers, AudioHelper and
+// the engine's layer, scheduler, touch dispatch and actions.
+#pragma once
+
+#include "BossParam.h"
+#include "ElementDefine.h"
+#include "gamelayer/Across.h"
+#include "gamelayer/ZergPosParam.h"
+
+#include "base/RefPtr.h"
+#include "scene/Layer.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+class Scene;
+class Touch;
+class Scale9Sprite;
+} // namespace eng
+
+class BoardNode;
+class GameLayerAI;
+class GameLayerEffect;
+class GameLayerUseProp;
+class GameLayerUtil;
+class JellySprite;
+class MagicTerrainSprite;
+class MosaroMap;
+class MosaroSprite;
+
+// The level being played, raised to the player's highest playable level; the unlock
+// schedules read it. 1 until a level is played.
+extern int g_nLevel;
+
+class GameLayer : public eng::Layer {
+public:
+    using PieceRef = eng::RefPtr<MosaroSprite>;
+    using PieceList = std::vector<PieceRef>;
+
+    enum GameState { STATE_PLAYING = 0, STATE_ENDING = 1, STATE_BONUS = 2, STATE_ENDED = 3 };
+
+    // A scene holding a new game layer for the level; nullptr (with a log line) when the
+    // level cannot be loaded.
+    static eng::Scene* scene(int level, bool plusFive);
+    static GameLayer* create(int level, bool plusFive);
+    ~GameLayer() override;
+
+    // Touch handling: claims every touch; the touch may act only on a still board.
+    bool onTouchBegan(eng::Touch* touch) override;
+    void onTouchMoved(eng::Touch* touch) override;
+    void onTouchEnded(eng::Touch* touch) override;
+    // Targeted, priority 1, not swallowing.
+    void registerWithTouchDispatcher() override;
+    virtual MosaroMap* getMosaroMap() const { return mosaroMap.get(); }
+    virtual int getRestMove() const { return restMove; }
+    virtual int getLevelID() const { return levelId; }
+    using eng::Layer::init;
+    virtual bool init(int level, bool plusFive);
+    // The back key opens the pause dialog through the item bar's settings button.
+    virtual void onBackButtonPressedCallback();
+    void update(float dt) override;
+
+    void setShuffleFlag(bool flag) { shuffling = flag; }
+    // Levels 30, 50, 70 and 90.
+    bool isBossLevel() const;
+    // Restarts the level in place: lists, counters, flags and timers cleared, moves from
+    // the map, the board filled again.
+    void resetGameLayerInfo();
+
+    // The centre of a cell in the board node's space.
+    eng::Vec2 cellPosition(int row, int column) const;
+    int cellIndex(int row, int column) const { return row * columns + column; }
+    bool isInBoard(int row, int column) const { return row >= 0 && column >= 0 && row < rows && column < columns; }
+    MosaroSprite* pieceAt(int row, int column) const;
+
+    // No piece of pendingCollect is still unstable.
+    bool isCollect2Enable() const;
+
+    // --- operations the turn rules build on (filled in with their rules) ---
+    // Marks a piece for removal and damages its neighbours.
+    void markSpriteNeedRemove(MosaroSprite* piece);
+    // The removal rules of one marked piece (effects, shells, fish tanks, bubbles, targets,
+    // bombs); the caller clears the mark afterwards.
+    void removeMarkedSprite(MosaroSprite* piece);
+    // Sends the target pieces gathered by this frame's removals to the HUD.
+    void collectFrameTargets();
+    // Flies target pieces to the HUD and removes them.
+    void collectTargetElements(const PieceList& list);
+    // Marks every line of three or more on the still board and plays its erase sound.
+    void scanAndMarkMatches();
+    // Lets a piece fall along its drop path.
+    void drop(MosaroSprite* piece);
+    // Refills empty top cells with new pieces.
+    void dropNewElement();
+    // Takes a jelly out of its matrix and its parent and counts one "jelly".
+    void removeJellySprite(JellySprite* jelly);
+    void addCollection(const std::string& type, int n);
+    // The dead-board check of an idle board: hint search, or a shuffle.
+    void runDeadBoardCheck();
+    void ShowTipInfo();
+    void showFlashScreen();
+    // Opens the next tutorial step; false when its overlay cannot be made.
+    bool openNextGuideStep();
+    bool useAutoProp();
+    void restMoveToRowProp();
+    void gameOver();
+    void updateEatPropMonsters();
+    void checkMagicTerrainBombs();
+    void updateBombs();
+    void updateZergPos();
+    void updateZergEnd();
+    void updateZergRefreshParam();
+    void initPathFinder(const std::vector<unsigned char>& grid, int width, int height);
+    // Makes the boss character named by the parameters and adds it to the board.
+    void createBoss(const BOSSPARAM& param);
+
+    // --- the level ---
+    eng::RefPtr<MosaroMap> mosaroMap;
+    int levelId = 0;
+    int rows = 0;
+    int columns = 0;
+    int restMove = 0;
+    int initialMoves = 0;
+    int gameState = STATE_PLAYING;
+    int score = 0;
+    std::map<std::string, int> collected;
+    std::map<std::string, PieceList> pendingCollect;
+
+    // --- the board, one entry per cell ---
+    PieceList pieces;
+    std::vector<eng::RefPtr<JellySprite>> jellies;
+    std::vector<eng::RefPtr<MagicTerrainSprite>> terrains;
+    std::vector<unsigned char> maze;  // 1 where the cell is not part of the board
+
+    // --- nodes ---
+    eng::RefPtr<BoardNode> boardNode;
+    eng::RefPtr<eng::Node> effectNode;
+    eng::RefPtr<eng::Node> itemEffectNode;
+    eng::RefPtr<eng::Scale9Sprite> hintMarker;
+    eng::RefPtr<eng::Node> targetLayer;  // the target HUD
+    eng::RefPtr<eng::Node> itemLayer;    // the item bar
+
+    // --- touches, hints, timers ---
+    PieceRef selected;
+    PieceRef swapTarget;
+    PieceRef hintA;
+    PieceRef hintB;
+    bool hintReady = false;
+    float idleTime = 0;
+    float levelTime = 0;
+    float deadCheckTime = 0;
+    bool busy = false;
+    bool touchActive = false;
+    bool levelCompleteShown = false;
+    std::string composeType;
+    std::string composeBaseType;
+
+    // --- pieces of each kind and the queues of the after-move actions ---
+    PieceList zergs;
+    PieceList doors;
+    PieceList fishTanks;
+    PieceList eatPropMonsters;
+    PieceList bombs;
+    std::deque<PieceRef> fullFishTanks;
+    std::deque<PieceRef> explodedBombs;
+    std::vector<ZERGPOSPARAM> zergPositions;
+    bool eatPropPending = false;
+    bool bombsPending = false;
+    bool zergsPending = false;
+    bool bossPending = false;
+    bool zergRefreshPending = false;
+    bool zergAtDoor = false;
+    bool won = false;
+    bool bonusStarted = false;
+    eng::RefPtr<eng::Node> boss;
+    bool hasBoss = false;
+    bool guideActive = false;
+    int guideMoves = 0;
+    int guideStep = 1;
+    eng::RefPtr<eng::Node> introLayer;
+    bool shuffling = false;
+    int deadBoardCount = 0;
+    int composeCount = 0;
+    int bombZeroCount = 0;
+    std::string bombZeroType;
+    std::vector<Across> dropClaims;
+    PieceList bombStepList;
+    std::vector<unsigned char> pathMaze;  // the zergs' walk grid, 0 free
+    GRID guideCells[2];
+
+    // The target pieces gathered by this frame's removals, by type: ordinary removals
+    // (value 1) and pieces carried away by a prop effect (value 2).
+    std::map<std::string, PieceList> frameTargets;
+    std::map<std::string, PieceList> frameTargets2;
+
+    GameLayerUtil* getUtil() const { return m_util.get(); }
+    GameLayerUseProp* getUseProp() const { return m_useProp.get(); }
+    GameLayerEffect* getEffect() const { return m_effect.get(); }
+    GameLayerAI* getAI() const { return m_ai.get(); }
+
+protected:
+    GameLayer();
+
+private:
+    void clearLevelState();
+    // Rows, columns and moves from the map, fresh cell arrays, the board filled.
+    void fillBoard();
+    // The frame's phases; each returns false when the frame ends there.
+    bool runEnding();
+    bool runItemBarAndTimers(float dt);
+    void runRemovals();
+    void runStableBoard(float dt);
+    void runIdleSteps();
+    // The boss's parts of the frame loop.
+    bool isBossUnstable() const;
+    bool isBossDead() const;
+    void updateBossFrame();
+    void updateBossParam();
+    void playBossIdleAnimation();
+    // The HUD, the item bar and the player's records.
+    void createTargetLayer();
+    void createItemLayer();
+    void updateItemLayer();
+    void resetTargetLayer();
+    void showBossFullHealth();
+    int maxPlayLevel() const;
+    void recordLevelStart();
+    // A layout shown for a while at z-order 5 (banners).
+    void showBanner(const char* layout, float seconds);
+
+    std::unique_ptr<GameLayerEffect> m_effect;
+    std::unique_ptr<GameLayerUseProp> m_useProp;
+    std::unique_ptr<GameLayerUtil> m_util;
+    std::unique_ptr<GameLayerAI> m_ai;
+};
