@@ -147,9 +147,9 @@ bool MosaroMap::readLayers() {
     elementPropTypes.assign(cells, 0);
     blankCells.assign(cells, 0);
 
-    eng::TMXLayerInfo* meta = layerNamed(LAYER_META);
-    eng::TMXLayerInfo* element = layerNamed(LAYER_ELEMENT);
-    eng::TMXLayerInfo* status = layerNamed(LAYER_STATUS);
+    const eng::TMXLayerInfo* meta = layerNamed(LAYER_META);
+    const eng::TMXLayerInfo* element = layerNamed(LAYER_ELEMENT);
+    const eng::TMXLayerInfo* status = layerNamed(LAYER_STATUS);
     if (!meta) {
         ENG_ASSERT(false, "no meta layer found");
         return false;
@@ -159,10 +159,10 @@ bool MosaroMap::readLayers() {
         return false;
     }
 
-    auto readLayer = [&](eng::TMXLayerInfo* layer, std::vector<std::string>& types, std::vector<int>* propTypes) {
+    auto readLayer = [&](const eng::TMXLayerInfo* layer, std::vector<std::string>& types, std::vector<int>* propTypes) {
         for (int row = 0; row < rowCount; ++row) {
             for (int column = 0; column < colCount; ++column) {
-                const int gid = static_cast<int>(layer->getGID(column, row));
+                const int gid = static_cast<int>(layer->gidAt(column, row));
                 if (gid == 0) continue;
                 const std::map<std::string, std::string>* tile = mapInfo->propertiesForGID(gid);
                 if (!tile) continue;
@@ -178,8 +178,8 @@ bool MosaroMap::readLayers() {
     return true;
 }
 
-eng::TMXLayerInfo* MosaroMap::layerNamed(const std::string& name) const {
-    return mapInfo ? mapInfo->getLayer(name) : nullptr;
+const eng::TMXLayerInfo* MosaroMap::layerNamed(const std::string& name) const {
+    return mapInfo ? mapInfo->layerNamed(name) : nullptr;
 }
 
 const std::string& MosaroMap::cellType(const std::vector<std::string>& types, int row, int column) const {

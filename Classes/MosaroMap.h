@@ -20,7 +20,7 @@
 
 namespace eng {
 class TMXMapInfo;
-class TMXLayerInfo;
+struct TMXLayerInfo;
 } // namespace eng
 
 class GameLayer;
@@ -47,7 +47,7 @@ public:
 
     eng::TMXMapInfo* getMapInfo() const { return mapInfo.get(); }
     // The map description's layer of that name, or nullptr.
-    eng::TMXLayerInfo* layerNamed(const std::string& name) const;
+    const eng::TMXLayerInfo* layerNamed(const std::string& name) const;
 
     // A type drawn from bombChances (bomb) or chances; "" with a log line when the table
     // holds no range for the draw.
