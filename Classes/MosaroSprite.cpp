@@ -5,8 +5,7 @@
 #include "gamelayer/GameLayerUtil.h"
 #include "utils/GameUtil.h"
 
-#include "action/ActionInstant.h"
-#include "action/ActionInterval.h"
+#include "action/Actions.h"
 #include "base/Log.h"
 #include "layout/AnimationManager.h"
 #include "platform/GLProgram.h"

@@ -13,8 +13,7 @@
 #include "platform/AudioHelper.h"
 #include "utils/GameUtil.h"
 
-#include "action/ActionInstant.h"
-#include "action/ActionInterval.h"
+#include "action/Actions.h"
 #include "base/Log.h"
 #include "director/Director.h"
 #include "input/Touch.h"
