@@ -28,7 +28,7 @@ void AudioHelper::playBackgroundMusic(const std::string& file) {
     eng::AudioEngine::getInstance()->playBackgroundMusic(file, true);
 }
 
-void AudioHelper::stopBackgroundMusic() { eng::AudioEngine::getInstance()->stopBackgroundMusic(); }
+void AudioHelper::stopBackgroundMusic() { eng::AudioEngine::getInstance()->stopBackgroundMusic(true); }
 
 void AudioHelper::playSoundEffect(const std::string& file) { eng::AudioEngine::getInstance()->playEffect(file, false); }
 

@@ -1,0 +1,220 @@
+// Reading level maps: the shipped levels with their parameter rows, the draw tables and
+// their weights, bomb counts, boss properties, and damaged level files.
+#include "BoardTestSupport.h"
+
+#include "MosaroMap.h"
+#include "MosaroSprite.h"
+
+#include "base/RefPtr.h"
+
+#include <map>
+#include <set>
+
+using boardtest::BoardTest;
+using boardtest::fixtureLevel;
+
+namespace {
+
+eng::RefPtr<MosaroMap> load(int level) { return MosaroMap::create(fixtureLevel(level).c_str()); }
+
+struct ShippedLevel {
+    int level;
+    int rows;
+    int columns;
+    int moves;
+    std::map<std::string, int> targets;
+    std::vector<int> starScores;
+};
+
+class MosaroMapTest : public BoardTest {};
+
+TEST_F(MosaroMapTest, ShippedLevelsTakeSizeFromTheMapAndMovesTargetsStarsFromTheirRow) {
+    const ShippedLevel levels[] = {
+        {1, 7, 7, 20, {{"element1", 15}}, {600, 1200, 1800, 2700}},
+        {2, 8, 7, 20, {{"element2", 12}, {"element4", 12}}, {700, 1400, 2100, 3150}},
+        {3, 8, 8, 18, {{"element0", 30}}, {800, 1500, 2200, 3300}},
+        {4, 8, 8, 22, {{"bubble", 8}}, {900, 1700, 2500, 3750}},
+        {5, 8, 8, 22, {{"element4", 15}, {"element5", 15}}, {1000, 2000, 3000, 4500}},
+        {6, 8, 8, 25, {{"ice", 12}}, {1100, 2100, 3200, 4800}},
+        {7, 9, 8, 25, {{"element1", 20}, {"element2", 20}}, {1100, 2200, 3300, 4950}},
+        {8, 9, 8, 25, {{"element2", 20}, {"bubble", 4}, {"ice", 8}}, {1200, 2400, 3600, 5400}},
+        {9, 9, 8, 28, {{"element0", 50}, {"bubble", 6}}, {1300, 2600, 3900, 5850}},
+        {10, 9, 8, 30, {{"bubble", 6}, {"ice", 8}}, {1500, 3000, 4500, 6750}},
+    };
+    for (const ShippedLevel& expected : levels) {
+        SCOPED_TRACE(expected.level);
+        eng::RefPtr<MosaroMap> map = load(expected.level);
+        ASSERT_TRUE(map);
+        EXPECT_EQ(map->getRowCount(), expected.rows);
+        EXPECT_EQ(map->getColCount(), expected.columns);
+        EXPECT_EQ(map->getMoveCount(), expected.moves);
+        EXPECT_EQ(map->targets, expected.targets);
+        EXPECT_EQ(map->starScores, expected.starScores);
+        EXPECT_FALSE(map->isBoss);
+        EXPECT_GT(map->chances.total, 0);
+    }
+    EXPECT_FALSE(m_log.contains("Assert failed")) << m_log.lines().front();
+}
+
+TEST_F(MosaroMapTest, ChanceItemsBecomeRangesInTypeOrder) {
+    eng::RefPtr<MosaroMap> even = load(901);
+    ASSERT_TRUE(even);
+    using Ranges = std::map<std::string, std::pair<int, int>>;
+    EXPECT_EQ(even->chances.ranges, (Ranges{{"element1", {0, 1}}, {"element2", {1, 2}}}));
+    EXPECT_EQ(even->chances.total, 2);
+
+    // An item without a name is skipped; a repeated name keeps its first range while the
+    // total still grows.
+    eng::RefPtr<MosaroMap> odd = load(914);
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->chances.ranges, (Ranges{{"element1", {0, 2}}, {"element2", {2, 5}}}));
+    EXPECT_EQ(odd->chances.total, 9);
+}
+
+TEST_F(MosaroMapTest, SeededDrawsFollowTheChanceWeights) {
+    struct Case {
+        int level;
+        std::map<std::string, double> share;
+    };
+    const Case cases[] = {
+        {901, {{"element1", 0.5}, {"element2", 0.5}}},
+        {902, {{"element1", 0.0}, {"element2", 1.0}}},
+        {903, {{"element1", 1.0 / 6}, {"element2", 3.0 / 6}, {"element3", 2.0 / 6}}},
+    };
+    const int draws = 30000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        eng::RefPtr<MosaroMap> map = load(c.level);
+        ASSERT_TRUE(map);
+        std::map<std::string, int> counts;
+        for (int i = 0; i < draws; ++i) ++counts[map->getRandomType(false)];
+        for (const auto& entry : counts) EXPECT_TRUE(c.share.count(entry.first)) << entry.first;
+        for (const auto& expected : c.share) {
+            const double share = double(counts[expected.first]) / draws;
+            if (expected.second == 0.0)
+                EXPECT_EQ(counts[expected.first], 0) << expected.first;
+            else
+                EXPECT_NEAR(share, expected.second, 0.02) << expected.first;
+        }
+    }
+}
+
+TEST_F(MosaroMapTest, WithoutBombChancesBombDrawsMirrorTheBasicTable) {
+    eng::RefPtr<MosaroMap> map = load(903);
+    ASSERT_TRUE(map);
+    using Ranges = std::map<std::string, std::pair<int, int>>;
+    EXPECT_EQ(map->bombChances.ranges,
+              (Ranges{{"bombelement1", {0, 1}}, {"bombelement2", {1, 4}}, {"bombelement3", {4, 6}}}));
+    EXPECT_EQ(map->bombChances.total, map->chances.total);
+
+    // The same seed gives the bomb form of the very same draws.
+    std::vector<std::string> basic, bomb;
+    srand48(7);
+    for (int i = 0; i < 500; ++i) basic.push_back(map->getRandomType(false));
+    srand48(7);
+    for (int i = 0; i < 500; ++i) bomb.push_back(map->getRandomType(true));
+    for (int i = 0; i < 500; ++i) ASSERT_EQ(bomb[i], "bomb" + basic[i]) << i;
+}
+
+TEST_F(MosaroMapTest, OtherBaseTypeNeverRepeatsTheTypeAndStaysInItsTable) {
+    eng::RefPtr<MosaroMap> map = load(903);
+    ASSERT_TRUE(map);
+    for (int i = 0; i < 300; ++i) {
+        const std::string basic = map->getRandomOtherBaseType("element2");
+        EXPECT_TRUE(basic == "element1" || basic == "element3") << basic;
+        const std::string bomb = map->getRandomOtherBaseType("bombelement2");
+        EXPECT_TRUE(bomb == "bombelement1" || bomb == "bombelement3") << bomb;
+    }
+    // A table with no other type to give answers "" instead of drawing for ever.
+    eng::RefPtr<MosaroMap> single = load(902);
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->getRandomOtherBaseType("element2"), "");
+}
+
+TEST_F(MosaroMapTest, BombTimeNeedsExactlyTwoNumbers) {
+    struct Case {
+        int level;
+        int min, max;
+        std::set<int> counts;
+    };
+    const Case cases[] = {
+        {903, 5, 5, {5}},        // "5,5"
+        {904, 4, 4, {4}},        // "5" alone keeps the default
+        {905, 3, 6, {3, 4, 5}},  // " 3 , 6 ": the upper bound is never drawn
+        {901, 4, 4, {4}},        // no property
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        eng::RefPtr<MosaroMap> map = load(c.level);
+        ASSERT_TRUE(map);
+        EXPECT_EQ(map->bombTimeMin, c.min);
+        EXPECT_EQ(map->bombTimeMax, c.max);
+        std::set<int> seen;
+        for (int i = 0; i < 400; ++i) seen.insert(map->getBombMaxTime());
+        EXPECT_EQ(seen, c.counts);
+    }
+}
+
+TEST_F(MosaroMapTest, BossPropertiesFillTheBossParameters) {
+    eng::RefPtr<MosaroMap> map = load(914);
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(map->isBoss);
+    EXPECT_EQ(map->bossParam.name, "octopus");
+    EXPECT_EQ(map->bossParam.hp, 8);
+    EXPECT_EQ(map->bossParam.attackNum, (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(map->bossParam.freq, (std::vector<int>{2, 1, 0}));
+    // Two values are not three: the stage rhythm becomes "never" for all three stages.
+    EXPECT_EQ(map->bossParam.ultimateFreq, (std::vector<int>{-1, -1, -1}));
+    EXPECT_EQ(map->zergRefresh, 2);
+
+    eng::RefPtr<MosaroMap> plain = load(901);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->isBoss);
+    EXPECT_EQ(plain->zergRefresh, 0);
+}
+
+TEST_F(MosaroMapTest, DamagedLevelFilesAreRefusedWithTheirMessage) {
+    struct Case {
+        int level;
+        const char* message;  // "" when the reader itself refuses the file
+    };
+    const Case cases[] = {
+        {910, "Assert failed: no map property found"},
+        {911, "Assert failed: no meta layer found"},
+        {912, "Assert failed: no meta or element or status layer found"},
+        {913, ""},
+        {999, ""},  // no such file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        m_log.clear();
+        EXPECT_FALSE(load(c.level));
+        if (*c.message) {
+            EXPECT_TRUE(m_log.contains(c.message));
+            EXPECT_TRUE(m_log.contains("Classes/MosaroMap function:"));
+        } else {
+            EXPECT_TRUE(m_log.contains("MosaroMap: cannot read the level file " + fixtureLevel(c.level)));
+        }
+        // The game layer of such a level is not made, and nothing crashes.
+        EXPECT_EQ(GameLayer::scene(c.level, false), nullptr);
+    }
+}
+
+TEST_F(MosaroMapTest, CellTypesComeFromTheTileProperties) {
+    eng::RefPtr<MosaroMap> map = load(906);
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(map->isBlankGrid(0, 0));
+    EXPECT_TRUE(map->isBlankGrid(1, 2));
+    EXPECT_TRUE(map->isBlankGrid(2, 3));
+    EXPECT_FALSE(map->isBlankGrid(0, 1));
+    EXPECT_FALSE(map->isBlankGrid(-1, 0));
+    EXPECT_FALSE(map->isBlankGrid(0, 5));
+    EXPECT_EQ(map->elementType(0, 0), "element1");  // blank in meta wins later
+    EXPECT_EQ(map->elementType(3, 1), "ice");
+    EXPECT_EQ(map->elementType(2, 4), "random");
+    EXPECT_EQ(map->statusType(2, 1), "bubble");
+    EXPECT_EQ(map->metaType(3, 3), "jelly");
+    EXPECT_EQ(map->metaType(3, 4), "");
+}
+
+} // namespace
