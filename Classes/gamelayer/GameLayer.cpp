@@ -6,6 +6,7 @@
 #include "MosaroMap.h"
 #include "MosaroSprite.h"
 #include "data/ParamInfoLoader.h"
+#include "database/DBHandler.h"
 #include "gamelayer/GameLayerAI.h"
 #include "gamelayer/GameLayerEffect.h"
 #include "gamelayer/GameLayerUseProp.h"
@@ -430,6 +431,17 @@ void GameLayer::runIdleSteps() {
     }
 }
 
+int GameLayer::maxPlayLevel() const { return DBHandler::m_instance.getMaxPlayLevel(); }
+
+void GameLayer::recordLevelStart() {
+    DBHandler::m_instance.addTotalStartNum();
+    FLURRYPARAM event;
+    event.levelId = levelId;
+    event.failNum = DBHandler::m_instance.getLevelFailNum(levelId);
+    event.maxLevel = maxPlayLevel() - 1;
+    GameLayerUtil::setFlurryInfo("start_level_any", event);
+}
+
 void GameLayer::showBanner(const char* layout, float seconds) {
     eng::Node* banner = GameUtil::loadCCBNode(layout);
     if (!banner) return;
@@ -515,7 +527,3 @@ void GameLayer::createItemLayer() {}
 void GameLayer::updateItemLayer() {}
 void GameLayer::resetTargetLayer() {}
 void GameLayer::showBossFullHealth() {}
-// The player's highest playable level, and the level start in the database and the
-// analytics (player database, level end).
-int GameLayer::maxPlayLevel() const { return 0; }
-void GameLayer::recordLevelStart() {}

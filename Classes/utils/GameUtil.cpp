@@ -2,6 +2,8 @@
 
 #include "ZelvoConfig.h"
 #include "base/Log.h"
+#include "layout/LayoutReader.h"
+#include "layout/NodeLoaderLibrary.h"
 #include "platform/FileUtils.h"
 #include "utils/Rc4.h"
 
@@ -168,4 +170,9 @@ std::string GameUtil::fileMD5Hash(const std::string& fileName) {
     }
     eng::log("%s 's hash is %s", fileName.c_str(), hex.c_str());
     return hex;
+}
+
+eng::Node* GameUtil::loadCCBNode(const std::string& file) {
+    eng::LayoutReader* reader = eng::LayoutReader::create(eng::NodeLoaderLibrary::create());
+    return reader->readNodeGraphFromFile(file);
 }

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace eng {
+class Node;
+}
+
 class GameUtil {
 public:
     // The lines of a text table, in file order. With decode set, the name is mapped to its
@@ -57,6 +61,10 @@ public:
     // The 32 lower-case hex digits of the MD5 of the file's bytes, logged with the name;
     // empty when the file cannot be read.
     static std::string fileMD5Hash(const std::string& fileName);
+
+    // The root node of a layout file read with the engine's own loaders only (no member
+    // assigner, callback resolver or listener), autoreleased; nullptr when it cannot be read.
+    static eng::Node* loadCCBNode(const std::string& file);
 };
 
 // Without trailing / leading white space (space, line feed, carriage return, tab).

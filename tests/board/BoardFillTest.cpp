@@ -155,7 +155,9 @@ TEST_F(BoardFillTest, ShippedLevelsStartWithoutLinesAndWithEveryCellFilled) {
             for (int column = 0; column < layer->columns; ++column) {
                 MosaroSprite* piece = layer->pieceAt(row, column);
                 EXPECT_EQ(piece == nullptr, layer->getMosaroMap()->isBlankGrid(row, column));
-                if (piece) EXPECT_FALSE(layer->getUtil()->checkSelfMatch(piece));
+                if (piece) {
+                    EXPECT_FALSE(layer->getUtil()->checkSelfMatch(piece));
+                }
             }
         }
     }
