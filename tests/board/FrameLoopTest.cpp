@@ -150,8 +150,9 @@ TEST_F(FrameLoopTest, TouchesWaitWhileAPieceMovesAndForTwoTenthsAfter) {
     const double moveStart = m_time;
     step();
     EXPECT_TRUE(m_layer->busy);
-    EXPECT_FALSE(tap(2, 3));
-    EXPECT_EQ(m_layer->selected, nullptr);
+    EXPECT_FALSE(tap(4, 1));
+    EXPECT_FALSE(m_layer->touchActive);
+    EXPECT_EQ(m_layer->selected.get(), m_layer->pieceAt(2, 3));  // a refused touch changes nothing
     EXPECT_EQ(probe.began, 2);
 
     // Refused while the piece moves (0.3 s) and for 0.2 s of stillness after.
@@ -180,7 +181,9 @@ TEST_F(FrameLoopTest, TouchesOutsideTheBoardSelectNothing) {
         EXPECT_EQ(m_layer->selected, nullptr);
     }
     // A blank corner cell of level 3 holds no piece to select.
-    EXPECT_FALSE(tap(0, 0));
+    ASSERT_TRUE(tap(1, 1));
+    tap(0, 0);
+    EXPECT_TRUE(m_layer->touchActive);
     EXPECT_EQ(m_layer->selected, nullptr);
 }
 
@@ -203,10 +206,9 @@ TEST_F(FrameLoopTest, IdleTimerRestartsOnEveryBusyFrame) {
     EXPECT_FALSE(m_layer->touchActive);
     EXPECT_NEAR(m_layer->levelTime, 1.0f + 10 * FRAME, 2 * FRAME);  // the level clock runs on
 
-    step(30);  // the piece lands within these frames; the timer starts again from there
+    step(30);  // the piece lands 0.25 s after it started; the timer counts from there
     EXPECT_FALSE(m_layer->busy);
-    EXPECT_GT(m_layer->idleTime, 0.0f);
-    EXPECT_LT(m_layer->idleTime, 0.35f);
+    EXPECT_NEAR(m_layer->idleTime, 40 * FRAME - 0.25f, 1.5f * FRAME);
 
     // A piece marked for removal keeps the board busy too, for the frame that handles it.
     m_layer->pieceAt(2, 2)->setIsNeedRemove(true);
