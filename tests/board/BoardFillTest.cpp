@@ -184,4 +184,45 @@ TEST_F(BoardFillTest, TutorialBoardsKeepTheirFixedFish) {
     }
 }
 
+TEST_F(BoardFillTest, MonstersDoorsTanksSpawnCellsAndTerrainAreRecorded) {
+    eng::RefPtr<GameLayer> layer = open(916);
+    ASSERT_TRUE(layer);
+    ASSERT_EQ(layer->zergPositions.size(), 2u);
+    const GRID spawns[2] = {{0, 0}, {1, 2}};
+    for (int i = 0; i < 2; ++i) {
+        const ZERGPOSPARAM& spawn = layer->zergPositions[i];
+        EXPECT_TRUE(spawn.enabled);
+        EXPECT_EQ(GRID(spawn.row, spawn.col), spawns[i]);
+        EXPECT_EQ(spawn.maxZergs, 2);  // the map's "zergpos"
+        EXPECT_EQ(spawn.countDown, ZERGPOSPARAM::MAXREFRESHTIMES);
+    }
+    using List = GameLayer::PieceList;
+    EXPECT_EQ(layer->zergs, (List{layer->pieceAt(0, 1)}));
+    EXPECT_EQ(layer->doors, (List{layer->pieceAt(1, 0), layer->pieceAt(2, 3)}));
+    EXPECT_EQ(layer->fishTanks, (List{layer->pieceAt(1, 3)}));
+    EXPECT_EQ(layer->eatPropMonsters, (List{layer->pieceAt(2, 1)}));
+    EXPECT_EQ(layer->pieceAt(2, 1)->getZOrder(), 2);  // monsters above the other pieces
+    EXPECT_EQ(layer->pieceAt(1, 0)->getZOrder(), 1);
+
+    // Magic terrain from the meta layer (0,3) and from the status layer (2,0).
+    for (const GRID& cell : {GRID(0, 3), GRID(2, 0)}) {
+        MagicTerrainSprite* terrain = layer->terrains[layer->cellIndex(cell.row, cell.column)].get();
+        ASSERT_NE(terrain, nullptr);
+        EXPECT_EQ(GRID(terrain->getRow(), terrain->getColumn()), cell);
+        EXPECT_EQ(terrain->getPosition(), layer->cellPosition(cell.row, cell.column));
+        EXPECT_TRUE(layer->pieceAt(cell.row, cell.column)->getAttributes() & FLAG_MAGICTERRAIN);
+    }
+    int terrains = 0;
+    for (const auto& t : layer->terrains) terrains += t != nullptr;
+    EXPECT_EQ(terrains, 2);
+
+    // Zergs cannot walk over a zerg, a tank or a monster; doors and terrain are open.
+    const std::vector<unsigned char> walk = {
+        0, 1, 0, 0,  //
+        0, 0, 0, 1,  //
+        0, 1, 0, 0,  //
+    };
+    EXPECT_EQ(layer->pathMaze, walk);
+}
+
 } // namespace

@@ -200,4 +200,27 @@ TEST_F(PieceViewTest, PenaltyViewShowsTheSignedChange) {
     }
 }
 
+TEST_F(PieceViewTest, MedicineBottleSquashesThePieceAndSettlesBack) {
+    eng::Scene* scene = stage();
+    eng::RefPtr<MosaroSprite> p = MosaroSprite::node({"element2", FLAG_BASIC}, 0, 0, 4, ROWCOL_NONE);
+    p->setPosition(eng::Vec2(200, 300));
+    scene->addChild(p.get());
+    p->showMedicineBottleEffect();
+    EXPECT_EQ(p->getElement()->getAnimationManager()->getRunningSequenceName(), "idle1");
+    step(0.6f);  // the 0.7 s pause
+    EXPECT_EQ(p->getAnchorPoint(), eng::Vec2(0.5f, 0.5f));
+    EXPECT_FLOAT_EQ(p->getScaleX(), 1.0f);
+    step(0.2f);  // squashing on its bottom edge
+    EXPECT_EQ(p->getAnchorPoint(), eng::Vec2(0.5f, 0.0f));
+    EXPECT_GT(p->getScaleX(), 1.0f);
+    EXPECT_LT(p->getScaleY(), 1.0f);
+    EXPECT_FLOAT_EQ(p->getPositionY(), 300 - p->getContentSize().height / 2);
+    step(0.7f);  // 1.32 s in all
+    EXPECT_EQ(p->getAnchorPoint(), eng::Vec2(0.5f, 0.5f));
+    EXPECT_FLOAT_EQ(p->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(p->getScaleY(), 1.0f);
+    EXPECT_EQ(p->getPosition(), eng::Vec2(200, 300));
+    EXPECT_EQ(p->getNumberOfRunningActions(), 0u);
+}
+
 } // namespace
