@@ -5,7 +5,8 @@ format (docs/layout-format.md); this script is the readable source of their comm
 Run by hand after changing it:
     tools/layouts/make_piece_layouts.py
 Sequences the game plays on the pieces:
-  fish "element1".."element5": enter0 (plays by itself), idle0, idle1
+  fish "element1".."element5": enter0, idle0, idle1 (none plays by itself: pieces are made
+    by the hundred during play and start still)
   "shell": enter0 .. enter2 (one per stage); "minifishtank": enter1 .. enter3 (its fill)
   "end" (the zerg door): enter0 closed, enter1 open
   "eatpropmonster": enter0, breath, eatProp, jump, jump_down
@@ -60,7 +61,7 @@ def fish(colour):
             "idle1": {"rotation": keys((0, 0), (0.2, -10), (0.45, 10), (0.7, -5), (0.9, 0))},
         })
     ], [
-        {"name": "enter0", "duration": 0.25, "autoPlay": True},
+        {"name": "enter0", "duration": 0.25},
         {"name": "idle0", "duration": 0.6},
         {"name": "idle1", "duration": 0.9},
     ])
@@ -89,7 +90,7 @@ def eater():
         "jump": {"position": keys((0, [HALF, HALF]), (0.3, [HALF, HALF + 40]), (0.5, [HALF, HALF]))},
         "jump_down": {"position": keys((0, [HALF, HALF + 40]), (0.25, [HALF, HALF]))},
     })], [
-        {"name": "enter0", "duration": 0.2, "autoPlay": True},
+        {"name": "enter0", "duration": 0.2},
         {"name": "breath", "duration": 1.0},
         {"name": "eatProp", "duration": 0.6},
         {"name": "jump", "duration": 0.5},
