@@ -368,4 +368,18 @@ TEST_F(FrameLoopTest, ResetGivesAFreshBoardWithTheStartingMoves) {
     EXPECT_GT(m_layer->idleTime, 0.0f);
 }
 
+TEST_F(FrameLoopTest, TimeJumpLandsAMovingPieceBeforeTheNextFrame) {
+    ASSERT_TRUE(start(3));
+    step(15);
+    eng::Director::getInstance()->setTimeJump(true);
+    moveFor(m_layer->pieceAt(6, 2), 3.0f);
+    step();
+    EXPECT_TRUE(m_layer->busy);  // the frame that saw it move
+    EXPECT_FALSE(m_layer->pieceAt(6, 2)->getUnStableFlag());
+    step();
+    EXPECT_FALSE(m_layer->busy);
+    EXPECT_FLOAT_EQ(m_layer->idleTime, FRAME);
+    eng::Director::getInstance()->setTimeJump(false);
+}
+
 } // namespace
