@@ -10,7 +10,7 @@ zelvo_services_start_postgres() {
     return 0
   fi
   local bin
-  bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+  bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
   if [[ -z "$bin" || ! -x "$bin/initdb" || ! -x "$bin/pg_ctl" ]]; then
     echo "services: PostgreSQL is not installed; the PostgreSQL backend tests will skip"
     return 0
