@@ -60,3 +60,7 @@ zelvo_services_stop() {
 
 zelvo_services_start_postgres
 trap zelvo_services_stop EXIT
+# A run stopped by a signal still removes its server (the EXIT trap runs on exit).
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
