@@ -172,7 +172,8 @@ std::string GameUtil::fileMD5Hash(const std::string& fileName) {
     return hex;
 }
 
-eng::Node* GameUtil::loadCCBNode(const std::string& file) {
+eng::Node* GameUtil::loadCCBNode(const std::string& fileName) {
+    // The reader is autoreleased: it lives until the end of the frame, its nodes beyond.
     eng::LayoutReader* reader = eng::LayoutReader::create(eng::NodeLoaderLibrary::create());
-    return reader->readNodeGraphFromFile(file);
+    return reader ? reader->readNodeGraphFromFile(fileName) : nullptr;
 }

@@ -1,7 +1,8 @@
 // Static helpers the whole game shares: reading the encrypted text tables into lines,
 // splitting and trimming strings, the one random generator (POSIX lrand48), the clock,
-// file hashes and the hex-armoured RC4 of the score-server payloads.
-// Depends on the engine's file access and log, the RC4 codec and OpenSSL's digests.
+// file hashes, the hex-armoured RC4 of the score-server payloads and plain layout loading.
+// Depends on the engine's file access, log and layout reader, the RC4 codec and OpenSSL's
+// digests.
 #pragma once
 
 #include <cstdint>
@@ -62,9 +63,10 @@ public:
     // empty when the file cannot be read.
     static std::string fileMD5Hash(const std::string& fileName);
 
-    // The root node of a layout file read with the engine's own loaders only (no member
-    // assigner, callback resolver or listener), autoreleased; nullptr when it cannot be read.
-    static eng::Node* loadCCBNode(const std::string& file);
+    // The root node (autoreleased) of a layout file read with the engine's default loaders
+    // and no member binder, callback resolver or listener; nullptr (logged by the reader)
+    // when the file cannot be read. Classes that bind members use their own readers.
+    static eng::Node* loadCCBNode(const std::string& fileName);
 };
 
 // Without trailing / leading white space (space, line feed, carriage return, tab).

@@ -4,6 +4,10 @@
 #include "utils/GameUtil.h"
 
 #include "TempAssets.h"
+#include "base/AutoreleasePool.h"
+#include "base/RefPtr.h"
+#include "layout/AnimationManager.h"
+#include "scene/Node.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +225,43 @@ TEST(GameUtil, FileMd5Hash) {
     EXPECT_TRUE(log.contains("fox.txt 's hash is 9e107d9d372bb6826bd81d3542a419d6"));
     EXPECT_EQ(GameUtil::fileMD5Hash("empty.txt"), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(GameUtil::fileMD5Hash("missing.txt"), "");
+}
+
+TEST(GameUtil, LoadCCBNodeBuildsTheTreeOfAPlainLayoutFile) {
+    TempAssets assets;
+    assets.writePlain("newccb/ui/cloudNode.ccbi", R"({
+      "layout": 1,
+      "sequences": [{"name": "drift", "duration": 1.0, "autoPlay": true}],
+      "root": {"class": "Node", "size": [640, 480], "children": [
+        {"class": "Node", "name": "puff", "position": [100, 200], "tag": 7}
+      ]}
+    })");
+    testsupport::LogCapture log;
+    {
+        eng::RefPtr<eng::Node> root = GameUtil::loadCCBNode("newccb/ui/cloudNode.ccbi");
+        ASSERT_NE(root.get(), nullptr);
+        eng::AutoreleasePool::current().clear();  // the reader goes, the tree stays
+        EXPECT_EQ(root->getContentSize().width, 640.0f);
+        eng::Node* puff = root->getChildByName("puff");
+        ASSERT_NE(puff, nullptr);
+        EXPECT_EQ(puff->getTag(), 7);
+        EXPECT_EQ(puff->getPositionX(), 100.0f);
+        eng::AnimationManager* manager = eng::AnimationManager::forNode(root.get());
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->getRunningSequenceName(), "drift");
+    }
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(GameUtil, LoadCCBNodeOfAMissingOrDamagedFileGivesNothing) {
+    TempAssets assets;
+    assets.writePlain("newccb/ui/broken.ccbi", "{\"layout\": 1, \"root\": ");
+    testsupport::LogCapture log;
+    EXPECT_EQ(GameUtil::loadCCBNode("newccb/ui/missing.ccbi"), nullptr);
+    EXPECT_EQ(GameUtil::loadCCBNode("newccb/ui/broken.ccbi"), nullptr);
+    eng::AutoreleasePool::current().clear();
+    EXPECT_TRUE(log.contains("missing.ccbi"));
+    EXPECT_TRUE(log.contains("broken.ccbi"));
 }
 
 } // namespace
