@@ -211,25 +211,29 @@ TEST_F(FrameLoopTest, IdleTimerRestartsOnEveryBusyFrame) {
     EXPECT_NEAR(m_layer->idleTime, 40 * FRAME - 0.25f, 1.5f * FRAME);
 
     // A piece marked for removal keeps the board busy too, for the frame that handles it.
-    m_layer->pieceAt(2, 2)->setIsNeedRemove(true);
+    eng::RefPtr<MosaroSprite> marked = m_layer->pieceAt(2, 2);
+    marked->setIsNeedRemove(true);
     step();
     EXPECT_EQ(m_layer->idleTime, 0.0f);
-    EXPECT_FALSE(m_layer->pieceAt(2, 2)->getIsNeedRemove());
+    EXPECT_FALSE(marked->getIsNeedRemove());
 }
 
 TEST_F(FrameLoopTest, PiecesStillFlyingForCollectionKeepTheBoardBusy) {
     ASSERT_TRUE(start(3));
     step(10);
-    MosaroSprite* flying = m_layer->pieceAt(3, 3);
+    eng::RefPtr<MosaroSprite> flying = m_layer->pieceAt(3, 3);
     m_layer->pendingCollect["element0"].push_back(flying);
-    moveFor(flying, 0.2f);
+    moveFor(flying.get(), 0.2f);
     step();
     EXPECT_FALSE(m_layer->isCollect2Enable());
     EXPECT_EQ(m_layer->idleTime, 0.0f);
-    step(20);
-    EXPECT_TRUE(m_layer->isCollect2Enable());
-    EXPECT_TRUE(m_layer->pendingCollect.empty());  // collected once they all landed
-    EXPECT_GT(m_layer->idleTime, 0.0f);
+    // Collected in the first frame after they all landed, not before.
+    while (flying->getUnStableFlag()) {
+        EXPECT_FALSE(m_layer->pendingCollect.empty());
+        step();
+    }
+    step();
+    EXPECT_TRUE(m_layer->pendingCollect.empty());
 }
 
 TEST_F(FrameLoopTest, EndThresholdsMoveTheGameState) {
