@@ -38,33 +38,42 @@ std::function<int()>& clockFunction() {
 // An integer member of an object, 0 when absent or not a number (a document edited by
 // hand must not stop the game).
 int intMember(const Json::Value& object, const char* key) {
-    if (!object.isObject()) return 0;
+    if (!object.isObject())
+        return 0;
     const Json::Value* v = object.find(key, key + std::strlen(key));
-    if (v == nullptr || !v->isNumeric() || !v->isConvertibleTo(Json::intValue)) return 0;
+    if (v == nullptr || !v->isNumeric() || !v->isConvertibleTo(Json::intValue))
+        return 0;
     return v->asInt();
 }
 
 // The object member key of document, made an object when it is anything else.
 Json::Value& objectMember(Json::Value& document, const char* key) {
     Json::Value& member = document[key];
-    if (!member.isObject()) member = Json::Value(Json::objectValue);
+    if (!member.isObject())
+        member = Json::Value(Json::objectValue);
     return member;
 }
 
-std::string styled(const Json::Value& document) { return Json::StyledWriter().write(document); }
+std::string styled(const Json::Value& document) {
+    return Json::StyledWriter().write(document);
+}
 
 } // namespace
 
 // ---- Clock ---------------------------------------------------------------------------
 
-void DBHandler::setClock(std::function<int()> clock) { clockFunction() = std::move(clock); }
+void DBHandler::setClock(std::function<int()> clock) {
+    clockFunction() = std::move(clock);
+}
 
 int DBHandler::now() {
     const auto& clock = clockFunction();
     return clock ? clock() : GameUtil::getNowSec();
 }
 
-std::string DBHandler::databasePath() { return eng::FileUtils::getInstance().getWritablePath() + DB_FILE_NAME; }
+std::string DBHandler::databasePath() {
+    return eng::FileUtils::getInstance().getWritablePath() + DB_FILE_NAME;
+}
 
 // ---- Opening and storage -----------------------------------------------------------------
 
@@ -72,11 +81,13 @@ bool DBHandler::init() {
     close();
     const std::string path = databasePath();
     const char* failure = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         failure = "cannot open";
     } else if (sqlite3_key(m_db, ZELVO_DB_KEY, static_cast<int>(std::strlen(ZELVO_DB_KEY))) != SQLITE_OK) {
         failure = "cannot apply the key";
-    } else if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    } else if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+               SQLITE_OK) {
         // The first read decrypts page 1: a wrong key or a damaged file fails here,
         // before anything could be written.
         failure = "cannot read (wrong key or damaged file)";
@@ -86,9 +97,9 @@ bool DBHandler::init() {
         failure = "cannot set synchronous writes";
     } else {
         createTablesIfNeeded();
-        const char* texts[4] = {"SELECT * FROM USERINFO where KEY = 0", "REPLACE INTO USERINFO (KEY, INFO) VALUES (?,?)",
-                                "SELECT * FROM LEVELINFO where KEY = 0",
-                                "REPLACE INTO LEVELINFO (KEY, INFO) VALUES (?,?)"};
+        const char* texts[4] = {
+            "SELECT * FROM USERINFO where KEY = 0", "REPLACE INTO USERINFO (KEY, INFO) VALUES (?,?)",
+            "SELECT * FROM LEVELINFO where KEY = 0", "REPLACE INTO LEVELINFO (KEY, INFO) VALUES (?,?)"};
         sqlite3_stmt** statements[4] = {&s_userSelect, &s_userWrite, &s_levelSelect, &s_levelWrite};
         for (int i = 0; i < 4 && failure == nullptr; ++i) {
             if (sqlite3_prepare_v2(m_db, texts[i], -1, statements[i], nullptr) != SQLITE_OK) {
@@ -103,7 +114,8 @@ bool DBHandler::init() {
         return false;
     }
     m_writable = true;
-    if (queryUser() && queryLevel()) return true;
+    if (queryUser() && queryLevel())
+        return true;
     eng::log("DB: \"%s\" holds player data that cannot be read; it is left untouched", path.c_str());
     close();
     return false;
@@ -122,12 +134,14 @@ int DBHandler::createTablesIfNeeded() {
 
 bool DBHandler::loadDocument(sqlite3_stmt* select, Json::Value& document, const char* what,
                              bool (DBHandler::*write)(), void (*defaults)(Json::Value&)) {
-    if (select == nullptr) return false;
+    if (select == nullptr)
+        return false;
     if (sqlite3_column_count(select) != 2) {
         const std::string message = std::string("wrong fieldCount in ") + what + " select";
         ENG_ASSERT(false, message.c_str());
     }
-    if (sqlite3_reset(select) != SQLITE_OK) return false;
+    if (sqlite3_reset(select) != SQLITE_OK)
+        return false;
     int rc = sqlite3_step(select);
     if (rc == SQLITE_ROW) {
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
@@ -152,7 +166,8 @@ bool DBHandler::loadDocument(sqlite3_stmt* select, Json::Value& document, const 
     if (rc != SQLITE_DONE) {
         // Only an empty table is a first run; a read error must never be answered by
         // writing fresh defaults over the player's data.
-        eng::log("DB: cannot read the %s document of \"%s\": %s", what, databasePath().c_str(), sqlite3_errmsg(m_db));
+        eng::log("DB: cannot read the %s document of \"%s\": %s", what, databasePath().c_str(),
+                 sqlite3_errmsg(m_db));
         return false;
     }
     document = Json::Value(Json::objectValue);
@@ -161,7 +176,9 @@ bool DBHandler::loadDocument(sqlite3_stmt* select, Json::Value& document, const 
     return (this->*write)();
 }
 
-bool DBHandler::queryUser() { return loadDocument(s_userSelect, m_user, "user", &DBHandler::updateUser, &userDefaults); }
+bool DBHandler::queryUser() {
+    return loadDocument(s_userSelect, m_user, "user", &DBHandler::updateUser, &userDefaults);
+}
 
 bool DBHandler::queryLevel() {
     return loadDocument(s_levelSelect, m_level, "level", &DBHandler::updateLevel, &levelDefaults);
@@ -194,13 +211,15 @@ bool DBHandler::writeDocument(sqlite3_stmt* write, const Json::Value& document, 
     if (ok) {
         const std::string text = styled(document);
         ok = sqlite3_bind_int(write, 1, 0) == SQLITE_OK &&
-             sqlite3_bind_text(write, 2, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+             sqlite3_bind_text(write, 2, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT) ==
+                 SQLITE_OK;
         ok = ok && sqlite3_step(write) == SQLITE_DONE;
         ok = sqlite3_reset(write) == SQLITE_OK && ok;
     }
     if (!ok) {
         eng::log("Error in %s", what);
-        if (m_db != nullptr) eng::log("DB: \"%s\": %s", databasePath().c_str(), sqlite3_errmsg(m_db));
+        if (m_db != nullptr)
+            eng::log("DB: \"%s\": %s", databasePath().c_str(), sqlite3_errmsg(m_db));
     }
     return ok;
 }
@@ -210,7 +229,9 @@ bool DBHandler::updateUser() {
     return writeDocument(s_userWrite, m_user, "updateUser");
 }
 
-bool DBHandler::updateLevel() { return writeDocument(s_levelWrite, m_level, "updateLevel"); }
+bool DBHandler::updateLevel() {
+    return writeDocument(s_levelWrite, m_level, "updateLevel");
+}
 
 void DBHandler::finalizeAll() {
     for (sqlite3_stmt** s : {&s_userSelect, &s_userWrite, &s_levelSelect, &s_levelWrite}) {
@@ -233,36 +254,51 @@ void DBHandler::close() {
 
 // ---- Gems and flags ----------------------------------------------------------------------
 
-int DBHandler::userInt(const char* key) const { return intMember(m_user, key); }
+int DBHandler::userInt(const char* key) const {
+    return intMember(m_user, key);
+}
 
-int DBHandler::getGemCount() const { return userInt("gem"); }
+int DBHandler::getGemCount() const {
+    return userInt("gem");
+}
 
 bool DBHandler::addGem(int delta) {
     const long long next = static_cast<long long>(getGemCount()) + delta;
-    if (next < 0 || next > INT32_MAX) return false;
+    if (next < 0 || next > INT32_MAX)
+        return false;
     m_user["gem"] = static_cast<int>(next);
     return updateUser();
 }
 
-int DBHandler::getUserMask() const { return userInt("mask"); }
+int DBHandler::getUserMask() const {
+    return userInt("mask");
+}
 
-int DBHandler::isRateApp() const { return getUserMask() & MASK_RATED; }
+int DBHandler::isRateApp() const {
+    return getUserMask() & MASK_RATED;
+}
 
 bool DBHandler::setRateFlag() {
     m_user["mask"] = getUserMask() | MASK_RATED;
     return updateUser();
 }
 
-int DBHandler::isPurchase() const { return (getUserMask() & MASK_PURCHASED) ? 1 : 0; }
+int DBHandler::isPurchase() const {
+    return (getUserMask() & MASK_PURCHASED) ? 1 : 0;
+}
 
-int DBHandler::isConnectedFaceBook() const { return (getUserMask() & MASK_FACEBOOK) ? 1 : 0; }
+int DBHandler::isConnectedFaceBook() const {
+    return (getUserMask() & MASK_FACEBOOK) ? 1 : 0;
+}
 
 bool DBHandler::setConnectFaceBookFlag() {
     m_user["mask"] = getUserMask() | MASK_FACEBOOK;
     return updateUser();
 }
 
-int DBHandler::getRateConfig() const { return userInt("rateConfig"); }
+int DBHandler::getRateConfig() const {
+    return userInt("rateConfig");
+}
 
 bool DBHandler::setRateConfig(int config) {
     m_user["rateConfig"] = config;
@@ -271,7 +307,8 @@ bool DBHandler::setRateConfig(int config) {
 
 bool DBHandler::updateForCharge(const std::string& /*transaction*/, const std::string& productId) {
     const int gems = gemsForProduct(productId);
-    if (gems < 0) return true;
+    if (gems < 0)
+        return true;
     m_user["mask"] = getUserMask() | MASK_PURCHASED;
     FLURRYPARAM param;
     param.gemNum = gems;
@@ -279,7 +316,9 @@ bool DBHandler::updateForCharge(const std::string& /*transaction*/, const std::s
     return addGem(gems);
 }
 
-int DBHandler::getFirstPlayTime() const { return userInt("firstPlayTime"); }
+int DBHandler::getFirstPlayTime() const {
+    return userInt("firstPlayTime");
+}
 
 // ---- Lives -------------------------------------------------------------------------------
 // "updatelifeSec" (T) is the moment the player had no lives, as if lives had come back
@@ -315,9 +354,11 @@ bool DBHandler::reduceOneLife() {
     int lifeClock = userInt("updatelifeSec");
     const int maxLife = userInt("maxLife");
     const int n = (t - lifeClock) / LIFE_SECONDS;
-    if (n < 1) return false;
+    if (n < 1)
+        return false;
     // From full, the regeneration timer starts at this instant.
-    if (n >= maxLife) lifeClock = t - maxLife * LIFE_SECONDS;
+    if (n >= maxLife)
+        lifeClock = t - maxLife * LIFE_SECONDS;
     m_user["updatelifeSec"] = lifeClock + LIFE_SECONDS;
     return updateUser();
 }
@@ -326,7 +367,8 @@ bool DBHandler::addOneLife() {
     const int t = now();
     const int maxLife = userInt("maxLife");
     int lifeClock = userInt("updatelifeSec") - LIFE_SECONDS;
-    if ((t - lifeClock) / LIFE_SECONDS >= maxLife) lifeClock = t - maxLife * LIFE_SECONDS;
+    if ((t - lifeClock) / LIFE_SECONDS >= maxLife)
+        lifeClock = t - maxLife * LIFE_SECONDS;
     m_user["updatelifeSec"] = lifeClock;
     return updateUser();
 }
@@ -339,7 +381,8 @@ bool DBHandler::refillAllHeart() {
 // ---- Items -------------------------------------------------------------------------------
 
 std::string DBHandler::itemKey(int index) {
-    if (index < 0 || index >= ITEM_COUNT) return std::string();
+    if (index < 0 || index >= ITEM_COUNT)
+        return std::string();
     return ITEM_KEYS[index];
 }
 
@@ -347,16 +390,19 @@ ItemInfo DBHandler::getItemInfo(int index) const {
     ItemInfo info;
     const std::string key = itemKey(index);
     ENG_ASSERT(!key.empty(), "item index out of range");
-    if (key.empty() || !m_user.isObject()) return info;
+    if (key.empty() || !m_user.isObject())
+        return info;
     const Json::Value* item = m_user.find(key.data(), key.data() + key.size());
-    if (item != nullptr) info.count = intMember(*item, "count");
+    if (item != nullptr)
+        info.count = intMember(*item, "count");
     return info;
 }
 
 bool DBHandler::addItemCount(int index, int n) {
     const std::string key = itemKey(index);
     ENG_ASSERT(!key.empty(), "item index out of range");
-    if (n < 1 || key.empty()) return false;
+    if (n < 1 || key.empty())
+        return false;
     Json::Value& item = objectMember(m_user, key.c_str());
     item["count"] = intMember(item, "count") + n;
     item["useTime"] = 0;
@@ -366,7 +412,8 @@ bool DBHandler::addItemCount(int index, int n) {
 bool DBHandler::useItem(int index) {
     const std::string key = itemKey(index);
     ENG_ASSERT(!key.empty(), "item index out of range");
-    if (key.empty()) return false;
+    if (key.empty())
+        return false;
     Json::Value& item = objectMember(m_user, key.c_str());
     const int n = intMember(item, "count");
     if (n <= 1) {
@@ -387,16 +434,22 @@ std::string DBHandler::levelKey(int level, const char* suffix) {
     return key;
 }
 
-int DBHandler::levelInt(const std::string& key) const { return intMember(m_level, key.c_str()); }
+int DBHandler::levelInt(const std::string& key) const {
+    return intMember(m_level, key.c_str());
+}
 
 bool DBHandler::updateScore(int level, int score) {
-    if (level > levelInt("max")) m_level["max"] = level;
+    if (level > levelInt("max"))
+        m_level["max"] = level;
     const std::string key = levelKey(level, "score");
-    if (!m_level.isMember(key) || levelInt(key) < score) m_level[key] = score;
+    if (!m_level.isMember(key) || levelInt(key) < score)
+        m_level[key] = score;
     return updateLevel();
 }
 
-int DBHandler::getLevelScore(int level) const { return levelInt(levelKey(level, "score")); }
+int DBHandler::getLevelScore(int level) const {
+    return levelInt(levelKey(level, "score"));
+}
 
 bool DBHandler::addLevelFailNum(int level) {
     const std::string key = levelKey(level, "fail");
@@ -404,24 +457,32 @@ bool DBHandler::addLevelFailNum(int level) {
     return updateLevel();
 }
 
-int DBHandler::getLevelFailNum(int level) const { return levelInt(levelKey(level, "fail")); }
+int DBHandler::getLevelFailNum(int level) const {
+    return levelInt(levelKey(level, "fail"));
+}
 
 bool DBHandler::addTotalStartNum() {
     m_level["total_start"] = levelInt("total_start") + 1;
     return updateLevel();
 }
 
-int DBHandler::getTotalStartNum() const { return levelInt("total_start"); }
+int DBHandler::getTotalStartNum() const {
+    return levelInt("total_start");
+}
 
-int DBHandler::getMaxPlayLevel() const { return levelInt("max") + 1; }
+int DBHandler::getMaxPlayLevel() const {
+    return levelInt("max") + 1;
+}
 
 // ---- Friends -----------------------------------------------------------------------------
 
 bool DBHandler::addInvitedFriend(const std::string& id) {
     Json::Value& friends = m_user["invitedFriends"];
-    if (!friends.isArray()) friends = Json::Value(Json::arrayValue);
+    if (!friends.isArray())
+        friends = Json::Value(Json::arrayValue);
     for (const Json::Value& f : friends) {
-        if (f.isString() && f.asString() == id) return true;
+        if (f.isString() && f.asString() == id)
+            return true;
     }
     friends.append(id);
     return updateUser();
@@ -429,11 +490,15 @@ bool DBHandler::addInvitedFriend(const std::string& id) {
 
 std::vector<std::string> DBHandler::getInvitedFriends() const {
     std::vector<std::string> ids;
-    if (!m_user.isObject()) return ids;
-    const Json::Value* friends = m_user.find("invitedFriends", "invitedFriends" + std::strlen("invitedFriends"));
-    if (friends == nullptr || !friends->isArray()) return ids;
+    if (!m_user.isObject())
+        return ids;
+    const Json::Value* friends =
+        m_user.find("invitedFriends", "invitedFriends" + std::strlen("invitedFriends"));
+    if (friends == nullptr || !friends->isArray())
+        return ids;
     for (const Json::Value& f : *friends) {
-        if (f.isString()) ids.push_back(f.asString());
+        if (f.isString())
+            ids.push_back(f.asString());
     }
     return ids;
 }

@@ -23,19 +23,19 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 struct LifeInfo {
-    int lifeNum = 0;      // lives available now
-    int nextLifeSec = 0;  // seconds until the next life, 0 when full
-    int maxLife = 0;      // the cap
+    int lifeNum = 0;     // lives available now
+    int nextLifeSec = 0; // seconds until the next life, 0 when full
+    int maxLife = 0;     // the cap
 };
 
 struct ItemInfo {
     int count = 0;
-    int cdTime = 0;       // always 0: items have no cool-down
-    float cdPercent = 0;  // always 0
+    int cdTime = 0;      // always 0: items have no cool-down
+    float cdPercent = 0; // always 0
 };
 
 class DBHandler {
-public:
+  public:
     static DBHandler m_instance;
 
     // One life comes back every this many seconds.
@@ -116,9 +116,9 @@ public:
     // The full path of the database file.
     static std::string databasePath();
 
-private:
-    bool loadDocument(sqlite3_stmt* select, Json::Value& document, const char* what, bool (DBHandler::*write)(),
-                      void (*defaults)(Json::Value&));
+  private:
+    bool loadDocument(sqlite3_stmt* select, Json::Value& document, const char* what,
+                      bool (DBHandler::*write)(), void (*defaults)(Json::Value&));
     bool writeDocument(sqlite3_stmt* write, const Json::Value& document, const char* what);
     static void userDefaults(Json::Value& user);
     static void levelDefaults(Json::Value& level);

@@ -6,7 +6,7 @@
 
 struct FLURRYPARAM {
     int levelId = -1;
-    int maxLevel = -1;  // highest playable level - 1, filled at level start, never sent
+    int maxLevel = -1; // highest playable level - 1, filled at level start, never sent
     int failNum = -1;
     int stars = -1;
     int composeNum = -1;

@@ -8,7 +8,7 @@
 #include <string>
 
 class IAPHandler {
-public:
+  public:
     static IAPHandler m_instance;
 
     // Called once at start-up; the store needs nothing prepared.

@@ -7,9 +7,10 @@
 #include <string>
 
 class PlatFormUtil {
-public:
+  public:
     // One analytics event with its text parameters (sent in ascending key order).
-    static void flurryLogEvent(const std::string& eventName, const std::map<std::string, std::string>& params);
+    static void flurryLogEvent(const std::string& eventName,
+                               const std::map<std::string, std::string>& params);
     static void rateApp();
     // Not shown to a player who has bought gems.
     static void showInterstitialAd();

@@ -13,14 +13,15 @@ struct StoreProduct {
 constexpr int STORE_PRODUCT_COUNT = 6;
 
 constexpr StoreProduct STORE_PRODUCTS[STORE_PRODUCT_COUNT] = {
-    {"com.zelvo.gem.tier1", 10},   {"com.zelvo.gem.tier5", 55},  {"com.zelvo.gem.tier10", 120},
+    {"com.zelvo.gem.tier1", 10},   {"com.zelvo.gem.tier5", 55},   {"com.zelvo.gem.tier10", 120},
     {"com.zelvo.gem.tier20", 260}, {"com.zelvo.gem.tier50", 680}, {"com.zelvo.gem.tier100", 1500},
 };
 
 // The gems of a product id (compared exactly), or -1 when the id is not one of ours.
 inline int gemsForProduct(const std::string& productId) {
     for (const StoreProduct& p : STORE_PRODUCTS) {
-        if (productId == p.productId) return p.gems;
+        if (productId == p.productId)
+            return p.gems;
     }
     return -1;
 }

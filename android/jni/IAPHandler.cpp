@@ -8,9 +8,11 @@ using jnibridge::JniHelper;
 
 void IAPHandler::testBuy(const std::string& productId) {
     JNIEnv* env = JniHelper::getEnv();
-    if (env == nullptr) return;
+    if (env == nullptr)
+        return;
     jmethodID buy = JniHelper::activityStaticMethod(env, "buy", "(Ljava/lang/String;)V");
-    if (buy == nullptr) return;
+    if (buy == nullptr)
+        return;
     jstring id = JniHelper::newString(env, productId);
     env->CallStaticVoidMethod(JniHelper::activityClass(env), buy, id);
     JniHelper::checkException(env, "buy");

@@ -13,9 +13,13 @@ std::mutex g_classMutex;
 jclass g_activityClass = nullptr;
 } // namespace
 
-void JniHelper::setJavaVM(JavaVM* vm) { g_vm.store(vm); }
+void JniHelper::setJavaVM(JavaVM* vm) {
+    g_vm.store(vm);
+}
 
-JavaVM* JniHelper::getJavaVM() { return g_vm.load(); }
+JavaVM* JniHelper::getJavaVM() {
+    return g_vm.load();
+}
 
 JNIEnv* JniHelper::getEnv() {
     JavaVM* vm = g_vm.load();
@@ -53,7 +57,8 @@ jclass JniHelper::activityClass(JNIEnv* env) {
 
 jmethodID JniHelper::activityStaticMethod(JNIEnv* env, const char* name, const char* signature) {
     jclass cls = activityClass(env);
-    if (cls == nullptr) return nullptr;
+    if (cls == nullptr)
+        return nullptr;
     jmethodID method = env->GetStaticMethodID(cls, name, signature);
     if (checkException(env, name) || method == nullptr) {
         eng::log("JNI: %s has no static method %s%s; call skipped", ACTIVITY_CLASS, name, signature);
@@ -78,14 +83,16 @@ jmethodID JniHelper::objectMethod(JNIEnv* env, jobject object, const char* name,
 }
 
 bool JniHelper::checkException(JNIEnv* env, const char* what) {
-    if (env == nullptr || !env->ExceptionCheck()) return false;
+    if (env == nullptr || !env->ExceptionCheck())
+        return false;
     env->ExceptionClear();
     eng::log("JNI: Java exception in %s (cleared)", what);
     return true;
 }
 
 std::string JniHelper::toString(JNIEnv* env, jstring text) {
-    if (env == nullptr || text == nullptr) return std::string();
+    if (env == nullptr || text == nullptr)
+        return std::string();
     const char* chars = env->GetStringUTFChars(text, nullptr);
     if (chars == nullptr) {
         checkException(env, "GetStringUTFChars");
@@ -104,11 +111,14 @@ jstring JniHelper::newString(JNIEnv* env, const std::string& text) {
 
 std::string JniHelper::callStringMethod(JNIEnv* env, jobject object, const char* name) {
     jmethodID method = objectMethod(env, object, name, "()Ljava/lang/String;");
-    if (method == nullptr) return std::string();
+    if (method == nullptr)
+        return std::string();
     jstring value = static_cast<jstring>(env->CallObjectMethod(object, method));
-    if (checkException(env, name)) return std::string();
+    if (checkException(env, name))
+        return std::string();
     std::string out = toString(env, value);
-    if (value != nullptr) env->DeleteLocalRef(value);
+    if (value != nullptr)
+        env->DeleteLocalRef(value);
     return out;
 }
 

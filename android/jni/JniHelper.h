@@ -13,7 +13,7 @@ namespace jnibridge {
 constexpr const char* ACTIVITY_CLASS = "com/morvane/zelvo/MainActivity";
 
 class JniHelper {
-public:
+  public:
     static void setJavaVM(JavaVM* vm);
     static JavaVM* getJavaVM();
     // The calling thread's environment, attaching the thread when needed; nullptr without a VM.

@@ -17,16 +17,19 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     // The class is looked up here, where the activity's own class loader is in charge;
     // threads attached later may not find it.
     void* env = nullptr;
-    if (vm->GetEnv(&env, JNI_VERSION_1_4) == JNI_OK) JniHelper::activityClass(static_cast<JNIEnv*>(env));
+    if (vm->GetEnv(&env, JNI_VERSION_1_4) == JNI_OK)
+        JniHelper::activityClass(static_cast<JNIEnv*>(env));
     return JNI_VERSION_1_4;
 }
 
 JNIEXPORT jobjectArray JNICALL Java_com_morvane_zelvo_MainActivity_fetchProductIdArray(JNIEnv* env, jobject) {
     jclass stringClass = env->FindClass("java/lang/String");
-    if (JniHelper::checkException(env, "fetchProductIdArray") || stringClass == nullptr) return nullptr;
+    if (JniHelper::checkException(env, "fetchProductIdArray") || stringClass == nullptr)
+        return nullptr;
     jobjectArray ids = env->NewObjectArray(STORE_PRODUCT_COUNT, stringClass, nullptr);
     env->DeleteLocalRef(stringClass);
-    if (JniHelper::checkException(env, "fetchProductIdArray") || ids == nullptr) return nullptr;
+    if (JniHelper::checkException(env, "fetchProductIdArray") || ids == nullptr)
+        return nullptr;
     for (int i = 0; i < STORE_PRODUCT_COUNT; ++i) {
         jstring id = JniHelper::newString(env, STORE_PRODUCTS[i].productId);
         env->SetObjectArrayElement(ids, i, id);
@@ -35,9 +38,11 @@ JNIEXPORT jobjectArray JNICALL Java_com_morvane_zelvo_MainActivity_fetchProductI
     return ids;
 }
 
-JNIEXPORT void JNICALL Java_com_morvane_zelvo_MainActivity_onReceivedProducts(JNIEnv* env, jobject, jobject map) {
+JNIEXPORT void JNICALL Java_com_morvane_zelvo_MainActivity_onReceivedProducts(JNIEnv* env, jobject,
+                                                                              jobject map) {
     jmethodID get = JniHelper::objectMethod(env, map, "get", "(Ljava/lang/Object;)Ljava/lang/Object;");
-    if (get == nullptr) return;
+    if (get == nullptr)
+        return;
     for (int i = 0; i < STORE_PRODUCT_COUNT; ++i) {
         eng::log("Java_com_morvane_zelvo_MainActivity_onReceivedProducts %d", i);
         const char* productId = STORE_PRODUCTS[i].productId;

@@ -12,7 +12,7 @@
 namespace {
 
 class BenchFolder {
-public:
+  public:
     BenchFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "zelvo-dbbench-XXXXXX").string();
         m_dir = mkdtemp(pattern.data()) ? pattern + "/" : std::string("/tmp/");
@@ -24,7 +24,7 @@ public:
         std::filesystem::remove_all(m_dir, ec);
     }
 
-private:
+  private:
     std::string m_dir;
 };
 
@@ -41,8 +41,10 @@ BENCHMARK(BM_InitExistingFile)->Unit(benchmark::kMillisecond);
 void BM_WriteUserDocument(benchmark::State& state) {
     BenchFolder folder;
     DBHandler::m_instance.init();
-    for (int i = 0; i < state.range(0); ++i) DBHandler::m_instance.addInvitedFriend("friend-" + std::to_string(i));
-    for (auto _ : state) benchmark::DoNotOptimize(DBHandler::m_instance.addGem(1));
+    for (int i = 0; i < state.range(0); ++i)
+        DBHandler::m_instance.addInvitedFriend("friend-" + std::to_string(i));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DBHandler::m_instance.addGem(1));
     state.SetLabel(std::to_string(state.range(0)) + " invited friends");
 }
 BENCHMARK(BM_WriteUserDocument)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond);
@@ -53,7 +55,8 @@ void BM_ReadLifeInfoAndItems(benchmark::State& state) {
     for (auto _ : state) {
         LifeInfo life = DBHandler::m_instance.getLifeInfo();
         benchmark::DoNotOptimize(life);
-        for (int i = 0; i < DBHandler::ITEM_COUNT; ++i) benchmark::DoNotOptimize(DBHandler::m_instance.getItemInfo(i));
+        for (int i = 0; i < DBHandler::ITEM_COUNT; ++i)
+            benchmark::DoNotOptimize(DBHandler::m_instance.getItemInfo(i));
         benchmark::DoNotOptimize(DBHandler::m_instance.getLevelScore(7));
     }
 }

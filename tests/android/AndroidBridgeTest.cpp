@@ -66,7 +66,7 @@ std::string activityVariant() {
 
 // One JVM for the whole program (a process can hold only one).
 class JvmEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         const std::string variant = activityVariant();
         std::string classPath = "-Djava.class.path=" + std::string(ZELVO_ANDROID_CLASSES) + "/" + variant;
@@ -87,7 +87,8 @@ public:
         g_env = static_cast<JNIEnv*>(env);
     }
     void TearDown() override {
-        if (g_vm != nullptr) g_vm->DestroyJavaVM();
+        if (g_vm != nullptr)
+            g_vm->DestroyJavaVM();
         g_vm = nullptr;
         g_env = nullptr;
     }
@@ -127,33 +128,38 @@ jmethodID staticMethod(const char* name, const char* sig) {
 jobject newObject(const char* className, const std::vector<std::string>& args) {
     jclass cls = findClass(className);
     std::string sig = "(";
-    for (size_t i = 0; i < args.size(); ++i) sig += "Ljava/lang/String;";
+    for (size_t i = 0; i < args.size(); ++i)
+        sig += "Ljava/lang/String;";
     sig += ")V";
     jmethodID ctor = g_env->GetMethodID(cls, "<init>", sig.c_str());
     expectNoException(className);
     std::vector<jvalue> values(args.size());
-    for (size_t i = 0; i < args.size(); ++i) values[i].l = g_env->NewStringUTF(args[i].c_str());
+    for (size_t i = 0; i < args.size(); ++i)
+        values[i].l = g_env->NewStringUTF(args[i].c_str());
     jobject obj = g_env->NewObjectA(cls, ctor, values.data());
     expectNoException(className);
-    for (jvalue& v : values) g_env->DeleteLocalRef(v.l);
+    for (jvalue& v : values)
+        g_env->DeleteLocalRef(v.l);
     g_env->DeleteLocalRef(cls);
     return obj;
 }
 
 // The activity's native methods, called the way the activity calls them.
 void completeTransaction(jobject purchase) {
-    g_env->CallStaticVoidMethod(activity(), staticMethod("didCompleteTransaction", "(Ljava/lang/Object;)V"), purchase);
+    g_env->CallStaticVoidMethod(activity(), staticMethod("didCompleteTransaction", "(Ljava/lang/Object;)V"),
+                                purchase);
     expectNoException("didCompleteTransaction");
 }
 
 bool nativeIsPurchase() {
-    bool purchased = g_env->CallStaticBooleanMethod(activity(), staticMethod("isPurchase", "()Z")) == JNI_TRUE;
+    bool purchased =
+        g_env->CallStaticBooleanMethod(activity(), staticMethod("isPurchase", "()Z")) == JNI_TRUE;
     expectNoException("isPurchase");
     return purchased;
 }
 
 class AndroidBridgeFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_NE(g_env, nullptr);
         ASSERT_NE(activity(), nullptr);
@@ -190,7 +196,8 @@ protected:
     // The calls the activity recorded since the last take.
     std::vector<std::string> takeCalls() {
         std::vector<std::string> out;
-        if (activityVariant() != "full") return out;
+        if (activityVariant() != "full")
+            return out;
         auto array = static_cast<jobjectArray>(
             g_env->CallStaticObjectMethod(activity(), staticMethod("takeCalls", "()[Ljava/lang/String;")));
         expectNoException("takeCalls");
@@ -216,17 +223,19 @@ protected:
 };
 
 class AndroidBridge : public AndroidBridgeFixture {
-protected:
+  protected:
     void SetUp() override {
-        if (activityVariant() != "full") GTEST_SKIP() << "needs the full activity";
+        if (activityVariant() != "full")
+            GTEST_SKIP() << "needs the full activity";
         AndroidBridgeFixture::SetUp();
     }
 };
 
 class AndroidBridgeLean : public AndroidBridgeFixture {
-protected:
+  protected:
     void SetUp() override {
-        if (activityVariant() != "lean") GTEST_SKIP() << "needs the lean activity";
+        if (activityVariant() != "lean")
+            GTEST_SKIP() << "needs the lean activity";
         AndroidBridgeFixture::SetUp();
     }
 };
@@ -237,8 +246,8 @@ TEST_F(AndroidBridge, LoadHookReportsJni14) {
 }
 
 TEST_F(AndroidBridge, FetchProductIdArrayGivesTheSixIdsInShopOrder) {
-    auto ids = static_cast<jobjectArray>(
-        g_env->CallStaticObjectMethod(activity(), staticMethod("fetchProductIdArray", "()[Ljava/lang/String;")));
+    auto ids = static_cast<jobjectArray>(g_env->CallStaticObjectMethod(
+        activity(), staticMethod("fetchProductIdArray", "()[Ljava/lang/String;")));
     expectNoException("fetchProductIdArray");
     ASSERT_NE(ids, nullptr);
     ASSERT_EQ(g_env->GetArrayLength(ids), 6);
@@ -271,9 +280,10 @@ TEST_F(AndroidBridge, CompletedPurchaseIsCreditedOnTheMainThreadAndEndsAdvertise
                                                      "put:max_passed_levelID=1", "put:total_start=0",
                                                      "flurryEvent:buyGem:4"}));
 
-    for (int i = 0; i < 3; ++i) PlatFormUtil::showInterstitialAd();
+    for (int i = 0; i < 3; ++i)
+        PlatFormUtil::showInterstitialAd();
     EXPECT_TRUE(takeCalls().empty());
-    ASSERT_TRUE(DBHandler::m_instance.init());  // for good: also after a restart
+    ASSERT_TRUE(DBHandler::m_instance.init()); // for good: also after a restart
     EXPECT_TRUE(nativeIsPurchase());
     PlatFormUtil::showInterstitialAd();
     EXPECT_TRUE(takeCalls().empty());
@@ -286,7 +296,7 @@ TEST_F(AndroidBridge, UnknownProductCreditsNothingAndKeepsAdvertisements) {
     step();
     EXPECT_EQ(DBHandler::m_instance.getGemCount(), 0);
     EXPECT_FALSE(nativeIsPurchase());
-    EXPECT_TRUE(takeCalls().empty());  // no analytics event either
+    EXPECT_TRUE(takeCalls().empty()); // no analytics event either
     PlatFormUtil::showInterstitialAd();
     EXPECT_EQ(takeCalls(), std::vector<std::string>{"showInterstitialAd"});
 }
@@ -295,7 +305,8 @@ TEST_F(AndroidBridge, FailedAndCancelledTransactionsChangeNothing) {
     const Json::Value before = DBHandler::m_instance.getUserDocument();
     testsupport::LogCapture log;
     jobject purchase = newObject("com/morvane/zelvo/test/Purchase", {"com.zelvo.gem.tier100", "GPA.0003"});
-    g_env->CallStaticVoidMethod(activity(), staticMethod("didFailedTransaction", "(Ljava/lang/Object;)V"), purchase);
+    g_env->CallStaticVoidMethod(activity(), staticMethod("didFailedTransaction", "(Ljava/lang/Object;)V"),
+                                purchase);
     expectNoException("didFailedTransaction");
     g_env->CallStaticVoidMethod(activity(), staticMethod("cancelledTransaction", "()V"));
     expectNoException("cancelledTransaction");
@@ -326,9 +337,9 @@ TEST_F(AndroidBridge, FlurryLogEventPutsEveryParameterInKeyOrderThenSends) {
                                            {"gameLevelID", "7"},
                                            {"max_passed_levelID", "8"},
                                            {"level_combprop_num", "2"}});
-    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"put:gameLevelID=7", "put:level_combprop_num=2",
-                                                     "put:level_stars=3", "put:max_passed_levelID=8",
-                                                     "flurryEvent:win_7:4"}));
+    EXPECT_EQ(takeCalls(),
+              (std::vector<std::string>{"put:gameLevelID=7", "put:level_combprop_num=2", "put:level_stars=3",
+                                        "put:max_passed_levelID=8", "flurryEvent:win_7:4"}));
     PlatFormUtil::flurryLogEvent("start_level_any", {});
     EXPECT_EQ(takeCalls(), std::vector<std::string>{"flurryEvent:start_level_any:0"});
 }
@@ -340,16 +351,18 @@ TEST_F(AndroidBridge, RatingMailAndBuyReachTheActivity) {
     IAPHandler::m_instance.testBuy("com.zelvo.gem.tier5");
     EXPECT_EQ(takeCalls(), (std::vector<std::string>{"rateApp", "sendMail", "buy:com.zelvo.gem.tier5"}));
     step();
-    EXPECT_EQ(DBHandler::m_instance.getGemCount(), 0);  // buying opens the store; the store credits
+    EXPECT_EQ(DBHandler::m_instance.getGemCount(), 0); // buying opens the store; the store credits
 }
 
 TEST_F(AndroidBridge, ReceivedProductsAreLoggedAndAMissingOneIsSkipped) {
     jclass mapClass = findClass("java/util/HashMap");
     jobject map = g_env->NewObject(mapClass, g_env->GetMethodID(mapClass, "<init>", "()V"));
-    jmethodID put = g_env->GetMethodID(mapClass, "put", "(Ljava/lang/Object;Ljava/lang/Object;)Ljava/lang/Object;");
+    jmethodID put =
+        g_env->GetMethodID(mapClass, "put", "(Ljava/lang/Object;Ljava/lang/Object;)Ljava/lang/Object;");
     for (const char* id : {"com.zelvo.gem.tier1", "com.zelvo.gem.tier5", "com.zelvo.gem.tier20",
                            "com.zelvo.gem.tier50", "com.zelvo.gem.tier100"}) {
-        jobject product = newObject("com/morvane/zelvo/test/Product", {std::string("T ") + id, "Gems", "$0.99"});
+        jobject product =
+            newObject("com/morvane/zelvo/test/Product", {std::string("T ") + id, "Gems", "$0.99"});
         jstring key = g_env->NewStringUTF(id);
         g_env->DeleteLocalRef(g_env->CallObjectMethod(map, put, key, product));
         expectNoException("put");
@@ -357,12 +370,14 @@ TEST_F(AndroidBridge, ReceivedProductsAreLoggedAndAMissingOneIsSkipped) {
         g_env->DeleteLocalRef(product);
     }
     testsupport::LogCapture log;
-    g_env->CallStaticVoidMethod(activity(), staticMethod("onReceivedProducts", "(Ljava/util/HashMap;)V"), map);
+    g_env->CallStaticVoidMethod(activity(), staticMethod("onReceivedProducts", "(Ljava/util/HashMap;)V"),
+                                map);
     expectNoException("onReceivedProducts");
     g_env->DeleteLocalRef(map);
     g_env->DeleteLocalRef(mapClass);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_TRUE(log.contains("Java_com_morvane_zelvo_MainActivity_onReceivedProducts " + std::to_string(i)));
+        EXPECT_TRUE(
+            log.contains("Java_com_morvane_zelvo_MainActivity_onReceivedProducts " + std::to_string(i)));
     }
     EXPECT_TRUE(log.contains("procut: {com.zelvo.gem.tier1, T com.zelvo.gem.tier1, Gems, $0.99}"));
     EXPECT_TRUE(log.contains("procut: {com.zelvo.gem.tier100, T com.zelvo.gem.tier100, Gems, $0.99}"));
@@ -376,8 +391,8 @@ TEST_F(AndroidBridge, PurchasesFromJavaThreadsWhileFramesRunAreAllCreditedOnTheM
     jclass store = findClass("com/morvane/zelvo/test/StoreThreads");
     ASSERT_NE(store, nullptr);
     jstring sku = g_env->NewStringUTF("com.zelvo.gem.tier1");
-    g_env->CallStaticVoidMethod(store, g_env->GetStaticMethodID(store, "start", "(Ljava/lang/String;II)V"), sku,
-                                threads, perThread);
+    g_env->CallStaticVoidMethod(store, g_env->GetStaticMethodID(store, "start", "(Ljava/lang/String;II)V"),
+                                sku, threads, perThread);
     expectNoException("StoreThreads.start");
     g_env->DeleteLocalRef(sku);
     jmethodID allDone = g_env->GetStaticMethodID(store, "allDone", "()Z");
@@ -392,7 +407,8 @@ TEST_F(AndroidBridge, PurchasesFromJavaThreadsWhileFramesRunAreAllCreditedOnTheM
     expectNoException("StoreThreads.join");
     g_env->DeleteLocalRef(store);
     step();
-    EXPECT_EQ(DBHandler::m_instance.getGemCount(), threads * perThread * 10) << "after " << frames << " frames";
+    EXPECT_EQ(DBHandler::m_instance.getGemCount(), threads * perThread * 10)
+        << "after " << frames << " frames";
     EXPECT_TRUE(onlyMainThreadTouchedTheDatabase());
     EXPECT_TRUE(nativeIsPurchase());
     ASSERT_TRUE(DBHandler::m_instance.init());
@@ -407,8 +423,8 @@ TEST_F(AndroidBridgeLean, EveryMissingActivityMethodIsSkippedWithALogLine) {
     PlatFormUtil::flurryLogEvent("win_1", {{"gameLevelID", "1"}});
     IAPHandler::m_instance.testBuy("com.zelvo.gem.tier1");
     EXPECT_FALSE(g_env->ExceptionCheck());
-    for (const char* name : {"rateApp()V", "sendMail()V", "showInterstitialAd()V", "getNewHashMap()Ljava/util/HashMap;",
-                             "buy(Ljava/lang/String;)V"}) {
+    for (const char* name : {"rateApp()V", "sendMail()V", "showInterstitialAd()V",
+                             "getNewHashMap()Ljava/util/HashMap;", "buy(Ljava/lang/String;)V"}) {
         EXPECT_TRUE(log.contains(std::string("has no static method ") + name)) << name;
     }
     // The native side still works.

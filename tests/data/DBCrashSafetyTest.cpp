@@ -29,17 +29,23 @@ Json::Value parse(const std::string& text) {
     return v;
 }
 
-std::string friendId(int i) { return "friend-" + std::to_string(i); }
+std::string friendId(int i) {
+    return "friend-" + std::to_string(i);
+}
 
 // The child: open, then write forever, reporting the number of friends after each write.
 [[noreturn]] void writeUntilKilled(int reportFd) {
-    if (!DBHandler::m_instance.init()) _exit(3);
+    if (!DBHandler::m_instance.init())
+        _exit(3);
     int n = static_cast<int>(DBHandler::m_instance.getInvitedFriends().size());
-    if (write(reportFd, &n, sizeof n) != sizeof n) _exit(4);
+    if (write(reportFd, &n, sizeof n) != sizeof n)
+        _exit(4);
     for (;;) {
-        if (!DBHandler::m_instance.addInvitedFriend(friendId(n))) _exit(5);
+        if (!DBHandler::m_instance.addInvitedFriend(friendId(n)))
+            _exit(5);
         ++n;
-        if (write(reportFd, &n, sizeof n) != sizeof n) _exit(6);
+        if (write(reportFd, &n, sizeof n) != sizeof n)
+            _exit(6);
     }
 }
 
@@ -62,14 +68,17 @@ TEST_F(DBCrashSafetyTest, KilledWritersLeaveTheLastCompletedWrite) {
         ::close(fds[1]);
         int start = -1, last = -1, value = 0;
         const int reportsBeforeKill = std::uniform_int_distribution<int>(1, 30)(random);
-        for (int seen = 0; seen < reportsBeforeKill && read(fds[0], &value, sizeof value) == sizeof value; ++seen) {
-            if (start < 0) start = value;
+        for (int seen = 0; seen < reportsBeforeKill && read(fds[0], &value, sizeof value) == sizeof value;
+             ++seen) {
+            if (start < 0)
+                start = value;
             last = value;
         }
         // Land the kill anywhere inside the following writes.
         usleep(std::uniform_int_distribution<int>(0, 4000)(random));
         kill(child, SIGKILL);
-        while (read(fds[0], &value, sizeof value) == sizeof value) last = value;
+        while (read(fds[0], &value, sizeof value) == sizeof value)
+            last = value;
         ::close(fds[0]);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -78,18 +87,23 @@ TEST_F(DBCrashSafetyTest, KilledWritersLeaveTheLastCompletedWrite) {
         totalWrites += last - start;
 
         std::error_code ec;
-        if (std::filesystem::file_size(dbPath() + "-journal", ec) > 0 && !ec) ++hotJournals;
+        if (std::filesystem::file_size(dbPath() + "-journal", ec) > 0 && !ec)
+            ++hotJournals;
 
         // The next round's writer opens the file through init first (and stops at once if
         // that fails); here the file is checked from outside.
         dbtest::RawDb raw(dbPath(), ZELVO_DB_KEY);
         ASSERT_EQ(raw.scalar("PRAGMA integrity_check"), "ok") << "round " << round;
-        const Json::Value friends = parse(raw.scalar("SELECT INFO FROM USERINFO WHERE KEY = 0"))["invitedFriends"];
+        const Json::Value friends =
+            parse(raw.scalar("SELECT INFO FROM USERINFO WHERE KEY = 0"))["invitedFriends"];
         ASSERT_TRUE(friends.isArray()) << "round " << round;
         const int stored = static_cast<int>(friends.size());
-        ASSERT_TRUE(stored == last || stored == last + 1) << "round " << round << ": " << stored << " vs " << last;
-        if (stored == last + 1) ++committedUnreported;
-        for (int i = 0; i < stored; ++i) ASSERT_EQ(friends[i].asString(), friendId(i)) << "round " << round;
+        ASSERT_TRUE(stored == last || stored == last + 1)
+            << "round " << round << ": " << stored << " vs " << last;
+        if (stored == last + 1)
+            ++committedUnreported;
+        for (int i = 0; i < stored; ++i)
+            ASSERT_EQ(friends[i].asString(), friendId(i)) << "round " << round;
     }
     ASSERT_TRUE(db().init());
     EXPECT_GE(db().getInvitedFriends().size(), static_cast<size_t>(totalWrites));

@@ -17,7 +17,7 @@ using dbtest::DBFixture;
 using dbtest::RawDb;
 
 class DBHandlerTest : public DBFixture {
-protected:
+  protected:
     void SetUp() override {
         DBFixture::SetUp();
         ASSERT_TRUE(db().init());
@@ -47,7 +47,8 @@ TEST_F(DBHandlerTest, FirstRunCreatesBothDocumentsWithTheirDefaults) {
     EXPECT_TRUE(db().getUserDocument()["invitedFriends"].isArray());
 
     const Json::Value& level = db().getLevelDocument();
-    EXPECT_EQ(level.getMemberNames(), (std::vector<std::string>{"L001_fail", "L001_score", "max", "total_start"}));
+    EXPECT_EQ(level.getMemberNames(),
+              (std::vector<std::string>{"L001_fail", "L001_score", "max", "total_start"}));
     EXPECT_EQ(db().getTotalStartNum(), 0);
     EXPECT_EQ(db().getLevelScore(1), 0);
 }
@@ -56,7 +57,9 @@ TEST_F(DBHandlerTest, InitChecksBothTablesAndLogsTheResult) {
     testsupport::LogCapture log;
     ASSERT_TRUE(reopen());
     const auto& lines = log.lines();
-    auto at = [&](const std::string& text) { return std::find(lines.begin(), lines.end(), text) - lines.begin(); };
+    auto at = [&](const std::string& text) {
+        return std::find(lines.begin(), lines.end(), text) - lines.begin();
+    };
     EXPECT_LT(at("Check table: USERINFO"), at("Check table: LEVELINFO"));
     EXPECT_EQ(log.count("ret 0"), 2);
     EXPECT_FALSE(log.contains("Error"));
@@ -80,14 +83,15 @@ TEST_F(DBHandlerTest, ReduceOneLifeAtFullStartsTheTimerNow) {
 }
 
 TEST_F(DBHandlerTest, LongAfterFullTheTimerStillStartsAtTheReduce) {
-    m_now += 100000;  // lives long since full: the clock lies far behind
+    m_now += 100000; // lives long since full: the clock lies far behind
     ASSERT_TRUE(db().reduceOneLife());
     EXPECT_EQ(userInt("updatelifeSec"), m_now - 4 * 1800);
     EXPECT_EQ(db().getLifeInfo().nextLifeSec, 1800);
 }
 
 TEST_F(DBHandlerTest, ReduceOneLifeWithNoLivesIsRefusedAndChangesNothing) {
-    for (int i = 0; i < 5; ++i) ASSERT_TRUE(db().reduceOneLife()) << i;
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(db().reduceOneLife()) << i;
     ASSERT_EQ(db().getLifeInfo().lifeNum, 0);
     const Json::Value before = db().getUserDocument();
     EXPECT_FALSE(db().reduceOneLife());
@@ -106,13 +110,14 @@ TEST_F(DBHandlerTest, AddOneLifeNeverPassesTheCap) {
     ASSERT_TRUE(db().addOneLife());
     EXPECT_EQ(db().getLifeInfo().lifeNum, 5);
     EXPECT_EQ(userInt("updatelifeSec"), clockAtFull);
-    m_now += 1800;  // still full: no sixth life banked for later
+    m_now += 1800; // still full: no sixth life banked for later
     ASSERT_TRUE(db().reduceOneLife());
     EXPECT_EQ(db().getLifeInfo().lifeNum, 4);
 }
 
 TEST_F(DBHandlerTest, AddOneLifeKeepsTheRunningTimer) {
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(db().reduceOneLife());
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(db().reduceOneLife());
     m_now += 600;
     ASSERT_EQ(db().getLifeInfo().lifeNum, 2);
     ASSERT_EQ(db().getLifeInfo().nextLifeSec, 1200);
@@ -123,7 +128,8 @@ TEST_F(DBHandlerTest, AddOneLifeKeepsTheRunningTimer) {
 }
 
 TEST_F(DBHandlerTest, RefillAllHeartFillsToTheCap) {
-    for (int i = 0; i < 5; ++i) ASSERT_TRUE(db().reduceOneLife());
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(db().reduceOneLife());
     ASSERT_TRUE(db().refillAllHeart());
     LifeInfo life = db().getLifeInfo();
     EXPECT_EQ(life.lifeNum, 5);
@@ -147,12 +153,12 @@ TEST_F(DBHandlerTest, ClockSetBackTwoHoursEmptiesLivesAndRestartsFromNow) {
 
 TEST_F(DBHandlerTest, ClockSetBackLessThanAPeriodGivesNoLifeAndALongerWait) {
     m_now -= 20000;
-    ASSERT_EQ(db().getLifeInfo().lifeNum, 0);  // the life clock now stands at m_now
+    ASSERT_EQ(db().getLifeInfo().lifeNum, 0); // the life clock now stands at m_now
     m_now -= 600;
     LifeInfo life = db().getLifeInfo();
     EXPECT_EQ(life.lifeNum, 0);
     EXPECT_EQ(life.nextLifeSec, 2400);
-    EXPECT_EQ(userInt("updatelifeSec"), m_now + 600);  // not moved: less than one period back
+    EXPECT_EQ(userInt("updatelifeSec"), m_now + 600); // not moved: less than one period back
 }
 
 // ---- Gems, flags, purchases ---------------------------------------------------------------
@@ -185,8 +191,9 @@ TEST_F(DBHandlerTest, UpdateForChargeCreditsEachGemPack) {
     const struct {
         const char* productId;
         int gems;
-    } packs[] = {{"com.zelvo.gem.tier1", 10},   {"com.zelvo.gem.tier5", 55},  {"com.zelvo.gem.tier10", 120},
-                 {"com.zelvo.gem.tier20", 260}, {"com.zelvo.gem.tier50", 680}, {"com.zelvo.gem.tier100", 1500}};
+    } packs[] = {{"com.zelvo.gem.tier1", 10},   {"com.zelvo.gem.tier5", 55},
+                 {"com.zelvo.gem.tier10", 120}, {"com.zelvo.gem.tier20", 260},
+                 {"com.zelvo.gem.tier50", 680}, {"com.zelvo.gem.tier100", 1500}};
     int total = 0;
     for (const auto& pack : packs) {
         ASSERT_TRUE(db().updateForCharge("order-1", pack.productId)) << pack.productId;
@@ -244,14 +251,15 @@ TEST_F(DBHandlerTest, UseItemTakesOnePieceAndStampsTheLastOne) {
         std::filesystem::remove(dbPath());
         ASSERT_TRUE(db().init());
         const int index = 2;
-        while (db().getItemInfo(index).count > c.before) ASSERT_TRUE(db().useItem(index));
+        while (db().getItemInfo(index).count > c.before)
+            ASSERT_TRUE(db().useItem(index));
         ASSERT_EQ(db().getItemInfo(index).count, c.before);
         m_now += 10;
         ASSERT_TRUE(db().useItem(index));
         EXPECT_EQ(db().getItemInfo(index).count, c.after) << c.before;
         const int useTime = db().getUserDocument()["item3"]["useTime"].asInt();
         EXPECT_EQ(useTime, c.stamped ? m_now : 0) << c.before;
-        EXPECT_EQ(db().getItemInfo(0).count, 3);  // other items untouched
+        EXPECT_EQ(db().getItemInfo(0).count, 3); // other items untouched
     }
 }
 
@@ -284,7 +292,7 @@ TEST_F(DBHandlerTest, ItemIndexOutOfRangeIsACheckedErrorNotARead) {
 
 TEST_F(DBHandlerTest, UpdateScoreKeepsTheHigherBestAndMax) {
     const struct {
-        int stored;  // -1: none stored
+        int stored; // -1: none stored
         int score;
         int expected;
     } cases[] = {{1000, 900, 1000}, {900, 900, 900}, {800, 900, 900}, {-1, 900, 900}, {-1, 0, 0}};
@@ -331,7 +339,8 @@ TEST_F(DBHandlerTest, FailAndStartCountersCountFromNothing) {
 // ---- Friends -----------------------------------------------------------------------------
 
 TEST_F(DBHandlerTest, InvitedFriendsAreStoredOnceInOrder) {
-    for (const char* id : {"1002", "1001", "1002", "1003", "1001"}) ASSERT_TRUE(db().addInvitedFriend(id));
+    for (const char* id : {"1002", "1001", "1002", "1003", "1001"})
+        ASSERT_TRUE(db().addInvitedFriend(id));
     ASSERT_TRUE(reopen());
     EXPECT_EQ(db().getInvitedFriends(), (std::vector<std::string>{"1002", "1001", "1003"}));
 }
@@ -349,7 +358,7 @@ TEST_F(DBHandlerTest, DocumentsSurviveClosingAndReopening) {
     ASSERT_TRUE(reopen());
     EXPECT_EQ(db().getUserDocument(), user);
     EXPECT_EQ(db().getLevelDocument(), level);
-    m_now += 3600;  // a later run does not recreate anything
+    m_now += 3600; // a later run does not recreate anything
     ASSERT_TRUE(reopen());
     EXPECT_EQ(db().getFirstPlayTime(), user["firstPlayTime"].asInt());
 }
@@ -395,7 +404,8 @@ struct BadFile {
 
 void writeValidFile(const std::string& path, int friends) {
     ASSERT_TRUE(DBHandler::m_instance.init());
-    for (int i = 0; i < friends; ++i) DBHandler::m_instance.addInvitedFriend("friend-" + std::to_string(i));
+    for (int i = 0; i < friends; ++i)
+        DBHandler::m_instance.addInvitedFriend("friend-" + std::to_string(i));
     DBHandler::m_instance.close();
     ASSERT_FALSE(dbtest::readBytes(path).empty());
 }
@@ -425,7 +435,8 @@ TEST_F(DBUnreadableTest, InitRefusesTheFileAndNeverWritesOverIt) {
          [](const std::string& path) {
              std::string junk(8192, '\0');
              unsigned state = 12345;
-             for (char& c : junk) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
+             for (char& c : junk)
+                 c = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
              dbtest::writeBytes(path, junk);
          },
          "Error initializing DB"},
@@ -437,17 +448,18 @@ TEST_F(DBUnreadableTest, InitRefusesTheFileAndNeverWritesOverIt) {
          "Error initializing DB"},
         {"damaged data pages",
          [](const std::string& path) {
-             writeValidFile(path, 300);  // the document spans many pages
+             writeValidFile(path, 300); // the document spans many pages
              std::string bytes = dbtest::readBytes(path);
              ASSERT_GT(bytes.size(), 8192u);
-             for (size_t i = 1024; i < bytes.size(); i += 97) bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+             for (size_t i = 1024; i < bytes.size(); i += 97)
+                 bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
              dbtest::writeBytes(path, bytes);
          },
          "cannot be read"},
-        {"document is not JSON",
-         [](const std::string& path) { storeUserInfo(path, "{ \"gem\" : 12, "); }, "cannot be read"},
-        {"document is not an object",
-         [](const std::string& path) { storeUserInfo(path, "[1, 2, 3]"); }, "cannot be read"},
+        {"document is not JSON", [](const std::string& path) { storeUserInfo(path, "{ \"gem\" : 12, "); },
+         "cannot be read"},
+        {"document is not an object", [](const std::string& path) { storeUserInfo(path, "[1, 2, 3]"); },
+         "cannot be read"},
     };
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.name);
@@ -472,8 +484,9 @@ TEST_F(DBUnreadableTest, InitRefusesTheFileAndNeverWritesOverIt) {
 }
 
 TEST_F(DBUnreadableTest, DocumentWithCommentsAndOddMembersStillLoads) {
-    storeUserInfo(dbPath(), "{ // hand edited\n \"gem\" : 12, /* note */ \"maxLife\" : \"five\", \"item1\" : 3, "
-                            "\"invitedFriends\" : {} }");
+    storeUserInfo(dbPath(),
+                  "{ // hand edited\n \"gem\" : 12, /* note */ \"maxLife\" : \"five\", \"item1\" : 3, "
+                  "\"invitedFriends\" : {} }");
     ASSERT_TRUE(db().init());
     EXPECT_EQ(db().getGemCount(), 12);
     EXPECT_EQ(db().getLifeInfo().maxLife, 0);
@@ -488,7 +501,8 @@ TEST_F(DBUnreadableTest, DocumentWithCommentsAndOddMembersStillLoads) {
 TEST_F(DBUnreadableTest, ATableOfTheWrongShapeIsReportedAndStillRead) {
     {
         RawDb raw(dbPath(), ZELVO_DB_KEY);
-        ASSERT_EQ(raw.exec("CREATE TABLE USERINFO(KEY integer primary key, INFO text, EXTRA text)"), SQLITE_OK);
+        ASSERT_EQ(raw.exec("CREATE TABLE USERINFO(KEY integer primary key, INFO text, EXTRA text)"),
+                  SQLITE_OK);
         ASSERT_EQ(raw.exec("INSERT INTO USERINFO VALUES (0, '{\"gem\" : 31}', 'x')"), SQLITE_OK);
     }
     testsupport::LogCapture log;

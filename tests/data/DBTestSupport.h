@@ -20,7 +20,8 @@
 namespace dbtest {
 
 inline std::string makeTempDir(const char* tag) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string("zelvo-") + tag + "-XXXXXX")).string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string("zelvo-") + tag + "-XXXXXX")).string();
     char* made = mkdtemp(pattern.data());
     return made ? std::string(made) + "/" : std::string();
 }
@@ -37,10 +38,11 @@ inline void writeBytes(const std::string& path, const std::string& bytes) {
 
 // A raw connection to a database file, keyed with key (none when empty).
 class RawDb {
-public:
+  public:
     RawDb(const std::string& path, const std::string& key) {
         sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (!key.empty()) sqlite3_key(m_db, key.data(), static_cast<int>(key.size()));
+        if (!key.empty())
+            sqlite3_key(m_db, key.data(), static_cast<int>(key.size()));
     }
     ~RawDb() { sqlite3_close(m_db); }
     int exec(const std::string& sql) { return sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr); }
@@ -58,17 +60,18 @@ public:
             }
         }
         sqlite3_finalize(s);
-        if (rc) *rc = code;
+        if (rc)
+            *rc = code;
         return out;
     }
 
-private:
+  private:
     sqlite3* m_db = nullptr;
 };
 
 // A clean writable folder and a fixed clock for every test; the handler is closed after.
 class DBFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_previousWritable = eng::FileUtils::getInstance().getWritablePath();
         m_dir = makeTempDir("db");

@@ -17,7 +17,7 @@
 namespace {
 
 class PlatformDesktopTest : public dbtest::DBFixture {
-protected:
+  protected:
     void SetUp() override {
         DBFixture::SetUp();
         eng::Director::getInstance()->reset();
@@ -39,7 +39,8 @@ protected:
     std::vector<Json::Value> calls(const std::string& name) {
         std::vector<Json::Value> found;
         for (const Json::Value& line : PlatformLog::readAll()) {
-            if (line["call"].asString() == name) found.push_back(line);
+            if (line["call"].asString() == name)
+                found.push_back(line);
         }
         return found;
     }
@@ -60,7 +61,7 @@ TEST_F(PlatformDesktopTest, EachAnalyticsEventIsOneJsonLineWithItsParameters) {
 
     const std::string text = dbtest::readBytes(PlatformLog::path());
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
-    EXPECT_LT(text.find("\"gameLevelID\""), text.find("\"level_stars\""));  // ascending keys
+    EXPECT_LT(text.find("\"gameLevelID\""), text.find("\"level_stars\"")); // ascending keys
 
     auto events = calls("flurryEvent");
     ASSERT_EQ(events.size(), 3u);
@@ -87,7 +88,7 @@ TEST_F(PlatformDesktopTest, SandboxPurchaseIsCreditedAtTheNextFrameAndEndsAdvert
     IAPHandler::m_instance.init();
     IAPHandler::m_instance.testBuy("com.zelvo.gem.tier20");
     SandboxStore::getInstance().waitForPendingPurchases();
-    EXPECT_EQ(db().getGemCount(), 0);  // handed over, not yet run
+    EXPECT_EQ(db().getGemCount(), 0); // handed over, not yet run
     EXPECT_EQ(db().isPurchase(), 0);
     eng::Director::getInstance()->step(1.0f / 60);
     EXPECT_EQ(db().getGemCount(), 260);
@@ -133,8 +134,10 @@ TEST_F(PlatformDesktopTest, PurchasesReportedFromManyThreadsWhileFramesRunAreAll
             ++done;
         });
     }
-    while (done.load() < threads) eng::Director::getInstance()->step(1.0f / 60);
-    for (std::thread& t : reporters) t.join();
+    while (done.load() < threads)
+        eng::Director::getInstance()->step(1.0f / 60);
+    for (std::thread& t : reporters)
+        t.join();
     eng::Director::getInstance()->step(1.0f / 60);
     EXPECT_EQ(db().getGemCount(), threads * perThread * 10);
     EXPECT_TRUE(onlyMainThreadTouchedTheDatabase());

@@ -3,4 +3,6 @@
 
 #include "platform/desktop/SandboxStore.h"
 
-void IAPHandler::testBuy(const std::string& productId) { SandboxStore::getInstance().buy(productId); }
+void IAPHandler::testBuy(const std::string& productId) {
+    SandboxStore::getInstance().buy(productId);
+}

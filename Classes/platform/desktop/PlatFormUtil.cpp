@@ -11,12 +11,14 @@
 
 #include <json/value.h>
 
-void PlatFormUtil::flurryLogEvent(const std::string& eventName, const std::map<std::string, std::string>& params) {
+void PlatFormUtil::flurryLogEvent(const std::string& eventName,
+                                  const std::map<std::string, std::string>& params) {
     Json::Value line(Json::objectValue);
     line["call"] = "flurryEvent";
     line["event"] = eventName;
     Json::Value& p = line["params"] = Json::Value(Json::objectValue);
-    for (const auto& [key, value] : params) p[key] = value;
+    for (const auto& [key, value] : params)
+        p[key] = value;
     PlatformLog::append(line);
 }
 
@@ -27,7 +29,8 @@ void PlatFormUtil::rateApp() {
 }
 
 void PlatFormUtil::showInterstitialAd() {
-    if (DBHandler::m_instance.isPurchase()) return;
+    if (DBHandler::m_instance.isPurchase())
+        return;
     Json::Value line(Json::objectValue);
     line["call"] = "showInterstitialAd";
     PlatformLog::append(line);

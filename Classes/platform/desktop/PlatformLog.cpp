@@ -10,7 +10,9 @@
 #include <fstream>
 #include <memory>
 
-std::string PlatformLog::path() { return eng::FileUtils::getInstance().getWritablePath() + "platform.log"; }
+std::string PlatformLog::path() {
+    return eng::FileUtils::getInstance().getWritablePath() + "platform.log";
+}
 
 bool PlatformLog::append(Json::Value line) {
     line["time"] = DBHandler::now();
@@ -36,7 +38,8 @@ std::vector<Json::Value> PlatformLog::readAll() {
     std::string text;
     while (std::getline(in, text)) {
         Json::Value v;
-        if (reader->parse(text.data(), text.data() + text.size(), &v, nullptr)) lines.push_back(v);
+        if (reader->parse(text.data(), text.data() + text.size(), &v, nullptr))
+            lines.push_back(v);
     }
     return lines;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 class PlatformLog {
-public:
+  public:
     static std::string path();
     // Appends the object as one line; a failure to write is logged, never fatal.
     static bool append(Json::Value line);

@@ -10,7 +10,9 @@ SandboxStore& SandboxStore::getInstance() {
     return m_instance;
 }
 
-SandboxStore::~SandboxStore() { waitForPendingPurchases(); }
+SandboxStore::~SandboxStore() {
+    waitForPendingPurchases();
+}
 
 void SandboxStore::buy(const std::string& productId) {
     Json::Value request(Json::objectValue);
@@ -41,5 +43,6 @@ void SandboxStore::waitForPendingPurchases() {
         std::lock_guard<std::mutex> lock(m_mutex);
         workers.swap(m_workers);
     }
-    for (std::thread& t : workers) t.join();
+    for (std::thread& t : workers)
+        t.join();
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 class SandboxStore {
-public:
+  public:
     static SandboxStore& getInstance();
     ~SandboxStore();
 
@@ -19,7 +19,7 @@ public:
     // Waits until the store has answered every request made so far (tests, shutdown).
     void waitForPendingPurchases();
 
-private:
+  private:
     SandboxStore() = default;
     std::mutex m_mutex;
     std::vector<std::thread> m_workers;
