@@ -262,6 +262,29 @@ TEST_F(LayoutReaderTest, IncludedFilesKeepTheirOwnRootManagerAndMembers) {
     EXPECT_FLOAT_EQ(star1->container->getRotation(), 0); // "show" does not turn: back to the file's value
 }
 
+TEST_F(LayoutReaderTest, IncludedFilesBindOwnerMembersToTheOwnerOfTheRead) {
+    LogCapture log;
+    RefPtr<Owner> owner(new Owner());
+    owner->release();
+    RefPtr<LayoutReader> reader = LayoutReader::create(library());
+    RefPtr<Node> root = reader->readNodeGraphFromFile("owner_outer.ccbi", owner.get());
+    ASSERT_TRUE(root);
+    EXPECT_FALSE(log.contains("Assert failed"));
+    Node* part = root->getChildByName("part");
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->getPosition(), Vec2(5, 5));
+    ASSERT_EQ(owner->bound.count("m_pOwnerThing"), 1u);
+    EXPECT_EQ(owner->bound["m_pOwnerThing"].get(), part->getChildByName("inner"));
+    // The including node's children join the included root after its own.
+    ASSERT_EQ(part->getChildrenCount(), 3u);
+    EXPECT_EQ(part->getChildren()[2]->getName(), "extra");
+    Node* menu = part->getChildren()[1].get();
+    auto* press = dynamic_cast<MenuItem*>(menu->getChildByName("press"));
+    ASSERT_NE(press, nullptr);
+    press->activate();
+    EXPECT_EQ(owner->presses, 1);
+}
+
 // Each damaged file gives exactly one "LAYOUT:" line naming the file, nullptr, and no check.
 TEST_F(LayoutReaderTest, DamagedFilesGiveOneLineAndNothing) {
     struct Case {

@@ -11,6 +11,7 @@
 #include "layout/NodeLoaderLibrary.h"
 #include "platform/FileUtils.h"
 #include "platform/TextureCache.h"
+#include "scene/BMFontConfiguration.h"
 #include "scene/Scene.h"
 #include "scene/SpriteFrameCache.h"
 
@@ -46,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     director->reset();
     eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    eng::BMFontConfiguration::purgeCache();
     eng::TextureCache::getInstance()->removeAllTextures();
     eng::AutoreleasePool::current().clear();
     return 0;
