@@ -79,8 +79,8 @@ def countdown_font(folder):
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     element = os.path.join(root, "assets", "element")
-    for name, spec in sorted(PICTURES.items()):
-        picture(os.path.join(element, name), *spec)
+    for name, look in sorted(PICTURES.items()):
+        picture(os.path.join(element, name), *look)
     countdown_font(os.path.join(root, "assets", "fonts"))
     # The hint marker: a nine-slice frame (cap insets 40, 40, 2, 2) stretched over two cells.
     subprocess.run(["convert", "-size", "84x84", "xc:none", "-fill", "none", "-stroke", "#fff6a0", "-strokewidth", "8",
