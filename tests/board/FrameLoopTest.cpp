@@ -7,6 +7,7 @@
 #include "MosaroMap.h"
 #include "MosaroSprite.h"
 #include "platform/AudioHelper.h"
+#include "utils/GameUtil.h"
 
 #include "action/Actions.h"
 #include "base/RefPtr.h"
@@ -384,6 +385,38 @@ TEST_F(FrameLoopTest, TimeJumpLandsAMovingPieceBeforeTheNextFrame) {
     EXPECT_FALSE(m_layer->busy);
     EXPECT_FLOAT_EQ(m_layer->idleTime, FRAME);
     eng::Director::getInstance()->setTimeJump(false);
+}
+
+TEST_F(FrameLoopTest, LevelCompleteBannerShowsOnceForThreeSeconds) {
+    ASSERT_TRUE(start(3));
+    auto banners = [this] {
+        int n = 0;
+        for (const auto& child : m_layer->getChildren()) n += child->getZOrder() == 5;
+        return n;
+    };
+    m_layer->restMove = 6;
+    finishTargets();
+    EXPECT_EQ(banners(), 0);
+    ASSERT_GT(timeUntilStateChanges(1.0f), 0.0f);
+    ASSERT_EQ(m_layer->gameState, GameLayer::STATE_BONUS);
+    EXPECT_EQ(banners(), 1);
+    step(170);
+    EXPECT_EQ(banners(), 1);
+    step(15);  // 3 s after it appeared
+    EXPECT_EQ(banners(), 0);
+    step(60);
+    EXPECT_EQ(banners(), 0);  // shown once only
+}
+
+TEST_F(FrameLoopTest, BoardLayoutsOfTheLevelAllLoad) {
+    for (const char* layout : {"newccb/ui/GameBG.ccbi", "newccb/ui/levelcomplete.ccbi", "newccb/ui/NoPossMove.ccbi",
+                               "newccb/ui/5movesleft.ccbi", "newccb/element/Boom.ccbi"}) {
+        eng::RefPtr<eng::Node> node = GameUtil::loadCCBNode(layout);
+        EXPECT_TRUE(node) << layout;
+    }
+    EXPECT_FALSE(m_log.contains("Assert failed")) << m_log.lines().front();
+    EXPECT_EQ(GameUtil::loadCCBNode("newccb/ui/no_such_layout.ccbi"), nullptr);
+    EXPECT_TRUE(m_log.contains("LAYOUT:"));
 }
 
 } // namespace
