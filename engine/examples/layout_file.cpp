@@ -63,7 +63,7 @@ class ExampleDialog : public Layer,
                       public MemberVariableAssigner,
                       public SelectorResolver,
                       public AnimationManagerDelegate {
-public:
+  public:
     static ExampleDialog* create() {
         auto* d = new ExampleDialog();
         d->init();
@@ -71,15 +71,20 @@ public:
         return d;
     }
     bool onAssignMember(Ref* target, const char* name, Node* node) override {
-        if (target != this) return false;
-        if (std::strcmp(name, "m_pContentNode") == 0) m_content = node;
-        else if (std::strcmp(name, "m_pStar") == 0) m_star = node;
-        else return false;
+        if (target != this)
+            return false;
+        if (std::strcmp(name, "m_pContentNode") == 0)
+            m_content = node;
+        else if (std::strcmp(name, "m_pStar") == 0)
+            m_star = node;
+        else
+            return false;
         std::printf("  bound %s\n", name);
         return true;
     }
     MenuCallback onResolveMenuSelector(Ref* target, const char* name) override {
-        if (target != this || std::strcmp(name, "onCancelBtnClicked") != 0) return nullptr;
+        if (target != this || std::strcmp(name, "onCancelBtnClicked") != 0)
+            return nullptr;
         return [this](Ref*) { onCancelBtnClicked(); };
     }
     void completedAnimationSequenceNamed(const char* name) override {
@@ -97,7 +102,7 @@ public:
 };
 
 class ExampleDialogLoader : public LayerLoader {
-public:
+  public:
     static ExampleDialogLoader* create() {
         auto* l = new ExampleDialogLoader();
         l->autorelease();
@@ -114,8 +119,9 @@ void writeFile(const std::string& path, const char* text) {
 } // namespace
 
 int main() {
-    std::string dir = (std::filesystem::temp_directory_path() / ("zelvo-layout-example-" + std::to_string(getpid())))
-                          .string();
+    std::string dir =
+        (std::filesystem::temp_directory_path() / ("zelvo-layout-example-" + std::to_string(getpid())))
+            .string();
     writeFile(dir + "/newccb/ui/ExampleDialog.ccbi", kDialog);
     writeFile(dir + "/newccb/ui/Star.ccbi", kStar);
     FileUtils::getInstance().addSearchPath(dir + "/", true);
@@ -136,18 +142,22 @@ int main() {
         if (ok) {
             AnimationManager* manager = reader->getAnimationManager();
             manager->setDelegate(dialog);
-            std::printf("  plays by itself: \"%s\"; the star spins: \"%s\"\n", manager->getRunningSequenceName().c_str(),
+            std::printf("  plays by itself: \"%s\"; the star spins: \"%s\"\n",
+                        manager->getRunningSequenceName().c_str(),
                         AnimationManager::forNode(dialog->m_star)->getRunningSequenceName().c_str());
             scene->addChild(dialog);
-            for (int i = 0; i < 30; ++i) director->step(1.0f / 60);
+            for (int i = 0; i < 30; ++i)
+                director->step(1.0f / 60);
             // The close item sits at (370, 270) in the 400 x 300 content centred on the screen.
             Vec2 tap = dialog->m_content->convertToWorldSpace(Vec2(370, 270));
             TouchDispatcher::getInstance()->touchBegan(1, tap);
             TouchDispatcher::getInstance()->touchEnded(1, tap);
-            for (int i = 0; i < 40; ++i) director->step(1.0f / 60);
+            for (int i = 0; i < 40; ++i)
+                director->step(1.0f / 60);
             std::printf("  %.3f s: dialog %s\n", director->getTotalTime(),
                         scene->getChildrenCount() == 0 ? "removed" : "still shown");
-            ok = dialog->completed == 2 && scene->getChildrenCount() == 0 && manager->getRunningSequenceName().empty();
+            ok = dialog->completed == 2 && scene->getChildrenCount() == 0 &&
+                 manager->getRunningSequenceName().empty();
         }
     }
     director->reset();

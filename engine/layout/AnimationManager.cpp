@@ -28,17 +28,21 @@ AnimationManager* AnimationManager::create() {
 }
 
 AnimationManager* AnimationManager::forNode(const Node* node) {
-    if (!node) return nullptr;
+    if (!node)
+        return nullptr;
     return dynamic_cast<AnimationManager*>(node->getUserObject());
 }
 
 int AnimationManager::findSequence(const std::string& name) const {
     for (size_t i = 0; i < m_sequences.size(); ++i)
-        if (m_sequences[i].name == name) return static_cast<int>(i);
+        if (m_sequences[i].name == name)
+            return static_cast<int>(i);
     return -1;
 }
 
-bool AnimationManager::hasSequence(const std::string& name) const { return findSequence(name) >= 0; }
+bool AnimationManager::hasSequence(const std::string& name) const {
+    return findSequence(name) >= 0;
+}
 
 float AnimationManager::getSequenceDuration(const std::string& name) const {
     int i = findSequence(name);
@@ -47,7 +51,8 @@ float AnimationManager::getSequenceDuration(const std::string& name) const {
 
 std::vector<std::string> AnimationManager::getSequenceNames() const {
     std::vector<std::string> names;
-    for (const SequenceSpec& s : m_sequences) names.push_back(s.name);
+    for (const SequenceSpec& s : m_sequences)
+        names.push_back(s.name);
     return names;
 }
 
@@ -57,18 +62,21 @@ std::string AnimationManager::getRunningSequenceName() const {
 
 std::string AnimationManager::getAutoPlaySequenceName() const {
     for (const SequenceSpec& s : m_sequences)
-        if (s.autoPlay) return s.name;
+        if (s.autoPlay)
+            return s.name;
     return std::string();
 }
 
 void AnimationManager::addTrack(Node* node, size_t sequence, const KeyframeTrack& track) {
-    if (!node || sequence >= m_sequences.size() || track.keyframes.empty()) return;
+    if (!node || sequence >= m_sequences.size() || track.keyframes.empty())
+        return;
     Track t{node, node == m_root ? nullptr : RefPtr<Node>(node), sequence, track};
     m_tracks.push_back(std::move(t));
     bool known = std::any_of(m_baseValues.begin(), m_baseValues.end(), [&](const BaseValue& b) {
         return b.node == node && b.property == track.property;
     });
-    if (!known) m_baseValues.push_back({node, track.property, readAnimatedProperty(node, track.property)});
+    if (!known)
+        m_baseValues.push_back({node, track.property, readAnimatedProperty(node, track.property)});
 }
 
 bool AnimationManager::animates(size_t sequence, const Node* node, AnimatedProperty property) const {
@@ -79,11 +87,14 @@ bool AnimationManager::animates(size_t sequence, const Node* node, AnimatedPrope
 
 void AnimationManager::stopActions() {
     std::vector<Node*> nodes;
-    if (m_root) nodes.push_back(m_root);
+    if (m_root)
+        nodes.push_back(m_root);
     for (const Track& t : m_tracks)
-        if (std::find(nodes.begin(), nodes.end(), t.node) == nodes.end()) nodes.push_back(t.node);
+        if (std::find(nodes.begin(), nodes.end(), t.node) == nodes.end())
+            nodes.push_back(t.node);
     for (Node* n : nodes)
-        while (n->getActionByTag(m_actionTag)) n->stopActionByTag(m_actionTag);
+        while (n->getActionByTag(m_actionTag))
+            n->stopActionByTag(m_actionTag);
 }
 
 void AnimationManager::stopAnimations() {
@@ -99,36 +110,43 @@ void AnimationManager::runAnimationsForSequenceNamed(const std::string& name) {
         ENG_ASSERT(false, msg.c_str());
         return;
     }
-    if (!m_root) return;
+    if (!m_root)
+        return;
     stopActions();
     const size_t seq = static_cast<size_t>(index);
     m_running = index;
     const unsigned serial = ++m_serial;
 
     for (const BaseValue& b : m_baseValues)
-        if (!animates(seq, b.node, b.property)) applyAnimatedProperty(b.node, b.property, b.value);
+        if (!animates(seq, b.node, b.property))
+            applyAnimatedProperty(b.node, b.property, b.value);
     for (const Track& t : m_tracks) {
-        if (t.sequence != seq) continue;
+        if (t.sequence != seq)
+            continue;
         applyAnimatedProperty(t.node, t.track.property, t.track.keyframes.front().value);
-        if (t.track.getEndTime() <= 0) continue;
+        if (t.track.getEndTime() <= 0)
+            continue;
         KeyframeAction* action = KeyframeAction::create(t.track);
         action->setTag(m_actionTag);
         t.node->runAction(action);
     }
     RefPtr<AnimationManager> self(this);
-    SequenceEndAction* end =
-        SequenceEndAction::create(m_sequences[seq].duration, [self, serial]() { self->sequenceEnded(serial); });
+    SequenceEndAction* end = SequenceEndAction::create(m_sequences[seq].duration,
+                                                       [self, serial]() { self->sequenceEnded(serial); });
     end->setTag(m_actionTag);
     m_root->runAction(end);
 }
 
 void AnimationManager::sequenceEnded(unsigned serial) {
-    if (serial != m_serial || m_running < 0) return;
+    if (serial != m_serial || m_running < 0)
+        return;
     const SequenceSpec ended = m_sequences[static_cast<size_t>(m_running)];
     m_running = -1;
-    if (m_delegate) m_delegate->completedAnimationSequenceNamed(ended.name.c_str());
+    if (m_delegate)
+        m_delegate->completedAnimationSequenceNamed(ended.name.c_str());
     // The delegate may have started a sequence of its own: that one wins over the chain.
-    if (serial == m_serial && !ended.next.empty()) runAnimationsForSequenceNamed(ended.next);
+    if (serial == m_serial && !ended.next.empty())
+        runAnimationsForSequenceNamed(ended.next);
 }
 
 } // namespace eng

@@ -31,7 +31,7 @@ class AnimationManagerDelegate;
 class Node;
 
 class AnimationManager : public Ref {
-public:
+  public:
     static AnimationManager* create();
     // The manager of the layout file whose root `node` is, or nullptr.
     static AnimationManager* forNode(const Node* node);
@@ -63,10 +63,10 @@ public:
     // the property is remembered as its value from the file.
     void addTrack(Node* node, size_t sequence, const KeyframeTrack& track);
 
-protected:
+  protected:
     AnimationManager();
 
-private:
+  private:
     struct Track {
         Node* node;
         RefPtr<Node> keep; // null for the root, which owns this manager

@@ -4,7 +4,7 @@
 namespace eng {
 
 class AnimationManagerDelegate {
-public:
+  public:
     virtual ~AnimationManagerDelegate() = default;
     virtual void completedAnimationSequenceNamed(const char* name) = 0;
 };

@@ -18,7 +18,7 @@
 namespace eng {
 
 class Control : public Node, public TouchDelegate {
-public:
+  public:
     static constexpr int DEFAULT_TOUCH_PRIORITY = -128;
     enum class State { Normal, Highlighted, Disabled, Selected };
 
@@ -48,12 +48,12 @@ public:
     void onEnterTransitionDidFinish() override;
     void onExit() override;
 
-protected:
+  protected:
     Control() = default;
     // Called after every state change; controls update their look here.
     virtual void needsLayout() {}
 
-private:
+  private:
     void registerTouch();
     void unregisterTouch();
 

@@ -6,12 +6,16 @@
 
 namespace eng {
 
-ControlButton* ControlButton::create() { return initAndAutorelease(new ControlButton()); }
+ControlButton* ControlButton::create() {
+    return initAndAutorelease(new ControlButton());
+}
 
 ControlButton* ControlButton::create(Node* title, Node* background) {
     ControlButton* button = create();
-    if (!button) return nullptr;
-    if (background) button->setBackgroundForState(background, State::Normal);
+    if (!button)
+        return nullptr;
+    if (background)
+        button->setBackgroundForState(background, State::Normal);
     if (title) {
         button->setTitleForState(labelText(title), State::Normal);
         button->setTitleColorForState(title->getColor(), State::Normal);
@@ -28,7 +32,8 @@ bool ControlButton::init() {
 void ControlButton::setBackgroundForState(Node* background, State state) {
     auto it = m_backgrounds.find(state);
     if (it != m_backgrounds.end()) {
-        if (it->second.get() == background) return;
+        if (it->second.get() == background)
+            return;
         removeChild(it->second.get(), true);
         m_backgrounds.erase(it);
     }
@@ -50,10 +55,13 @@ Node* ControlButton::getBackground() const {
 }
 
 void ControlButton::setTitleLabel(Node* label) {
-    if (m_titleLabel.get() == label) return;
-    if (m_titleLabel) removeChild(m_titleLabel.get(), true);
+    if (m_titleLabel.get() == label)
+        return;
+    if (m_titleLabel)
+        removeChild(m_titleLabel.get(), true);
     m_titleLabel = label;
-    if (label) addChild(label, 1);
+    if (label)
+        addChild(label, 1);
     needsLayout();
 }
 
@@ -64,7 +72,8 @@ void ControlButton::setTitleForState(const std::string& title, State state) {
 
 std::string ControlButton::getTitleForState(State state) const {
     auto it = m_titles.find(state);
-    if (it != m_titles.end()) return it->second;
+    if (it != m_titles.end())
+        return it->second;
     it = m_titles.find(State::Normal);
     return it == m_titles.end() ? std::string() : it->second;
 }
@@ -76,7 +85,8 @@ void ControlButton::setTitleColorForState(const Color3B& color, State state) {
 
 Color3B ControlButton::getTitleColorForState(State state) const {
     auto it = m_titleColors.find(state);
-    if (it != m_titleColors.end()) return it->second;
+    if (it != m_titleColors.end())
+        return it->second;
     it = m_titleColors.find(State::Normal);
     return it == m_titleColors.end() ? Color3B::white() : it->second;
 }
@@ -108,10 +118,12 @@ void ControlButton::setHighlighted(bool highlighted) {
 }
 
 void ControlButton::needsLayout() {
-    if (m_inLayout) return;
+    if (m_inLayout)
+        return;
     m_inLayout = true;
     Node* shown = getBackground();
-    for (auto& entry : m_backgrounds) entry.second->setVisible(entry.second.get() == shown);
+    for (auto& entry : m_backgrounds)
+        entry.second->setVisible(entry.second.get() == shown);
     if (m_titleLabel) {
         setLabelText(m_titleLabel.get(), getCurrentTitle());
         m_titleLabel->setColor(getTitleColorForState(getState()));
@@ -120,17 +132,20 @@ void ControlButton::needsLayout() {
     Size size = m_preferredSize;
     if (size.width <= 0 || size.height <= 0) {
         Node* normal = getBackgroundForState(State::Normal);
-        if (normal && !isNineSlice(normal)) size = normal->getContentSize();
+        if (normal && !isNineSlice(normal))
+            size = normal->getContentSize();
         else if (m_titleLabel) {
             Size t = m_titleLabel->getContentSize();
             size = Size(t.width + 2 * m_marginH, t.height + 2 * m_marginV);
-        } else if (normal) size = normal->getContentSize();
+        } else if (normal)
+            size = normal->getContentSize();
     }
     Node::setContentSize(size);
     Vec2 centre(size.width / 2, size.height / 2);
     for (auto& entry : m_backgrounds) {
         Node* bg = entry.second.get();
-        if (isNineSlice(bg)) bg->setContentSize(size);
+        if (isNineSlice(bg))
+            bg->setContentSize(size);
         bg->setAnchorPoint(Vec2(0.5f, 0.5f));
         bg->setPosition(centre);
     }
@@ -142,7 +157,8 @@ void ControlButton::needsLayout() {
 }
 
 bool ControlButton::onTouchBegan(Touch* touch) {
-    if (m_touchId >= 0 || !isEnabled() || !isRunning() || !isVisibleWithAncestors(this) || !isTouchInside(touch))
+    if (m_touchId >= 0 || !isEnabled() || !isRunning() || !isVisibleWithAncestors(this) ||
+        !isTouchInside(touch))
         return false;
     m_touchId = touch->getID();
     setHighlighted(true);
@@ -151,8 +167,10 @@ bool ControlButton::onTouchBegan(Touch* touch) {
 }
 
 void ControlButton::onTouchMoved(Touch* touch) {
-    if (touch->getID() != m_touchId) return;
-    if (!isEnabled()) return;
+    if (touch->getID() != m_touchId)
+        return;
+    if (!isEnabled())
+        return;
     bool inside = isTouchInside(touch);
     if (inside && !isHighlighted()) {
         setHighlighted(true);
@@ -166,16 +184,20 @@ void ControlButton::onTouchMoved(Touch* touch) {
 }
 
 void ControlButton::onTouchEnded(Touch* touch) {
-    if (touch->getID() != m_touchId) return;
+    if (touch->getID() != m_touchId)
+        return;
     m_touchId = -1;
     RefPtr<ControlButton> keep(this);
     setHighlighted(false);
-    if (!isEnabled()) return;
-    sendActionsForControlEvents(isTouchInside(touch) ? ControlEvent::TouchUpInside : ControlEvent::TouchUpOutside);
+    if (!isEnabled())
+        return;
+    sendActionsForControlEvents(isTouchInside(touch) ? ControlEvent::TouchUpInside
+                                                     : ControlEvent::TouchUpOutside);
 }
 
 void ControlButton::onTouchCancelled(Touch* touch) {
-    if (touch->getID() != m_touchId) return;
+    if (touch->getID() != m_touchId)
+        return;
     m_touchId = -1;
     RefPtr<ControlButton> keep(this);
     setHighlighted(false);

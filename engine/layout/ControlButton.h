@@ -18,7 +18,7 @@
 namespace eng {
 
 class ControlButton : public Control {
-public:
+  public:
     static ControlButton* create();
     // `title` is a LabelBMFont or LabelTTF (or nullptr); `background` any node (or nullptr).
     static ControlButton* create(Node* title, Node* background);
@@ -54,12 +54,12 @@ public:
     void onTouchEnded(Touch* touch) override;
     void onTouchCancelled(Touch* touch) override;
 
-protected:
+  protected:
     ControlButton() = default;
     bool init() override;
     void needsLayout() override;
 
-private:
+  private:
     std::map<State, RefPtr<Node>> m_backgrounds;
     std::map<State, std::string> m_titles;
     std::map<State, Color3B> m_titleColors;

@@ -45,19 +45,24 @@ ControlButtonLoader* ControlButtonLoader::create() {
     return l;
 }
 
-Node* ControlButtonLoader::createNode(Node*, LayoutReader*) { return ControlButton::create(); }
+Node* ControlButtonLoader::createNode(Node*, LayoutReader*) {
+    return ControlButton::create();
+}
 
 bool ControlButtonLoader::onApplyProperties(Node* node, const NodeSpec& spec, const Size& parentSize,
                                             LayoutReader* reader) {
-    if (!NodeLoader::onApplyProperties(node, spec, parentSize, reader)) return false;
+    if (!NodeLoader::onApplyProperties(node, spec, parentSize, reader))
+        return false;
     auto* button = dynamic_cast<ControlButton*>(node);
     ENG_ASSERT(button != nullptr, "ControlButtonLoader: the loader made no ControlButton");
-    if (!button) return true;
+    if (!button)
+        return true;
     using State = Control::State;
 
     Rect insets;
     bool nineSlice = spec.property("insets") != nullptr;
-    if (!reader->optionalRect(spec, "insets", insets)) return false;
+    if (!reader->optionalRect(spec, "insets", insets))
+        return false;
     const struct {
         const char* key;
         State state;
@@ -66,12 +71,16 @@ bool ControlButtonLoader::onApplyProperties(Node* node, const NodeSpec& spec, co
                        {"backgroundDisabled", State::Disabled}};
     for (const auto& b : backgrounds) {
         std::string ref;
-        if (!reader->optionalString(spec, b.key, ref)) return false;
-        if (ref.empty()) continue;
+        if (!reader->optionalString(spec, b.key, ref))
+            return false;
+        if (ref.empty())
+            continue;
         Node* bg = nineSlice ? static_cast<Node*>(createLayoutScale9Sprite(ref, insets))
                              : static_cast<Node*>(createLayoutSprite(ref));
-        if (bg) button->setBackgroundForState(bg, b.state);
-        else reader->reportMissingAsset("picture \"" + ref + "\" not found");
+        if (bg)
+            button->setBackgroundForState(bg, b.state);
+        else
+            reader->reportMissingAsset("picture \"" + ref + "\" not found");
     }
 
     std::string titleFont, systemFont;
@@ -91,12 +100,14 @@ bool ControlButtonLoader::onApplyProperties(Node* node, const NodeSpec& spec, co
     for (const auto& t : titles) {
         std::string text;
         Color3B color;
-        if (!reader->optionalString(spec, t.text, text) || !reader->optionalColor(spec, t.color, color)) return false;
+        if (!reader->optionalString(spec, t.text, text) || !reader->optionalColor(spec, t.color, color))
+            return false;
         if (spec.property(t.text)) {
             button->setTitleForState(text, t.state);
             anyTitle = true;
         }
-        if (spec.property(t.color)) button->setTitleColorForState(color, t.state);
+        if (spec.property(t.color))
+            button->setTitleColorForState(color, t.state);
     }
     if (anyTitle) {
         Node* label = nullptr;
@@ -123,7 +134,8 @@ bool ControlButtonLoader::onApplyProperties(Node* node, const NodeSpec& spec, co
 
     const LayoutValue* margins = spec.property("margins");
     if (margins) {
-        if (!margins->isNumberList(2) || margins->asList()[0].asNumber() < 0 || margins->asList()[1].asNumber() < 0) {
+        if (!margins->isNumberList(2) || margins->asList()[0].asNumber() < 0 ||
+            margins->asList()[1].asNumber() < 0) {
             reader->reportError("'margins' must be [horizontal, vertical]");
             return false;
         }
@@ -132,7 +144,8 @@ bool ControlButtonLoader::onApplyProperties(Node* node, const NodeSpec& spec, co
 
     bool enabled = true, zoom = false;
     int priority = Control::DEFAULT_TOUCH_PRIORITY;
-    if (!reader->optionalBool(spec, "enabled", enabled) || !reader->optionalBool(spec, "zoomOnTouchDown", zoom) ||
+    if (!reader->optionalBool(spec, "enabled", enabled) ||
+        !reader->optionalBool(spec, "zoomOnTouchDown", zoom) ||
         !reader->optionalInt(spec, "touchPriority", priority))
         return false;
     button->setEnabled(enabled);
@@ -145,15 +158,18 @@ bool ControlButtonLoader::onApplyProperties(Node* node, const NodeSpec& spec, co
         bool ok = list->isList() && !list->asList().empty();
         for (const LayoutValue& e : ok ? list->asList() : std::vector<LayoutValue>()) {
             ControlEvent one;
-            if (!e.isString() || !eventFromName(e.asString(), one)) ok = false;
-            else events = events | one;
+            if (!e.isString() || !eventFromName(e.asString(), one))
+                ok = false;
+            else
+                events = events | one;
         }
         if (!ok) {
             reader->reportError("'events' must be a list of control event names");
             return false;
         }
     }
-    if (ControlCallback cb = reader->resolveControlCallback(spec)) button->addCallback(std::move(cb), events);
+    if (ControlCallback cb = reader->resolveControlCallback(spec))
+        button->addCallback(std::move(cb), events);
     return true;
 }
 

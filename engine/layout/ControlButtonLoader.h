@@ -14,12 +14,13 @@
 namespace eng {
 
 class ControlButtonLoader : public NodeLoader {
-public:
+  public:
     static ControlButtonLoader* create();
     ControlButtonLoader() = default;
 
     Node* createNode(Node* parent, LayoutReader* reader) override;
-    bool onApplyProperties(Node* node, const NodeSpec& spec, const Size& parentSize, LayoutReader* reader) override;
+    bool onApplyProperties(Node* node, const NodeSpec& spec, const Size& parentSize,
+                           LayoutReader* reader) override;
 };
 
 } // namespace eng

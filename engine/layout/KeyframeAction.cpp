@@ -13,7 +13,8 @@ KeyframeAction* KeyframeAction::create(const KeyframeTrack& track) {
 }
 
 void KeyframeAction::applyTime(double time) {
-    if (m_target) applyAnimatedProperty(m_target, m_track.property, m_track.valueAt(time));
+    if (m_target)
+        applyAnimatedProperty(m_target, m_track.property, m_track.valueAt(time));
 }
 
 } // namespace eng

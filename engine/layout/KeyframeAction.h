@@ -8,17 +8,17 @@
 namespace eng {
 
 class KeyframeAction : public ActionInterval {
-public:
+  public:
     static KeyframeAction* create(const KeyframeTrack& track);
 
     const KeyframeTrack& getTrack() const { return m_track; }
     KeyframeAction* clone() const override { return create(m_track); }
 
-protected:
+  protected:
     KeyframeAction() = default;
     void applyTime(double time) override;
 
-private:
+  private:
     KeyframeTrack m_track;
 };
 

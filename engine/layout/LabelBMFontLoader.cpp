@@ -14,24 +14,33 @@ LabelBMFontLoader* LabelBMFontLoader::create() {
 }
 
 bool LabelBMFontLoader::hAlignmentFromName(const std::string& name, TextHAlignment& out) {
-    if (name == "left") out = TextHAlignment::LEFT;
-    else if (name == "center") out = TextHAlignment::CENTER;
-    else if (name == "right") out = TextHAlignment::RIGHT;
-    else return false;
+    if (name == "left")
+        out = TextHAlignment::LEFT;
+    else if (name == "center")
+        out = TextHAlignment::CENTER;
+    else if (name == "right")
+        out = TextHAlignment::RIGHT;
+    else
+        return false;
     return true;
 }
 
 bool LabelBMFontLoader::vAlignmentFromName(const std::string& name, TextVAlignment& out) {
-    if (name == "top") out = TextVAlignment::TOP;
-    else if (name == "center") out = TextVAlignment::CENTER;
-    else if (name == "bottom") out = TextVAlignment::BOTTOM;
-    else return false;
+    if (name == "top")
+        out = TextVAlignment::TOP;
+    else if (name == "center")
+        out = TextVAlignment::CENTER;
+    else if (name == "bottom")
+        out = TextVAlignment::BOTTOM;
+    else
+        return false;
     return true;
 }
 
 Node* LabelBMFontLoader::createNode(Node*, LayoutReader* reader) {
     const NodeSpec* spec = reader->getCurrentNodeSpec();
-    if (!spec) return nullptr;
+    if (!spec)
+        return nullptr;
     std::string font, text, align = "left";
     float width = 0;
     if (!reader->optionalString(*spec, "font", font) || !reader->optionalString(*spec, "text", text) ||
@@ -47,7 +56,8 @@ Node* LabelBMFontLoader::createNode(Node*, LayoutReader* reader) {
         return nullptr;
     }
     LabelBMFont* label = LabelBMFont::create(text, font, width, alignment);
-    if (!label) reader->reportError("bitmap font \"" + font + "\" cannot be used");
+    if (!label)
+        reader->reportError("bitmap font \"" + font + "\" cannot be used");
     return label;
 }
 

@@ -10,7 +10,7 @@
 namespace eng {
 
 class LabelBMFontLoader : public NodeLoader {
-public:
+  public:
     static LabelBMFontLoader* create();
     LabelBMFontLoader() = default;
 

@@ -14,19 +14,24 @@ LabelTTFLoader* LabelTTFLoader::create() {
     return l;
 }
 
-Node* LabelTTFLoader::createNode(Node*, LayoutReader*) { return LabelTTF::create(); }
+Node* LabelTTFLoader::createNode(Node*, LayoutReader*) {
+    return LabelTTF::create();
+}
 
 bool LabelTTFLoader::onApplyProperties(Node* node, const NodeSpec& spec, const Size& parentSize,
                                        LayoutReader* reader) {
-    if (!NodeLoader::onApplyProperties(node, spec, parentSize, reader)) return false;
+    if (!NodeLoader::onApplyProperties(node, spec, parentSize, reader))
+        return false;
     auto* label = dynamic_cast<LabelTTF*>(node);
     ENG_ASSERT(label != nullptr, "LabelTTFLoader: the loader made no LabelTTF");
-    if (!label) return true;
+    if (!label)
+        return true;
     std::string text, font, align, vAlign;
     float fontSize = label->getFontSize();
     Size dimensions = label->getDimensions();
     if (!reader->optionalString(spec, "text", text) || !reader->optionalString(spec, "font", font) ||
-        !reader->optionalFloat(spec, "fontSize", fontSize) || !reader->optionalSize(spec, "dimensions", dimensions) ||
+        !reader->optionalFloat(spec, "fontSize", fontSize) ||
+        !reader->optionalSize(spec, "dimensions", dimensions) ||
         !reader->optionalString(spec, "align", align) || !reader->optionalString(spec, "vAlign", vAlign))
         return false;
     TextHAlignment h = label->getHorizontalAlignment();
@@ -40,7 +45,8 @@ bool LabelTTFLoader::onApplyProperties(Node* node, const NodeSpec& spec, const S
         reader->reportError("'fontSize' must be positive");
         return false;
     }
-    if (!font.empty()) label->setFontName(font);
+    if (!font.empty())
+        label->setFontName(font);
     label->setFontSize(fontSize);
     label->setDimensions(dimensions);
     label->setHorizontalAlignment(h);

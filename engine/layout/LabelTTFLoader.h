@@ -8,12 +8,13 @@
 namespace eng {
 
 class LabelTTFLoader : public NodeLoader {
-public:
+  public:
     static LabelTTFLoader* create();
     LabelTTFLoader() = default;
 
     Node* createNode(Node* parent, LayoutReader* reader) override;
-    bool onApplyProperties(Node* node, const NodeSpec& spec, const Size& parentSize, LayoutReader* reader) override;
+    bool onApplyProperties(Node* node, const NodeSpec& spec, const Size& parentSize,
+                           LayoutReader* reader) override;
 };
 
 } // namespace eng

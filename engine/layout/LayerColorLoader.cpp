@@ -10,6 +10,8 @@ LayerColorLoader* LayerColorLoader::create() {
     return l;
 }
 
-Node* LayerColorLoader::createNode(Node*, LayoutReader*) { return LayerColor::create(); }
+Node* LayerColorLoader::createNode(Node*, LayoutReader*) {
+    return LayerColor::create();
+}
 
 } // namespace eng

@@ -7,7 +7,7 @@
 namespace eng {
 
 class LayerColorLoader : public LayerLoader {
-public:
+  public:
     static LayerColorLoader* create();
     LayerColorLoader() = default;
 

@@ -7,12 +7,13 @@
 namespace eng {
 
 class LayerLoader : public NodeLoader {
-public:
+  public:
     static LayerLoader* create();
     LayerLoader() = default;
 
     Node* createNode(Node* parent, LayoutReader* reader) override;
-    bool onApplyProperties(Node* node, const NodeSpec& spec, const Size& parentSize, LayoutReader* reader) override;
+    bool onApplyProperties(Node* node, const NodeSpec& spec, const Size& parentSize,
+                           LayoutReader* reader) override;
 };
 
 } // namespace eng

@@ -19,7 +19,9 @@ namespace eng {
 namespace {
 constexpr size_t kMaxIncludeDepth = 8;
 
-const char* targetName(bool ownerTarget) { return ownerTarget ? "owner" : "root"; }
+const char* targetName(bool ownerTarget) {
+    return ownerTarget ? "owner" : "root";
+}
 } // namespace
 
 LayoutReader* LayoutReader::create(NodeLoaderLibrary* library, MemberVariableAssigner* assigner,
@@ -29,10 +31,11 @@ LayoutReader* LayoutReader::create(NodeLoaderLibrary* library, MemberVariableAss
     return r;
 }
 
-LayoutReader::LayoutReader(NodeLoaderLibrary* library, MemberVariableAssigner* assigner, SelectorResolver* resolver,
-                           NodeLoaderListener* listener)
+LayoutReader::LayoutReader(NodeLoaderLibrary* library, MemberVariableAssigner* assigner,
+                           SelectorResolver* resolver, NodeLoaderListener* listener)
     : m_library(library), m_assigner(assigner), m_resolver(resolver), m_listener(listener) {
-    if (!m_library) m_library = NodeLoaderLibrary::create();
+    if (!m_library)
+        m_library = NodeLoaderLibrary::create();
     m_plainLoader = NodeLoader::create();
 }
 
@@ -55,8 +58,8 @@ Node* LayoutReader::readNodeGraphFromString(const std::string& text, const std::
     return readTopLevel(text, false, name, owner, parentSize);
 }
 
-Node* LayoutReader::readTopLevel(const std::string& givenText, bool fromFile, const std::string& name, Ref* owner,
-                                 const Size& parentSize) {
+Node* LayoutReader::readTopLevel(const std::string& givenText, bool fromFile, const std::string& name,
+                                 Ref* owner, const Size& parentSize) {
     if (!m_frames.empty()) {
         ENG_ASSERT(false, "LayoutReader: a reader cannot start a file while it reads another");
         return nullptr;
@@ -82,7 +85,8 @@ Node* LayoutReader::readTopLevel(const std::string& givenText, bool fromFile, co
     }
     RefPtr<AnimationManager> manager;
     Node* root = buildDocument(doc, name, parentSize, manager);
-    if (!root) return nullptr;
+    if (!root)
+        return nullptr;
     m_animationManager = manager;
     return root;
 }
@@ -98,7 +102,8 @@ Node* LayoutReader::buildDocument(const LayoutDocument& doc, const std::string& 
     Node* root = m_failed ? nullptr : buildNode(doc.root, nullptr, parentSize, true);
     RefPtr<AnimationManager> manager = m_frames.back().manager;
     m_frames.pop_back();
-    if (!root || m_failed) return nullptr;
+    if (!root || m_failed)
+        return nullptr;
 
     int autoPlay = doc.autoPlaySequence();
     // A node that started a sequence of its own while loading keeps it.
@@ -110,8 +115,10 @@ Node* LayoutReader::buildDocument(const LayoutDocument& doc, const std::string& 
 
 std::string LayoutReader::where(const NodeSpec& spec) const {
     std::string w = "node of class \"" + spec.className + "\"";
-    if (!spec.name.empty()) w += " named \"" + spec.name + "\"";
-    else if (!spec.member.empty()) w += " bound as \"" + spec.member + "\"";
+    if (!spec.name.empty())
+        w += " named \"" + spec.name + "\"";
+    else if (!spec.member.empty())
+        w += " bound as \"" + spec.member + "\"";
     return w;
 }
 
@@ -121,7 +128,8 @@ Node* LayoutReader::buildNode(const NodeSpec& spec, Node* parent, const Size& pa
     const bool include = spec.className == INCLUDE_CLASS;
     if (include) {
         node = buildInclude(spec, parentSize);
-        if (!node) return nullptr;
+        if (!node)
+            return nullptr;
         loader = m_plainLoader.get();
     } else {
         loader = m_library->getNodeLoader(spec.className);
@@ -130,12 +138,14 @@ Node* LayoutReader::buildNode(const NodeSpec& spec, Node* parent, const Size& pa
                               getCurrentFile() + "\"";
             ENG_ASSERT(false, msg.c_str());
             loader = m_library->getNodeLoader(spec.baseClass.empty() ? "Node" : spec.baseClass);
-            if (!loader) loader = m_plainLoader.get();
+            if (!loader)
+                loader = m_plainLoader.get();
         }
         m_currentSpec = &spec;
         node = loader->createNode(parent, this);
         m_currentSpec = nullptr;
-        if (m_failed) return nullptr;
+        if (m_failed)
+            return nullptr;
         if (!node) {
             std::string msg = "LAYOUT: the loader of class \"" + spec.className + "\" made no node";
             ENG_ASSERT(false, msg.c_str());
@@ -156,28 +166,34 @@ Node* LayoutReader::buildNode(const NodeSpec& spec, Node* parent, const Size& pa
         reportError(where(spec) + ": bad properties");
         return nullptr;
     }
-    if (m_failed) return nullptr;
+    if (m_failed)
+        return nullptr;
     NodeLoader::applyCommonProperties(node, spec, parentSize);
     assignCustomProperties(node, spec);
 
     for (const NodeSpec& childSpec : spec.children) {
         Node* child = buildNode(childSpec, node, node->getContentSize(), false);
-        if (!child) return nullptr;
+        if (!child)
+            return nullptr;
         node->addChild(child, childSpec.z);
     }
     assignMember(node, spec);
-    for (const NodeTrack& t : spec.tracks) m_frames.back().manager->addTrack(node, t.sequence, t.track);
+    for (const NodeTrack& t : spec.tracks)
+        m_frames.back().manager->addTrack(node, t.sequence, t.track);
 
     if (!include) {
-        if (auto* self = dynamic_cast<NodeLoaderListener*>(node)) self->onNodeLoaded(node, loader);
-        if (m_listener) m_listener->onNodeLoaded(node, loader);
+        if (auto* self = dynamic_cast<NodeLoaderListener*>(node))
+            self->onNodeLoaded(node, loader);
+        if (m_listener)
+            m_listener->onNodeLoaded(node, loader);
     }
     return m_failed ? nullptr : node;
 }
 
 Node* LayoutReader::buildInclude(const NodeSpec& spec, const Size& parentSize) {
     std::string file;
-    if (!optionalString(spec, "file", file)) return nullptr;
+    if (!optionalString(spec, "file", file))
+        return nullptr;
     if (file.empty()) {
         reportError(where(spec) + ": 'file' names no layout file");
         return nullptr;
@@ -209,7 +225,8 @@ Node* LayoutReader::buildInclude(const NodeSpec& spec, const Size& parentSize) {
 void LayoutReader::loadSpriteSheets(const LayoutDocument& doc) {
     // A sheet that cannot be read is logged by the cache; the pictures from it are then
     // reported missing one by one.
-    for (const std::string& sheet : doc.spriteSheets) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    for (const std::string& sheet : doc.spriteSheets)
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
 }
 
 void LayoutReader::reportMissingAsset(const std::string& what) {
@@ -217,21 +234,24 @@ void LayoutReader::reportMissingAsset(const std::string& what) {
 }
 
 Ref* LayoutReader::targetOf(bool ownerTarget) const {
-    if (ownerTarget) return m_owner;
+    if (ownerTarget)
+        return m_owner;
     return m_frames.empty() ? nullptr : m_frames.back().root;
 }
 
 void LayoutReader::assignMember(Node* node, const NodeSpec& spec) {
-    if (spec.member.empty()) return;
+    if (spec.member.empty())
+        return;
     const bool ownerTarget = spec.memberTarget == LayoutTarget::Owner;
     Ref* target = targetOf(ownerTarget);
     bool taken = false;
     if (auto* own = dynamic_cast<MemberVariableAssigner*>(target))
         taken = own->onAssignMember(target, spec.member.c_str(), node);
-    if (!taken && m_assigner) taken = m_assigner->onAssignMember(target, spec.member.c_str(), node);
+    if (!taken && m_assigner)
+        taken = m_assigner->onAssignMember(target, spec.member.c_str(), node);
     if (!taken) {
-        std::string msg = "LAYOUT: member \"" + spec.member + "\" of \"" + getCurrentFile() + "\" not bound by its " +
-                          targetName(ownerTarget);
+        std::string msg = "LAYOUT: member \"" + spec.member + "\" of \"" + getCurrentFile() +
+                          "\" not bound by its " + targetName(ownerTarget);
         ENG_ASSERT(false, msg.c_str());
     }
 }
@@ -241,10 +261,11 @@ void LayoutReader::assignCustomProperties(Node* node, const NodeSpec& spec) {
         bool taken = false;
         if (auto* own = dynamic_cast<MemberVariableAssigner*>(node))
             taken = own->onAssignCustomProperty(node, entry.first.c_str(), entry.second);
-        if (!taken && m_assigner) taken = m_assigner->onAssignCustomProperty(node, entry.first.c_str(), entry.second);
+        if (!taken && m_assigner)
+            taken = m_assigner->onAssignCustomProperty(node, entry.first.c_str(), entry.second);
         if (!taken) {
-            std::string msg = "LAYOUT: custom property \"" + entry.first + "\" of a \"" + spec.className + "\" in \"" +
-                              getCurrentFile() + "\" not taken";
+            std::string msg = "LAYOUT: custom property \"" + entry.first + "\" of a \"" + spec.className +
+                              "\" in \"" + getCurrentFile() + "\" not taken";
             ENG_ASSERT(false, msg.c_str());
         }
     }
@@ -253,9 +274,11 @@ void LayoutReader::assignCustomProperties(Node* node, const NodeSpec& spec) {
 bool LayoutReader::callbackName(const NodeSpec& spec, std::string& name, bool& ownerTarget) {
     name.clear();
     ownerTarget = false;
-    if (!optionalString(spec, "callback", name)) return false;
+    if (!optionalString(spec, "callback", name))
+        return false;
     std::string of;
-    if (!optionalString(spec, "callbackOf", of)) return false;
+    if (!optionalString(spec, "callbackOf", of))
+        return false;
     if (!of.empty() && of != "root" && of != "owner") {
         reportError(where(spec) + ": 'callbackOf' must be \"root\" or \"owner\"");
         return false;
@@ -267,14 +290,17 @@ bool LayoutReader::callbackName(const NodeSpec& spec, std::string& name, bool& o
 MenuCallback LayoutReader::resolveMenuCallback(const NodeSpec& spec) {
     std::string name;
     bool ownerTarget = false;
-    if (!callbackName(spec, name, ownerTarget) || name.empty()) return nullptr;
+    if (!callbackName(spec, name, ownerTarget) || name.empty())
+        return nullptr;
     Ref* target = targetOf(ownerTarget);
     MenuCallback cb;
-    if (auto* own = dynamic_cast<SelectorResolver*>(target)) cb = own->onResolveMenuSelector(target, name.c_str());
-    if (!cb && m_resolver) cb = m_resolver->onResolveMenuSelector(target, name.c_str());
+    if (auto* own = dynamic_cast<SelectorResolver*>(target))
+        cb = own->onResolveMenuSelector(target, name.c_str());
+    if (!cb && m_resolver)
+        cb = m_resolver->onResolveMenuSelector(target, name.c_str());
     if (!cb) {
-        std::string msg = "LAYOUT: menu callback \"" + name + "\" of \"" + getCurrentFile() + "\" not resolved by its " +
-                          targetName(ownerTarget);
+        std::string msg = "LAYOUT: menu callback \"" + name + "\" of \"" + getCurrentFile() +
+                          "\" not resolved by its " + targetName(ownerTarget);
         ENG_ASSERT(false, msg.c_str());
     }
     return cb;
@@ -283,11 +309,14 @@ MenuCallback LayoutReader::resolveMenuCallback(const NodeSpec& spec) {
 ControlCallback LayoutReader::resolveControlCallback(const NodeSpec& spec) {
     std::string name;
     bool ownerTarget = false;
-    if (!callbackName(spec, name, ownerTarget) || name.empty()) return nullptr;
+    if (!callbackName(spec, name, ownerTarget) || name.empty())
+        return nullptr;
     Ref* target = targetOf(ownerTarget);
     ControlCallback cb;
-    if (auto* own = dynamic_cast<SelectorResolver*>(target)) cb = own->onResolveControlSelector(target, name.c_str());
-    if (!cb && m_resolver) cb = m_resolver->onResolveControlSelector(target, name.c_str());
+    if (auto* own = dynamic_cast<SelectorResolver*>(target))
+        cb = own->onResolveControlSelector(target, name.c_str());
+    if (!cb && m_resolver)
+        cb = m_resolver->onResolveControlSelector(target, name.c_str());
     if (!cb) {
         std::string msg = "LAYOUT: control callback \"" + name + "\" of \"" + getCurrentFile() +
                           "\" not resolved by its " + targetName(ownerTarget);
@@ -298,11 +327,13 @@ ControlCallback LayoutReader::resolveControlCallback(const NodeSpec& spec) {
 
 void LayoutReader::reportError(const std::string& what) {
     m_failed = true;
-    if (m_errorLogged) return;
+    if (m_errorLogged)
+        return;
     m_errorLogged = true;
     std::string file = getCurrentFile();
     std::string chain;
-    for (size_t i = m_frames.size(); i-- > 1;) chain += " (included from \"" + m_frames[i - 1].file + "\")";
+    for (size_t i = m_frames.size(); i-- > 1;)
+        chain += " (included from \"" + m_frames[i - 1].file + "\")";
     log("LAYOUT: \"%s\": %s%s", file.c_str(), what.c_str(), chain.c_str());
 }
 
@@ -311,14 +342,17 @@ const std::string& LayoutReader::getCurrentFile() const {
     return m_frames.empty() ? none : m_frames.back().file;
 }
 
-Node* LayoutReader::getCurrentRoot() const { return m_frames.empty() ? nullptr : m_frames.back().root; }
+Node* LayoutReader::getCurrentRoot() const {
+    return m_frames.empty() ? nullptr : m_frames.back().root;
+}
 
 namespace {
 template <typename Check, typename Get>
 bool optionalTyped(LayoutReader* reader, const NodeSpec& spec, const char* key, const char* kind, Check check,
                    Get get) {
     const LayoutValue* v = spec.property(key);
-    if (!v) return true;
+    if (!v)
+        return true;
     if (!check(*v)) {
         reader->reportError("node of class \"" + spec.className + "\": '" + key + "' must be " + kind);
         return false;
@@ -343,7 +377,8 @@ bool LayoutReader::optionalInt(const NodeSpec& spec, const char* key, int& out) 
 
 bool LayoutReader::optionalFloat(const NodeSpec& spec, const char* key, float& out) {
     return optionalTyped(
-        this, spec, key, "a number", [](const LayoutValue& v) { return v.isNumber() && std::abs(v.asNumber()) < 1e9; },
+        this, spec, key, "a number",
+        [](const LayoutValue& v) { return v.isNumber() && std::abs(v.asNumber()) < 1e9; },
         [&](const LayoutValue& v) { out = v.asFloat(); });
 }
 
@@ -357,9 +392,11 @@ bool LayoutReader::optionalColor(const NodeSpec& spec, const char* key, Color3B&
     return optionalTyped(
         this, spec, key, "[r, g, b] with 0..255",
         [](const LayoutValue& v) {
-            if (!v.isNumberList(3)) return false;
+            if (!v.isNumberList(3))
+                return false;
             for (const LayoutValue& c : v.asList())
-                if (c.asNumber() < 0 || c.asNumber() > 255 || c.asNumber() != static_cast<int>(c.asNumber())) return false;
+                if (c.asNumber() < 0 || c.asNumber() > 255 || c.asNumber() != static_cast<int>(c.asNumber()))
+                    return false;
             return true;
         },
         [&](const LayoutValue& v) {
@@ -373,9 +410,11 @@ bool LayoutReader::optionalRect(const NodeSpec& spec, const char* key, Rect& out
     return optionalTyped(
         this, spec, key, "[x, y, width, height]",
         [](const LayoutValue& v) {
-            if (!v.isNumberList(4)) return false;
+            if (!v.isNumberList(4))
+                return false;
             for (const LayoutValue& c : v.asList())
-                if (std::abs(c.asNumber()) > 1e6) return false;
+                if (std::abs(c.asNumber()) > 1e6)
+                    return false;
             return v.asList()[2].asNumber() >= 0 && v.asList()[3].asNumber() >= 0;
         },
         [&](const LayoutValue& v) {
@@ -388,9 +427,11 @@ bool LayoutReader::optionalSize(const NodeSpec& spec, const char* key, Size& out
     return optionalTyped(
         this, spec, key, "[width, height]",
         [](const LayoutValue& v) {
-            if (!v.isNumberList(2)) return false;
+            if (!v.isNumberList(2))
+                return false;
             for (const LayoutValue& c : v.asList())
-                if (c.asNumber() < 0 || c.asNumber() > 1e6) return false;
+                if (c.asNumber() < 0 || c.asNumber() > 1e6)
+                    return false;
             return true;
         },
         [&](const LayoutValue& v) { out = Size(v.asList()[0].asFloat(), v.asList()[1].asFloat()); });

@@ -37,7 +37,7 @@ struct LayoutDocument;
 struct NodeSpec;
 
 class LayoutReader : public Ref {
-public:
+  public:
     // The reader retains the library; the assigner, resolver and listener are not retained.
     static LayoutReader* create(NodeLoaderLibrary* library, MemberVariableAssigner* assigner = nullptr,
                                 SelectorResolver* resolver = nullptr, NodeLoaderListener* listener = nullptr);
@@ -87,7 +87,7 @@ public:
 
     static constexpr const char* INCLUDE_CLASS = "LayoutFile";
 
-private:
+  private:
     struct Frame {
         std::string file;
         Node* root = nullptr;

@@ -9,7 +9,7 @@
 namespace eng {
 
 class LayoutValue {
-public:
+  public:
     enum class Type { Null, Bool, Number, String, List };
 
     LayoutValue() = default;
@@ -28,7 +28,9 @@ public:
     // The value in the asked form; `fallback` when it has another type.
     bool asBool(bool fallback = false) const { return m_type == Type::Bool ? m_number != 0 : fallback; }
     double asNumber(double fallback = 0) const { return m_type == Type::Number ? m_number : fallback; }
-    float asFloat(float fallback = 0) const { return m_type == Type::Number ? static_cast<float>(m_number) : fallback; }
+    float asFloat(float fallback = 0) const {
+        return m_type == Type::Number ? static_cast<float>(m_number) : fallback;
+    }
     // Numbers outside the int range give the fallback.
     int asInt(int fallback = 0) const;
     const std::string& asString() const { return m_string; }
@@ -37,7 +39,7 @@ public:
     // A list of exactly `count` numbers.
     bool isNumberList(size_t count) const;
 
-private:
+  private:
     Type m_type = Type::Null;
     double m_number = 0;
     std::string m_string;

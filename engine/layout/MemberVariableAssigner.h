@@ -11,7 +11,7 @@ class Node;
 class Ref;
 
 class MemberVariableAssigner {
-public:
+  public:
     virtual ~MemberVariableAssigner() = default;
     virtual bool onAssignMember(Ref* target, const char* memberName, Node* node) = 0;
     // A custom property of a node (the node itself is the target). False leaves it untaken.

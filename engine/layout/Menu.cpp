@@ -8,7 +8,8 @@ namespace eng {
 
 bool isVisibleWithAncestors(const Node* node) {
     for (const Node* n = node; n; n = n->getParent())
-        if (!n->isVisible()) return false;
+        if (!n->isVisible())
+            return false;
     return true;
 }
 
@@ -21,17 +22,20 @@ Menu* Menu::create() {
 Menu* Menu::createWithItems(const std::vector<MenuItem*>& items) {
     Menu* menu = create();
     for (MenuItem* item : items)
-        if (item) menu->addChild(item);
+        if (item)
+            menu->addChild(item);
     return menu;
 }
 
 Menu::~Menu() {
-    if (m_registered) TouchDispatcher::getInstance()->removeDelegate(this);
+    if (m_registered)
+        TouchDispatcher::getInstance()->removeDelegate(this);
 }
 
 void Menu::setTouchPriority(int priority) {
     m_touchPriority = priority;
-    if (m_registered) TouchDispatcher::getInstance()->setPriority(this, priority);
+    if (m_registered)
+        TouchDispatcher::getInstance()->setPriority(this, priority);
 }
 
 void Menu::onEnterTransitionDidFinish() {
@@ -57,42 +61,52 @@ MenuItem* Menu::itemForTouch(const Touch* touch) const {
     const auto& children = getChildren();
     for (size_t i = children.size(); i-- > 0;) { // drawn last means on top
         auto* item = dynamic_cast<MenuItem*>(children[i].get());
-        if (item && item->isVisible() && item->isEnabled() && item->rect().containsPoint(local)) return item;
+        if (item && item->isVisible() && item->isEnabled() && item->rect().containsPoint(local))
+            return item;
     }
     return nullptr;
 }
 
 void Menu::selectItem(MenuItem* item) {
-    if (m_selectedItem.get() == item) return;
-    if (m_selectedItem) m_selectedItem->unselected();
+    if (m_selectedItem.get() == item)
+        return;
+    if (m_selectedItem)
+        m_selectedItem->unselected();
     m_selectedItem = item;
-    if (item) item->selected();
+    if (item)
+        item->selected();
 }
 
 bool Menu::onTouchBegan(Touch* touch) {
-    if (m_touchId >= 0 || !m_enabled || !isRunning() || !isVisibleWithAncestors(this)) return false;
+    if (m_touchId >= 0 || !m_enabled || !isRunning() || !isVisibleWithAncestors(this))
+        return false;
     MenuItem* item = itemForTouch(touch);
-    if (!item) return false;
+    if (!item)
+        return false;
     m_touchId = touch->getID();
     selectItem(item);
     return true;
 }
 
 void Menu::onTouchMoved(Touch* touch) {
-    if (touch->getID() != m_touchId) return;
+    if (touch->getID() != m_touchId)
+        return;
     selectItem(itemForTouch(touch));
 }
 
 void Menu::onTouchEnded(Touch* touch) {
-    if (touch->getID() != m_touchId) return;
+    if (touch->getID() != m_touchId)
+        return;
     m_touchId = -1;
     RefPtr<MenuItem> item = m_selectedItem;
     selectItem(nullptr);
-    if (item && item == itemForTouch(touch)) item->activate();
+    if (item && item == itemForTouch(touch))
+        item->activate();
 }
 
 void Menu::onTouchCancelled(Touch* touch) {
-    if (touch->getID() != m_touchId) return;
+    if (touch->getID() != m_touchId)
+        return;
     m_touchId = -1;
     selectItem(nullptr);
 }

@@ -22,7 +22,7 @@ namespace eng {
 class MenuItem;
 
 class Menu : public Node, public TouchDelegate {
-public:
+  public:
     static constexpr int DEFAULT_TOUCH_PRIORITY = -128;
 
     static Menu* create();
@@ -45,13 +45,13 @@ public:
     void onTouchEnded(Touch* touch) override;
     void onTouchCancelled(Touch* touch) override;
 
-protected:
+  protected:
     Menu() = default;
 
     // The topmost enabled, visible item under the touch, or nullptr.
     MenuItem* itemForTouch(const Touch* touch) const;
 
-private:
+  private:
     void selectItem(MenuItem* item);
 
     bool m_enabled = true;

@@ -4,7 +4,8 @@ namespace eng {
 
 MenuItem* MenuItem::create(MenuCallback callback) {
     auto* item = initAndAutorelease(new MenuItem());
-    if (item) item->m_callback = std::move(callback);
+    if (item)
+        item->m_callback = std::move(callback);
     return item;
 }
 
@@ -14,7 +15,8 @@ bool MenuItem::init() {
 }
 
 void MenuItem::activate() {
-    if (!m_enabled || !m_callback) return;
+    if (!m_enabled || !m_callback)
+        return;
     // The callback may remove the item (a dialog closing itself): keep both alive meanwhile.
     RefPtr<MenuItem> keep(this);
     MenuCallback callback = m_callback;

@@ -10,7 +10,7 @@
 namespace eng {
 
 class MenuItem : public Node {
-public:
+  public:
     static MenuItem* create(MenuCallback callback = nullptr);
 
     void setCallback(MenuCallback callback) { m_callback = std::move(callback); }
@@ -27,11 +27,11 @@ public:
     // The item's area in its parent's space (the menu's).
     Rect rect() const { return getBoundingBox(); }
 
-protected:
+  protected:
     MenuItem() = default;
     bool init() override;
 
-private:
+  private:
     MenuCallback m_callback;
     bool m_selected = false;
     bool m_enabled = true;

@@ -9,7 +9,7 @@
 namespace eng {
 
 class MenuItemImage : public MenuItemSprite {
-public:
+  public:
     // An item with no picture yet.
     static MenuItemImage* create();
     // nullptr when the normal picture cannot be found; missing others are left out.
@@ -21,7 +21,7 @@ public:
     bool setSelectedImageName(const std::string& ref);
     bool setDisabledImageName(const std::string& ref);
 
-protected:
+  protected:
     MenuItemImage() = default;
 };
 

@@ -13,7 +13,9 @@ MenuItemImageLoader* MenuItemImageLoader::create() {
     return l;
 }
 
-Node* MenuItemImageLoader::createNode(Node*, LayoutReader*) { return MenuItemImage::create(); }
+Node* MenuItemImageLoader::createNode(Node*, LayoutReader*) {
+    return MenuItemImage::create();
+}
 
 bool MenuItemImageLoader::onApplyProperties(Node* node, const NodeSpec& spec, const Size& parentSize,
                                             LayoutReader* reader) {
@@ -21,7 +23,8 @@ bool MenuItemImageLoader::onApplyProperties(Node* node, const NodeSpec& spec, co
     ENG_ASSERT(item != nullptr, "MenuItemImageLoader: the loader made no MenuItemImage");
     if (item) {
         std::string normal, selected, disabled;
-        if (!reader->optionalString(spec, "normal", normal) || !reader->optionalString(spec, "selected", selected) ||
+        if (!reader->optionalString(spec, "normal", normal) ||
+            !reader->optionalString(spec, "selected", selected) ||
             !reader->optionalString(spec, "disabled", disabled))
             return false;
         if (normal.empty()) {

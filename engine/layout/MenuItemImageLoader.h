@@ -8,12 +8,13 @@
 namespace eng {
 
 class MenuItemImageLoader : public MenuItemLoader {
-public:
+  public:
     static MenuItemImageLoader* create();
     MenuItemImageLoader() = default;
 
     Node* createNode(Node* parent, LayoutReader* reader) override;
-    bool onApplyProperties(Node* node, const NodeSpec& spec, const Size& parentSize, LayoutReader* reader) override;
+    bool onApplyProperties(Node* node, const NodeSpec& spec, const Size& parentSize,
+                           LayoutReader* reader) override;
 };
 
 } // namespace eng

@@ -7,12 +7,13 @@
 namespace eng {
 
 class MenuItemLoader : public NodeLoader {
-public:
+  public:
     static MenuItemLoader* create();
     MenuItemLoader() = default;
 
     Node* createNode(Node* parent, LayoutReader* reader) override;
-    bool onApplyProperties(Node* node, const NodeSpec& spec, const Size& parentSize, LayoutReader* reader) override;
+    bool onApplyProperties(Node* node, const NodeSpec& spec, const Size& parentSize,
+                           LayoutReader* reader) override;
 };
 
 } // namespace eng

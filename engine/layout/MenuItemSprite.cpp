@@ -4,7 +4,8 @@ namespace eng {
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, MenuCallback callback) {
     auto* item = initAndAutorelease(new MenuItemSprite());
-    if (!item) return nullptr;
+    if (!item)
+        return nullptr;
     item->setCallback(std::move(callback));
     item->setNormalImage(normal);
     item->setSelectedImage(selected);
@@ -13,8 +14,10 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disab
 }
 
 void MenuItemSprite::replaceImage(RefPtr<Node>& slot, Node* image) {
-    if (slot.get() == image) return;
-    if (slot) removeChild(slot.get(), true);
+    if (slot.get() == image)
+        return;
+    if (slot)
+        removeChild(slot.get(), true);
     slot = image;
     if (image) {
         image->setAnchorPoint(Vec2(0, 0));
@@ -25,7 +28,8 @@ void MenuItemSprite::replaceImage(RefPtr<Node>& slot, Node* image) {
 
 void MenuItemSprite::setNormalImage(Node* image) {
     replaceImage(m_normal, image);
-    if (image) setContentSize(image->getContentSize());
+    if (image)
+        setContentSize(image->getContentSize());
     updateImagesVisibility();
 }
 
@@ -56,10 +60,13 @@ void MenuItemSprite::setEnabled(bool enabled) {
 
 void MenuItemSprite::updateImagesVisibility() {
     Node* shown = m_normal.get();
-    if (!isEnabled() && m_disabled) shown = m_disabled.get();
-    else if (isEnabled() && isSelected() && m_selectedImage) shown = m_selectedImage.get();
+    if (!isEnabled() && m_disabled)
+        shown = m_disabled.get();
+    else if (isEnabled() && isSelected() && m_selectedImage)
+        shown = m_selectedImage.get();
     for (Node* image : {m_normal.get(), m_selectedImage.get(), m_disabled.get()})
-        if (image) image->setVisible(image == shown);
+        if (image)
+            image->setVisible(image == shown);
 }
 
 } // namespace eng

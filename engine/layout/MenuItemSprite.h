@@ -9,7 +9,7 @@
 namespace eng {
 
 class MenuItemSprite : public MenuItem {
-public:
+  public:
     static MenuItemSprite* create(Node* normal, Node* selected = nullptr, Node* disabled = nullptr,
                                   MenuCallback callback = nullptr);
 
@@ -24,12 +24,12 @@ public:
     void unselected() override;
     void setEnabled(bool enabled) override;
 
-protected:
+  protected:
     MenuItemSprite() = default;
     // Shows the image of the present state and hides the others.
     void updateImagesVisibility();
 
-private:
+  private:
     void replaceImage(RefPtr<Node>& slot, Node* image);
 
     RefPtr<Node> m_normal, m_selectedImage, m_disabled;

@@ -6,12 +6,13 @@
 namespace eng {
 
 class MenuLoader : public NodeLoader {
-public:
+  public:
     static MenuLoader* create();
     MenuLoader() = default;
 
     Node* createNode(Node* parent, LayoutReader* reader) override;
-    bool onApplyProperties(Node* node, const NodeSpec& spec, const Size& parentSize, LayoutReader* reader) override;
+    bool onApplyProperties(Node* node, const NodeSpec& spec, const Size& parentSize,
+                           LayoutReader* reader) override;
 };
 
 } // namespace eng

@@ -11,19 +11,28 @@ NodeLoader* NodeLoader::create() {
     return l;
 }
 
-Node* NodeLoader::createNode(Node* /*parent*/, LayoutReader* /*reader*/) { return Node::create(); }
+Node* NodeLoader::createNode(Node* /*parent*/, LayoutReader* /*reader*/) {
+    return Node::create();
+}
 
-bool NodeLoader::onApplyProperties(Node*, const NodeSpec&, const Size&, LayoutReader*) { return true; }
+bool NodeLoader::onApplyProperties(Node*, const NodeSpec&, const Size&, LayoutReader*) {
+    return true;
+}
 
 namespace {
 
 Vec2 cornerPosition(LayoutCorner corner, float x, float y, const Size& parent) {
     switch (corner) {
-    case LayoutCorner::BottomLeft: return Vec2(x, y);
-    case LayoutCorner::TopLeft: return Vec2(x, parent.height - y);
-    case LayoutCorner::TopRight: return Vec2(parent.width - x, parent.height - y);
-    case LayoutCorner::BottomRight: return Vec2(parent.width - x, y);
-    case LayoutCorner::Center: return Vec2(parent.width / 2 + x, parent.height / 2 + y);
+    case LayoutCorner::BottomLeft:
+        return Vec2(x, y);
+    case LayoutCorner::TopLeft:
+        return Vec2(x, parent.height - y);
+    case LayoutCorner::TopRight:
+        return Vec2(parent.width - x, parent.height - y);
+    case LayoutCorner::BottomRight:
+        return Vec2(parent.width - x, y);
+    case LayoutCorner::Center:
+        return Vec2(parent.width / 2 + x, parent.height / 2 + y);
     }
     return Vec2(x, y);
 }
@@ -31,11 +40,15 @@ Vec2 cornerPosition(LayoutCorner corner, float x, float y, const Size& parent) {
 } // namespace
 
 void NodeLoader::applyCommonProperties(Node* node, const NodeSpec& spec, const Size& parentSize) {
-    if (!spec.name.empty()) node->setName(spec.name);
-    if (spec.tag) node->setTag(*spec.tag);
-    if (spec.anchor) node->setAnchorPoint(*spec.anchor);
+    if (!spec.name.empty())
+        node->setName(spec.name);
+    if (spec.tag)
+        node->setTag(*spec.tag);
+    if (spec.anchor)
+        node->setAnchorPoint(*spec.anchor);
     if (spec.width && spec.height)
-        node->setContentSize(Size(spec.width->resolve(parentSize.width), spec.height->resolve(parentSize.height)));
+        node->setContentSize(
+            Size(spec.width->resolve(parentSize.width), spec.height->resolve(parentSize.height)));
     if (spec.x && spec.y)
         node->setPosition(cornerPosition(spec.corner, spec.x->resolve(parentSize.width),
                                          spec.y->resolve(parentSize.height), parentSize));
@@ -43,12 +56,18 @@ void NodeLoader::applyCommonProperties(Node* node, const NodeSpec& spec, const S
         node->setScaleX(spec.scale->x);
         node->setScaleY(spec.scale->y);
     }
-    if (spec.rotation) node->setRotation(*spec.rotation);
-    if (spec.cascadeOpacity) node->setCascadeOpacityEnabled(*spec.cascadeOpacity);
-    if (spec.cascadeColor) node->setCascadeColorEnabled(*spec.cascadeColor);
-    if (spec.opacity) node->setOpacity(*spec.opacity);
-    if (spec.color) node->setColor(*spec.color);
-    if (spec.visible) node->setVisible(*spec.visible);
+    if (spec.rotation)
+        node->setRotation(*spec.rotation);
+    if (spec.cascadeOpacity)
+        node->setCascadeOpacityEnabled(*spec.cascadeOpacity);
+    if (spec.cascadeColor)
+        node->setCascadeColorEnabled(*spec.cascadeColor);
+    if (spec.opacity)
+        node->setOpacity(*spec.opacity);
+    if (spec.color)
+        node->setColor(*spec.color);
+    if (spec.visible)
+        node->setVisible(*spec.visible);
 }
 
 } // namespace eng

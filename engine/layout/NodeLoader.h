@@ -20,7 +20,7 @@ class Node;
 struct NodeSpec;
 
 class NodeLoader : public Ref {
-public:
+  public:
     // A loader of plain nodes.
     static NodeLoader* create();
     NodeLoader() = default;
@@ -29,7 +29,8 @@ public:
     virtual Node* createNode(Node* parent, LayoutReader* reader);
     // The properties only this class knows. False stops the reading; the loader has reported
     // why through reader->reportError.
-    virtual bool onApplyProperties(Node* node, const NodeSpec& spec, const Size& parentSize, LayoutReader* reader);
+    virtual bool onApplyProperties(Node* node, const NodeSpec& spec, const Size& parentSize,
+                                   LayoutReader* reader);
 
     // Name, tag, anchor, size, position, scale, rotation, opacity, colour, visibility and
     // cascading, each only when the file gives it. Percentages refer to parentSize.

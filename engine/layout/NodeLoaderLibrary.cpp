@@ -31,11 +31,14 @@ NodeLoaderLibrary* NodeLoaderLibrary::createEmpty() {
 
 void NodeLoaderLibrary::registerNodeLoader(const std::string& className, NodeLoader* loader) {
     ENG_ASSERT(loader != nullptr, "NodeLoaderLibrary::registerNodeLoader: loader is null");
-    if (!loader) return;
+    if (!loader)
+        return;
     m_loaders[className] = loader;
 }
 
-void NodeLoaderLibrary::unregisterNodeLoader(const std::string& className) { m_loaders.erase(className); }
+void NodeLoaderLibrary::unregisterNodeLoader(const std::string& className) {
+    m_loaders.erase(className);
+}
 
 NodeLoader* NodeLoaderLibrary::getNodeLoader(const std::string& className) const {
     auto it = m_loaders.find(className);

@@ -13,7 +13,7 @@ namespace eng {
 class NodeLoader;
 
 class NodeLoaderLibrary : public Ref {
-public:
+  public:
     // With the engine's loaders ("Node", "Layer", "LayerColor", "Sprite", ...).
     static NodeLoaderLibrary* create();
     // With no loader at all.
@@ -25,10 +25,10 @@ public:
     NodeLoader* getNodeLoader(const std::string& className) const;
     void registerDefaultNodeLoaders();
 
-protected:
+  protected:
     NodeLoaderLibrary() = default;
 
-private:
+  private:
     std::map<std::string, RefPtr<NodeLoader>> m_loaders;
 };
 

@@ -9,7 +9,7 @@ class Node;
 class NodeLoader;
 
 class NodeLoaderListener {
-public:
+  public:
     virtual ~NodeLoaderListener() = default;
     virtual void onNodeLoaded(Node* node, NodeLoader* loader) = 0;
 };

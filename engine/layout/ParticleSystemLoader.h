@@ -10,12 +10,13 @@
 namespace eng {
 
 class ParticleSystemLoader : public NodeLoader {
-public:
+  public:
     static ParticleSystemLoader* create();
     ParticleSystemLoader() = default;
 
     Node* createNode(Node* parent, LayoutReader* reader) override;
-    bool onApplyProperties(Node* node, const NodeSpec& spec, const Size& parentSize, LayoutReader* reader) override;
+    bool onApplyProperties(Node* node, const NodeSpec& spec, const Size& parentSize,
+                           LayoutReader* reader) override;
 };
 
 } // namespace eng

@@ -15,13 +15,15 @@ Scale9SpriteLoader* Scale9SpriteLoader::create() {
 
 Node* Scale9SpriteLoader::createNode(Node*, LayoutReader* reader) {
     const NodeSpec* spec = reader->getCurrentNodeSpec();
-    if (!spec) return nullptr;
+    if (!spec)
+        return nullptr;
     std::string image;
     Rect insets;
     if (!reader->optionalString(*spec, "image", image) || !reader->optionalRect(*spec, "insets", insets))
         return nullptr;
     Scale9Sprite* sprite = createLayoutScale9Sprite(image, insets);
-    if (!sprite) reader->reportError("nine-slice picture \"" + image + "\" not found");
+    if (!sprite)
+        reader->reportError("nine-slice picture \"" + image + "\" not found");
     return sprite;
 }
 

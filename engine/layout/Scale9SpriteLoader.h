@@ -9,7 +9,7 @@
 namespace eng {
 
 class Scale9SpriteLoader : public NodeLoader {
-public:
+  public:
     static Scale9SpriteLoader* create();
     Scale9SpriteLoader() = default;
 

@@ -16,10 +16,12 @@ using MenuCallback = std::function<void(Ref* sender)>;
 using ControlCallback = std::function<void(Ref* sender, ControlEvent event)>;
 
 class SelectorResolver {
-public:
+  public:
     virtual ~SelectorResolver() = default;
     virtual MenuCallback onResolveMenuSelector(Ref* /*target*/, const char* /*name*/) { return nullptr; }
-    virtual ControlCallback onResolveControlSelector(Ref* /*target*/, const char* /*name*/) { return nullptr; }
+    virtual ControlCallback onResolveControlSelector(Ref* /*target*/, const char* /*name*/) {
+        return nullptr;
+    }
 };
 
 } // namespace eng

@@ -11,11 +11,13 @@ SequenceEndAction* SequenceEndAction::create(float duration, std::function<void(
 }
 
 void SequenceEndAction::update(float t) {
-    if (t < 1.0f || m_fired) return;
+    if (t < 1.0f || m_fired)
+        return;
     m_fired = true;
     // The function may stop this very action: call a copy.
     std::function<void()> fn = m_onEnd;
-    if (fn) fn();
+    if (fn)
+        fn();
 }
 
 } // namespace eng

@@ -10,16 +10,16 @@
 namespace eng {
 
 class SequenceEndAction : public ActionInterval {
-public:
+  public:
     static SequenceEndAction* create(float duration, std::function<void()> onEnd);
 
     SequenceEndAction* clone() const override { return create(m_duration, m_onEnd); }
 
-protected:
+  protected:
     SequenceEndAction() = default;
     void update(float t) override;
 
-private:
+  private:
     std::function<void()> m_onEnd;
     bool m_fired = false;
 };

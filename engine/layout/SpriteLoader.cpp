@@ -14,22 +14,32 @@ SpriteLoader* SpriteLoader::create() {
     return l;
 }
 
-Node* SpriteLoader::createNode(Node*, LayoutReader*) { return Sprite::create(); }
+Node* SpriteLoader::createNode(Node*, LayoutReader*) {
+    return Sprite::create();
+}
 
 bool SpriteLoader::blendFromName(const std::string& name, BlendFunc& out) {
-    if (name == "alpha") out = BlendFunc::alphaNonPremultiplied();
-    else if (name == "premultiplied") out = BlendFunc::alphaPremultiplied();
-    else if (name == "additive") out = BlendFunc::additive();
-    else if (name == "opaque") out = BlendFunc::disable();
-    else return false;
+    if (name == "alpha")
+        out = BlendFunc::alphaNonPremultiplied();
+    else if (name == "premultiplied")
+        out = BlendFunc::alphaPremultiplied();
+    else if (name == "additive")
+        out = BlendFunc::additive();
+    else if (name == "opaque")
+        out = BlendFunc::disable();
+    else
+        return false;
     return true;
 }
 
-bool SpriteLoader::onApplyProperties(Node* node, const NodeSpec& spec, const Size& parentSize, LayoutReader* reader) {
-    if (!NodeLoader::onApplyProperties(node, spec, parentSize, reader)) return false;
+bool SpriteLoader::onApplyProperties(Node* node, const NodeSpec& spec, const Size& parentSize,
+                                     LayoutReader* reader) {
+    if (!NodeLoader::onApplyProperties(node, spec, parentSize, reader))
+        return false;
     auto* sprite = dynamic_cast<Sprite*>(node);
     ENG_ASSERT(sprite != nullptr, "SpriteLoader: the loader made no Sprite");
-    if (!sprite) return true;
+    if (!sprite)
+        return true;
     std::string image, blend;
     bool flipX = false, flipY = false;
     if (!reader->optionalString(spec, "image", image) || !reader->optionalBool(spec, "flipX", flipX) ||

@@ -12,12 +12,13 @@ namespace eng {
 struct BlendFunc;
 
 class SpriteLoader : public NodeLoader {
-public:
+  public:
     static SpriteLoader* create();
     SpriteLoader() = default;
 
     Node* createNode(Node* parent, LayoutReader* reader) override;
-    bool onApplyProperties(Node* node, const NodeSpec& spec, const Size& parentSize, LayoutReader* reader) override;
+    bool onApplyProperties(Node* node, const NodeSpec& spec, const Size& parentSize,
+                           LayoutReader* reader) override;
 
     // The blend named by a layout file; false for an unknown name.
     static bool blendFromName(const std::string& name, BlendFunc& out);

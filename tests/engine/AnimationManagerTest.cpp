@@ -9,7 +9,7 @@ using testsupport::RecordingDelegate;
 namespace {
 
 class AnimationManagerTest : public testsupport::LayoutFixture {
-protected:
+  protected:
     // Loads anim.ccbi onto the running scene; "move" starts by itself.
     void load() {
         reader = LayoutReader::create(library());
@@ -45,7 +45,7 @@ TEST_F(AnimationManagerTest, AutoPlaySequenceStartsOnLoadAndMovesAlongItsKeyfram
     // The first keyframe applies at once, before any frame ran.
     EXPECT_EQ(fish->getPosition(), Vec2(0, 0));
     EXPECT_FLOAT_EQ(fish->getScale(), 3); // "move" does not scale: the file's value stays
-    frames(15);                            // 0.25 s of 0.5 s
+    frames(15);                           // 0.25 s of 0.5 s
     EXPECT_NEAR(fish->getPositionX(), 50, 1e-3);
     EXPECT_NEAR(fish->getPositionY(), 25, 1e-3);
     frames(14);
@@ -90,7 +90,8 @@ TEST_F(AnimationManagerTest, ChainedSequenceFollowsAndTheDelegateMayOverrideIt) 
 
     // A delegate that starts a sequence of its own wins over the chain.
     delegate.onCompleted = [this](const std::string& name) {
-        if (name == "idle") manager->runAnimationsForSequenceNamed("blink");
+        if (name == "idle")
+            manager->runAnimationsForSequenceNamed("blink");
     };
     frames(60);
     EXPECT_EQ(manager->getRunningSequenceName(), "blink");
@@ -169,7 +170,8 @@ TEST_F(AnimationManagerTest, UnknownSequenceFailsTheCheckAndChangesNothing) {
     EXPECT_EQ(manager->getRunningSequenceName(), "move");
     EXPECT_FALSE(manager->hasSequence("nope"));
     EXPECT_FLOAT_EQ(manager->getSequenceDuration("idle"), 1.0f);
-    EXPECT_EQ(manager->getSequenceNames(), (std::vector<std::string>{"move", "idle", "blink", "tint", "empty"}));
+    EXPECT_EQ(manager->getSequenceNames(),
+              (std::vector<std::string>{"move", "idle", "blink", "tint", "empty"}));
 }
 
 // A tree that is not on the stage waits: its sequence starts when it enters.

@@ -18,9 +18,10 @@ namespace {
 
 // An owner object that binds one member and resolves one callback of its own.
 class Owner : public Ref, public MemberVariableAssigner, public SelectorResolver {
-public:
+  public:
     bool onAssignMember(Ref* target, const char* name, Node* node) override {
-        if (target != this) return false;
+        if (target != this)
+            return false;
         if (std::strcmp(name, "m_pOwnerThing") == 0 || std::strcmp(name, "m_pItem") == 0) {
             bound[name] = node;
             return true;
@@ -46,7 +47,8 @@ std::string readFixture(const std::string& name) {
 int countStarting(const LogCapture& log, const std::string& prefix) {
     int n = 0;
     for (const std::string& l : log.lines())
-        if (l.rfind(prefix, 0) == 0) ++n;
+        if (l.rfind(prefix, 0) == 0)
+            ++n;
     return n;
 }
 
@@ -66,7 +68,8 @@ TEST_F(LayoutReaderTest, BuildsTheTreeWithItsPropertiesAndBindsMembers) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getContentSize(), Size(640, 960));
     // Members of the root arrive in the order their nodes complete (children first).
-    EXPECT_EQ(dialog->order, (std::vector<std::string>{"m_pShade", "m_pCorner", "m_pCloseItem", "m_pContentNode"}));
+    EXPECT_EQ(dialog->order,
+              (std::vector<std::string>{"m_pShade", "m_pCorner", "m_pCloseItem", "m_pContentNode"}));
     EXPECT_TRUE(dialog->loadedSelf);
     EXPECT_EQ(dialog->membersAtLoad, 4u); // every member is bound before the root hears it is loaded
     EXPECT_EQ(dialog->managerAtLoad, reader->getAnimationManager());
@@ -143,7 +146,8 @@ TEST_F(LayoutReaderTest, MemberOrCallbackNobodyTakesFailsTheCheckAndLoadingGoesO
     RefPtr<LayoutReader> reader = LayoutReader::create(library());
     RefPtr<Node> root = reader->readNodeGraphFromFile("missing_member.ccbi");
     ASSERT_TRUE(root);
-    EXPECT_TRUE(log.contains("Assert failed: LAYOUT: member \"m_pNobodyWantsMe\" of \"missing_member.ccbi\""));
+    EXPECT_TRUE(
+        log.contains("Assert failed: LAYOUT: member \"m_pNobodyWantsMe\" of \"missing_member.ccbi\""));
     EXPECT_TRUE(log.contains("Assert failed: LAYOUT: menu callback \"onNoSuchCallback\""));
     EXPECT_EQ(log.count("Assert failed"), 2);
     // The check names where it failed, and the members after the missing one are still bound.
@@ -158,7 +162,8 @@ TEST_F(LayoutReaderTest, OwnerMembersWithoutAnOwnerFailTheCheck) {
     RefPtr<LayoutReader> reader = LayoutReader::create(library());
     RefPtr<Node> root = reader->readNodeGraphFromFile("dialog.ccbi", nullptr);
     ASSERT_TRUE(root);
-    EXPECT_TRUE(log.contains("Assert failed: LAYOUT: member \"m_pOwnerThing\" of \"dialog.ccbi\" not bound by its owner"));
+    EXPECT_TRUE(log.contains(
+        "Assert failed: LAYOUT: member \"m_pOwnerThing\" of \"dialog.ccbi\" not bound by its owner"));
     EXPECT_TRUE(log.contains("Assert failed: LAYOUT: menu callback \"onOwnerPressed\""));
 }
 
@@ -318,10 +323,13 @@ TEST_F(LayoutReaderTest, DamagedFilesGiveOneLineAndNothing) {
          "'callbackOf'"},
         {"{\"layout\": 1, \"root\": {\"class\": \"LayoutFile\"}}", "'file'"},
         {"{\"layout\": 1, \"sequences\": {}, \"root\": {\"class\": \"Node\"}}", "sequences"},
-        {"{\"layout\": 1, \"sequences\": [{\"duration\": 1}], \"root\": {\"class\": \"Node\"}}", "needs a name"},
-        {"{\"layout\": 1, \"sequences\": [{\"name\": \"a\", \"duration\": -1}], \"root\": {\"class\": \"Node\"}}",
+        {"{\"layout\": 1, \"sequences\": [{\"duration\": 1}], \"root\": {\"class\": \"Node\"}}",
+         "needs a name"},
+        {"{\"layout\": 1, \"sequences\": [{\"name\": \"a\", \"duration\": -1}], \"root\": {\"class\": "
+         "\"Node\"}}",
          "duration"},
-        {"{\"layout\": 1, \"sequences\": [{\"name\": \"a\", \"duration\": 1}, {\"name\": \"a\", \"duration\": 1}],"
+        {"{\"layout\": 1, \"sequences\": [{\"name\": \"a\", \"duration\": 1}, {\"name\": \"a\", "
+         "\"duration\": 1}],"
          " \"root\": {\"class\": \"Node\"}}",
          "duplicate sequence"},
         {"{\"layout\": 1, \"sequences\": [{\"name\": \"a\", \"duration\": 1, \"autoPlay\": true},"
@@ -330,23 +338,31 @@ TEST_F(LayoutReaderTest, DamagedFilesGiveOneLineAndNothing) {
         {"{\"layout\": 1, \"sequences\": [{\"name\": \"a\", \"duration\": 1, \"next\": \"b\"}],"
          " \"root\": {\"class\": \"Node\"}}",
          "'next'"},
-        {"{\"layout\": 1, \"root\": {\"class\": \"Node\", \"animations\": {\"a\": {}}}}", "undeclared sequence"},
-        {"{\"layout\": 1, \"sequences\": [{\"name\": \"a\", \"duration\": 1}], \"root\": {\"class\": \"Node\","
+        {"{\"layout\": 1, \"root\": {\"class\": \"Node\", \"animations\": {\"a\": {}}}}",
+         "undeclared sequence"},
+        {"{\"layout\": 1, \"sequences\": [{\"name\": \"a\", \"duration\": 1}], \"root\": {\"class\": "
+         "\"Node\","
          " \"animations\": {\"a\": {\"skew\": [{\"time\": 0, \"value\": 1}]}}}}",
          "not an animated property"},
-        {"{\"layout\": 1, \"sequences\": [{\"name\": \"a\", \"duration\": 1}], \"root\": {\"class\": \"Node\","
+        {"{\"layout\": 1, \"sequences\": [{\"name\": \"a\", \"duration\": 1}], \"root\": {\"class\": "
+         "\"Node\","
          " \"animations\": {\"a\": {\"opacity\": [{\"time\": 2, \"value\": 1}]}}}}",
          "after the end"},
-        {"{\"layout\": 1, \"sequences\": [{\"name\": \"a\", \"duration\": 1}], \"root\": {\"class\": \"Node\","
-         " \"animations\": {\"a\": {\"opacity\": [{\"time\": 0.5, \"value\": 1}, {\"time\": 0.2, \"value\": 1}]}}}}",
+        {"{\"layout\": 1, \"sequences\": [{\"name\": \"a\", \"duration\": 1}], \"root\": {\"class\": "
+         "\"Node\","
+         " \"animations\": {\"a\": {\"opacity\": [{\"time\": 0.5, \"value\": 1}, {\"time\": 0.2, \"value\": "
+         "1}]}}}}",
          "must not decrease"},
-        {"{\"layout\": 1, \"sequences\": [{\"name\": \"a\", \"duration\": 1}], \"root\": {\"class\": \"Node\","
+        {"{\"layout\": 1, \"sequences\": [{\"name\": \"a\", \"duration\": 1}], \"root\": {\"class\": "
+         "\"Node\","
          " \"animations\": {\"a\": {\"position\": [{\"time\": 0, \"value\": 1}]}}}}",
          "bad value for position"},
-        {"{\"layout\": 1, \"sequences\": [{\"name\": \"a\", \"duration\": 1}], \"root\": {\"class\": \"Node\","
+        {"{\"layout\": 1, \"sequences\": [{\"name\": \"a\", \"duration\": 1}], \"root\": {\"class\": "
+         "\"Node\","
          " \"animations\": {\"a\": {\"visible\": [{\"time\": 0}]}}}}",
          "without value"},
-        {"{\"layout\": 1, \"sequences\": [{\"name\": \"a\", \"duration\": 1}], \"root\": {\"class\": \"Node\","
+        {"{\"layout\": 1, \"sequences\": [{\"name\": \"a\", \"duration\": 1}], \"root\": {\"class\": "
+         "\"Node\","
          " \"animations\": {\"a\": {\"scale\": [{\"time\": 0, \"value\": 1, \"easing\": \"wobbly\"}]}}}}",
          "unknown easing"},
     };
@@ -404,10 +420,11 @@ TEST_F(LayoutReaderTest, RootPercentagesReferToTheDesignSize) {
     director()->setFrameSize(Size(480, 320));
     director()->setDesignResolutionSize(480, 320, ResolutionPolicy::ShowAll);
     RefPtr<LayoutReader> reader = LayoutReader::create(library());
-    RefPtr<Node> root = reader->readNodeGraphFromString(
-        "{\"layout\": 1, \"root\": {\"class\": \"Node\", \"size\": [\"50%\", \"100%\"], \"position\": [\"10%\", 5],"
-        " \"positionFrom\": \"center\"}}",
-        "pct.ccbi");
+    RefPtr<Node> root =
+        reader->readNodeGraphFromString("{\"layout\": 1, \"root\": {\"class\": \"Node\", \"size\": [\"50%\", "
+                                        "\"100%\"], \"position\": [\"10%\", 5],"
+                                        " \"positionFrom\": \"center\"}}",
+                                        "pct.ccbi");
     ASSERT_TRUE(root);
     EXPECT_EQ(root->getContentSize(), Size(240, 320));
     EXPECT_EQ(root->getPosition(), Vec2(240 + 48, 160 + 5));
@@ -464,7 +481,8 @@ TEST_F(LayoutReaderTest, PictureFontAndParticleClassesTakeTheirProperties) {
 
     Node* menu = nullptr;
     for (const auto& child : root->getChildren())
-        if (dynamic_cast<Menu*>(child.get())) menu = child.get();
+        if (dynamic_cast<Menu*>(child.get()))
+            menu = child.get();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(static_cast<Menu*>(menu)->getTouchPriority(), -130);
     auto* item = dynamic_cast<MenuItemImage*>(menu->getChildByName("item"));
@@ -491,7 +509,8 @@ TEST_F(LayoutReaderTest, MissingFontsNineSlicePicturesAndParticleFilesDamageTheF
         "{\"layout\": 1, \"root\": {\"class\": \"Scale9Sprite\", \"image\": \"nope.png\"}}",
         "{\"layout\": 1, \"root\": {\"class\": \"ParticleSystem\", \"file\": \"nope.json\"}}",
         "{\"layout\": 1, \"root\": {\"class\": \"ParticleSystem\", \"file\": \"particle_truncated.json\"}}",
-        "{\"layout\": 1, \"root\": {\"class\": \"ControlButton\", \"title\": \"x\", \"titleFont\": \"nope.fnt\"}}",
+        "{\"layout\": 1, \"root\": {\"class\": \"ControlButton\", \"title\": \"x\", \"titleFont\": "
+        "\"nope.fnt\"}}",
         "{\"layout\": 1, \"root\": {\"class\": \"MenuItemImage\"}}",
         "{\"layout\": 1, \"root\": {\"class\": \"Sprite\", \"blend\": \"glow\"}}",
         "{\"layout\": 1, \"root\": {\"class\": \"LabelTTF\", \"fontSize\": 0}}",

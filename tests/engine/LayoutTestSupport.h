@@ -35,7 +35,7 @@ class TestDialog : public eng::Layer,
                    public eng::MemberVariableAssigner,
                    public eng::SelectorResolver,
                    public eng::NodeLoaderListener {
-public:
+  public:
     static TestDialog* create() {
         auto* d = new TestDialog();
         if (!d->init()) {
@@ -47,7 +47,8 @@ public:
     }
 
     bool onAssignMember(eng::Ref* target, const char* name, eng::Node* node) override {
-        if (target != this) return false;
+        if (target != this)
+            return false;
         static const char* const kMembers[] = {"m_pShade", "m_pContentNode", "m_pCorner", "m_pCloseItem"};
         for (const char* m : kMembers) {
             if (std::strcmp(name, m) == 0) {
@@ -59,7 +60,8 @@ public:
         return false;
     }
     bool onAssignCustomProperty(eng::Ref* target, const char* name, const eng::LayoutValue& value) override {
-        if (target != this) return false;
+        if (target != this)
+            return false;
         custom[name] = value;
         return true;
     }
@@ -82,12 +84,12 @@ public:
     size_t membersAtLoad = 0;
     eng::AnimationManager* managerAtLoad = nullptr;
 
-protected:
+  protected:
     TestDialog() = default;
 };
 
 class TestDialogLoader : public eng::LayerLoader {
-public:
+  public:
     static TestDialogLoader* create() {
         auto* l = new TestDialogLoader();
         l->autorelease();
@@ -98,7 +100,7 @@ public:
 
 // The root of an included file that binds its own member.
 class TestStar : public eng::Node, public eng::MemberVariableAssigner {
-public:
+  public:
     static TestStar* create() {
         auto* s = new TestStar();
         s->autorelease();
@@ -113,12 +115,12 @@ public:
     }
     eng::RefPtr<eng::Node> container;
 
-protected:
+  protected:
     TestStar() = default;
 };
 
 class TestStarLoader : public eng::NodeLoader {
-public:
+  public:
     static TestStarLoader* create() {
         auto* l = new TestStarLoader();
         l->autorelease();
@@ -129,11 +131,12 @@ public:
 
 // Records every completed sequence with the director frame it completed in.
 class RecordingDelegate : public eng::AnimationManagerDelegate {
-public:
+  public:
     void completedAnimationSequenceNamed(const char* name) override {
         completed.push_back(name);
         frames.push_back(eng::Director::getInstance()->getTotalFrames());
-        if (onCompleted) onCompleted(name);
+        if (onCompleted)
+            onCompleted(name);
     }
     std::vector<std::string> completed;
     std::vector<uint64_t> frames;
@@ -142,7 +145,7 @@ public:
 
 // Engine fixture with the layout fixtures on the asset search path.
 class LayoutFixture : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         // The shader cache makes its built-in programs on first use and keeps them for the
         // whole process: make them before the fixture counts the live objects.
@@ -171,7 +174,7 @@ protected:
         return lib;
     }
 
-private:
+  private:
     std::vector<std::string> m_savedPaths;
 };
 

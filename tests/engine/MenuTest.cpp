@@ -28,19 +28,29 @@ void inject(const std::vector<TouchStep>& steps, int id = 1) {
     for (const TouchStep& s : steps) {
         Vec2 p(s.x, s.y);
         switch (s.phase) {
-        case Phase::Began: d->touchBegan(id, p); break;
-        case Phase::Moved: d->touchMoved(id, p); break;
-        case Phase::Ended: d->touchEnded(id, p); break;
-        case Phase::Cancelled: d->touchCancelled(id, p); break;
+        case Phase::Began:
+            d->touchBegan(id, p);
+            break;
+        case Phase::Moved:
+            d->touchMoved(id, p);
+            break;
+        case Phase::Ended:
+            d->touchEnded(id, p);
+            break;
+        case Phase::Cancelled:
+            d->touchCancelled(id, p);
+            break;
         }
     }
 }
 
-std::vector<TouchStep> tap(float x, float y) { return {{Phase::Began, x, y}, {Phase::Ended, x, y}}; }
+std::vector<TouchStep> tap(float x, float y) {
+    return {{Phase::Began, x, y}, {Phase::Ended, x, y}};
+}
 
 // A layer that claims every touch it is offered, the way the game's dialogs do.
 class ModalLayer : public Layer {
-public:
+  public:
     static ModalLayer* create() {
         auto* l = new ModalLayer();
         l->init();
@@ -61,7 +71,7 @@ public:
 
 // Records what a handler behind the menus is offered.
 class Backstop : public Layer {
-public:
+  public:
     static Backstop* create() {
         auto* l = new Backstop();
         l->init();
@@ -76,7 +86,7 @@ public:
 };
 
 class MenuTest : public testsupport::LayoutFixture {
-protected:
+  protected:
     // A menu at (100, 100) with one 80 x 40 item centred on it: the item covers x 60..140
     // and y 80..120 on the screen.
     MenuItem* addMenu(Node* parent, float x = 100, float y = 100) {
@@ -105,10 +115,21 @@ TEST_F(MenuTest, ItemCallsBackWhenTheFingerIsLiftedOnIt) {
         {"tap outside", tap(150, 100), true, true, true, 0, 1},
         {"dragged off and lifted outside",
          {{Phase::Began, 100, 100}, {Phase::Moved, 300, 300}, {Phase::Ended, 300, 300}},
-         true, true, true, 0, 0},
+         true,
+         true,
+         true,
+         0,
+         0},
         {"dragged off and back",
-         {{Phase::Began, 100, 100}, {Phase::Moved, 300, 300}, {Phase::Moved, 110, 105}, {Phase::Ended, 110, 105}},
-         true, true, true, 1, 0},
+         {{Phase::Began, 100, 100},
+          {Phase::Moved, 300, 300},
+          {Phase::Moved, 110, 105},
+          {Phase::Ended, 110, 105}},
+         true,
+         true,
+         true,
+         1,
+         0},
         {"cancelled", {{Phase::Began, 100, 100}, {Phase::Cancelled, 100, 100}}, true, true, true, 0, 0},
         {"disabled item", tap(100, 100), false, true, true, 0, 1},
         {"disabled menu", tap(100, 100), true, false, true, 0, 1},
@@ -143,7 +164,8 @@ TEST_F(MenuTest, ItemShowsItsSelectedImageWhileHeld) {
     normal->setContentSize(Size(80, 40));
     Node* pressed = Node::create();
     Node* disabled = Node::create();
-    MenuItemSprite* item = MenuItemSprite::create(normal, pressed, disabled, [this](Ref* s) { senders.push_back(s); });
+    MenuItemSprite* item =
+        MenuItemSprite::create(normal, pressed, disabled, [this](Ref* s) { senders.push_back(s); });
     Menu* menu = Menu::createWithItems({item});
     menu->setPosition(100, 100);
     scene->addChild(menu);
@@ -226,14 +248,23 @@ TEST_F(MenuTest, ButtonSendsItsEventsForEachWayOfTouching) {
         {"tap", tap(200, 200), true, {E::TouchDown, E::TouchUpInside}},
         {"tap outside", tap(300, 200), true, {}},
         {"drag off and lift",
-         {{Phase::Began, 200, 200}, {Phase::Moved, 210, 200}, {Phase::Moved, 400, 200}, {Phase::Ended, 400, 200}},
+         {{Phase::Began, 200, 200},
+          {Phase::Moved, 210, 200},
+          {Phase::Moved, 400, 200},
+          {Phase::Ended, 400, 200}},
          true,
          {E::TouchDown, E::TouchDragInside, E::TouchDragExit, E::TouchUpOutside}},
         {"drag off and back",
-         {{Phase::Began, 200, 200}, {Phase::Moved, 400, 200}, {Phase::Moved, 240, 220}, {Phase::Ended, 240, 220}},
+         {{Phase::Began, 200, 200},
+          {Phase::Moved, 400, 200},
+          {Phase::Moved, 240, 220},
+          {Phase::Ended, 240, 220}},
          true,
          {E::TouchDown, E::TouchDragExit, E::TouchDragEnter, E::TouchUpInside}},
-        {"cancelled", {{Phase::Began, 200, 200}, {Phase::Cancelled, 200, 200}}, true, {E::TouchDown, E::TouchCancel}},
+        {"cancelled",
+         {{Phase::Began, 200, 200}, {Phase::Cancelled, 200, 200}},
+         true,
+         {E::TouchDown, E::TouchCancel}},
         {"disabled", tap(200, 200), false, {}},
     };
     for (const Case& c : cases) {
@@ -251,7 +282,8 @@ TEST_F(MenuTest, ButtonSendsItsEventsForEachWayOfTouching) {
         button->addCallback(
             [&](Ref* sender, ControlEvent e) {
                 EXPECT_EQ(sender, button);
-                if (e == ControlEvent::TouchDown) highlightedWhileDown = highlighted->isVisible() && !normal->isVisible();
+                if (e == ControlEvent::TouchDown)
+                    highlightedWhileDown = highlighted->isVisible() && !normal->isVisible();
                 seen.push_back(e);
             },
             E::TouchDown | E::TouchDragInside | E::TouchDragOutside | E::TouchDragEnter | E::TouchDragExit |
@@ -270,14 +302,16 @@ TEST_F(MenuTest, ButtonSendsItsEventsForEachWayOfTouching) {
 }
 
 class Owner : public Ref, public MemberVariableAssigner, public SelectorResolver {
-public:
+  public:
     bool onAssignMember(Ref* target, const char* name, Node* node) override {
-        if (target != this) return false;
+        if (target != this)
+            return false;
         members[name] = node;
         return true;
     }
     MenuCallback onResolveMenuSelector(Ref* target, const char* name) override {
-        if (target == this && std::strcmp(name, "onPlay") == 0) return [this](Ref* s) { menuSenders.push_back(s); };
+        if (target == this && std::strcmp(name, "onPlay") == 0)
+            return [this](Ref* s) { menuSenders.push_back(s); };
         return nullptr;
     }
     ControlCallback onResolveControlSelector(Ref* target, const char* name) override {

@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             eng::AnimationManager* manager = reader->getAnimationManager();
             for (const std::string& name : manager->getSequenceNames()) {
                 manager->runAnimationsForSequenceNamed(name);
-                for (int i = 0; i < 3; ++i) director->step(0.25f);
+                for (int i = 0; i < 3; ++i)
+                    director->step(0.25f);
             }
         }
     }
