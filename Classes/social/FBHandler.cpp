@@ -10,13 +10,15 @@ FBHandler FBHandler::m_instance;
 
 namespace {
 
-social::SocialNetwork* network() { return social::SocialNetwork::getInstance(); }
+social::SocialNetwork* network() {
+    return social::SocialNetwork::getInstance();
+}
 
 void post(const char* name, eng::Ref* object = nullptr) {
     eng::NotificationCenter::getInstance()->postNotification(name, object);
 }
 
-constexpr int FRIENDS_KIND = 1;
+constexpr int FRIENDS_KIND = social::SocialNetwork::FRIENDS_PLAYING;
 constexpr int FRIENDS_MAX = 500;
 
 } // namespace
@@ -36,7 +38,8 @@ void FBHandler::requestFollowUps() {
 }
 
 void FBHandler::requestSessionData() {
-    if (network()->isSessionActive()) requestFollowUps();
+    if (network()->isSessionActive())
+        requestFollowUps();
 }
 
 void FBHandler::fbSessionCallback(int code, const std::string& /*message*/) {
@@ -50,24 +53,30 @@ void FBHandler::fbSessionCallback(int code, const std::string& /*message*/) {
 }
 
 void FBHandler::fbUserDetailCallback(int /*code*/, const std::string& /*message*/, social::SocialUser* user) {
-    if (!user) return;
+    if (!user)
+        return;
     eng::RefPtr<social::SocialUser> keep(user);
     network()->setCurrentUser(user);
     post("fb_getdetail_success", user);
     eng::RefPtr<FBHandler> self(this);
-    network()->getUserProfilePicture(this, true,
-                                     [self](eng::Sprite* sprite, const std::string& id) { self->fbProfilePhotoCallback(sprite, id); });
+    network()->getUserProfilePicture(this, true, [self](eng::Sprite* sprite, const std::string& id) {
+        self->fbProfilePhotoCallback(sprite, id);
+    });
 }
 
-void FBHandler::fbFriendsCallback(int /*code*/, const std::string& /*message*/, social::SocialFriendList* friends) {
+void FBHandler::fbFriendsCallback(int /*code*/, const std::string& /*message*/,
+                                  social::SocialFriendList* friends) {
     eng::RefPtr<social::SocialFriendList> keep(friends);
     eng::RefPtr<FBHandler> self(this);
     if (friends) {
         for (const auto& f : friends->items()) {
-            if (!f) continue;
+            if (!f)
+                continue;
             m_friends[f->getFBID()] = f;
-            network()->getFriendProfilePicture(
-                f.get(), this, false, [self](eng::Sprite* sprite, const std::string& id) { self->fbProfilePhotoCallback(sprite, id); });
+            network()->getFriendProfilePicture(f.get(), this, false,
+                                               [self](eng::Sprite* sprite, const std::string& id) {
+                                                   self->fbProfilePhotoCallback(sprite, id);
+                                               });
         }
     }
     SynLevelScore::m_instance.fetchFriendsScore();
@@ -82,7 +91,8 @@ void FBHandler::announceFriendPhoto(const std::string& id) {
 
 void FBHandler::fbProfilePhotoCallback(eng::Sprite* /*sprite*/, const std::string& id) {
     social::SocialUser* user = network()->getCurrentUser();
-    if (!user) return;
+    if (!user)
+        return;
     if (id == user->getProfileID()) {
         post("fb_get_avatar_success");
     } else if (getFriend(id)) {
@@ -96,7 +106,8 @@ void FBHandler::fbUserPhotoCallback(const std::string& photoPath, const std::str
     eng::log("fbID = %s", id.c_str());
     eng::log("userPhotoPath = %s", photoPath.c_str());
     eng::log("currentUserId = %s", currentId.c_str());
-    if (photoPath.empty()) return;
+    if (photoPath.empty())
+        return;
     if (user && id == currentId) {
         user->setUserPhotoPath(photoPath);
         post("fb_get_avatar_success");
@@ -111,8 +122,10 @@ void FBHandler::fbIncomingRequestCallback(int /*code*/, const std::string& /*mes
     post("fb_incomingRequest");
 }
 
-void FBHandler::fbSendRequestCallback(int code, const std::string& /*message*/, social::SocialResultList* result) {
-    if (code == social::SocialNetwork::REQUEST_SENT) post("fb_invitefriend_success", result);
+void FBHandler::fbSendRequestCallback(int code, const std::string& /*message*/,
+                                      social::SocialResultList* result) {
+    if (code == social::SocialNetwork::REQUEST_SENT)
+        post("fb_invitefriend_success", result);
 }
 
 social::SocialFriend* FBHandler::getFriend(const std::string& id) const {
@@ -123,6 +136,7 @@ social::SocialFriend* FBHandler::getFriend(const std::string& id) const {
 std::vector<std::string> FBHandler::getFriendIds() const {
     std::vector<std::string> ids;
     ids.reserve(m_friends.size());
-    for (const auto& kv : m_friends) ids.push_back(kv.first);
+    for (const auto& kv : m_friends)
+        ids.push_back(kv.first);
     return ids;
 }

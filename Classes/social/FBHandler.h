@@ -27,7 +27,7 @@ class Sprite;
 }
 
 class FBHandler : public eng::Layer, public social::SocialDelegate {
-public:
+  public:
     static FBHandler m_instance;
 
     using FriendDictionary = std::map<std::string, eng::RefPtr<social::SocialFriend>>;
@@ -45,7 +45,8 @@ public:
     void fbFriendsCallback(int code, const std::string& message, social::SocialFriendList* friends) override;
     void fbUserPhotoCallback(const std::string& photoPath, const std::string& id) override;
     void fbIncomingRequestCallback(int code, const std::string& message, int count) override;
-    void fbSendRequestCallback(int code, const std::string& message, social::SocialResultList* result) override;
+    void fbSendRequestCallback(int code, const std::string& message,
+                               social::SocialResultList* result) override;
     // The call-back handed to both picture requests.
     void fbProfilePhotoCallback(eng::Sprite* sprite, const std::string& id);
 
@@ -58,7 +59,7 @@ public:
     // Tests: forget every friend.
     void clearFriends() { m_friends.clear(); }
 
-private:
+  private:
     void requestFollowUps();
     void announceFriendPhoto(const std::string& id);
 

@@ -7,7 +7,7 @@
 #include <string>
 
 class ScoreServerConfig {
-public:
+  public:
     static std::string baseUrl();
     // Empty restores the environment or the build's value.
     static void setBaseUrl(const std::string& url);

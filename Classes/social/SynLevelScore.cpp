@@ -25,24 +25,30 @@ const char* const UPLOAD_ENDPOINT = "update";
 const char* const FRIENDS_ENDPOINT = "update?friend=1";
 
 int intOf(const Json::Value& object, const char* key) {
-    if (!object.isObject() || !object.isMember(key)) return 0;
+    if (!object.isObject() || !object.isMember(key))
+        return 0;
     const Json::Value& v = object[key];
-    if (!v.isNumeric() || !v.isConvertibleTo(Json::intValue)) return 0;
+    if (!v.isNumeric() || !v.isConvertibleTo(Json::intValue))
+        return 0;
     return v.asInt();
 }
 
 bool isHex(const std::string& text) {
-    if (text.empty() || text.size() % 2 != 0) return false;
+    if (text.empty() || text.size() % 2 != 0)
+        return false;
     for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
     return true;
 }
 
 // The reply the readers of the document can walk: an object whose members are objects.
 bool isScoreDocument(const Json::Value& doc) {
-    if (!doc.isObject()) return false;
+    if (!doc.isObject())
+        return false;
     for (const std::string& id : doc.getMemberNames())
-        if (!doc[id].isObject()) return false;
+        if (!doc[id].isObject())
+            return false;
     return true;
 }
 
@@ -59,7 +65,8 @@ void sendPost(const char* endpoint, const std::string& body, const char* tag,
 
 std::string failure(eng::HttpResponse* response) {
     std::string why = "status " + std::to_string(response->getResponseCode());
-    if (!response->getErrorBuffer().empty()) why += ", " + response->getErrorBuffer();
+    if (!response->getErrorBuffer().empty())
+        why += ", " + response->getErrorBuffer();
     return why;
 }
 
@@ -83,18 +90,21 @@ Json::Value SynLevelScore::buildUploadDocument(const std::string& fbid, const Js
 Json::Value SynLevelScore::buildFriendsDocument(const std::vector<std::string>& friendIds) {
     Json::Value document(Json::objectValue);
     Json::Value friends(Json::arrayValue);
-    for (const std::string& id : friendIds) friends.append(id);
+    for (const std::string& id : friendIds)
+        friends.append(id);
     document["friends"] = friends;
     return document;
 }
 
 std::string SynLevelScore::encodeBody(const Json::Value& document) {
-    return "data=" + GameUtil::encoderc4Hex(ScoreServerConfig::payloadKey(), Json::StyledWriter().write(document));
+    return "data=" +
+           GameUtil::encoderc4Hex(ScoreServerConfig::payloadKey(), Json::StyledWriter().write(document));
 }
 
 void SynLevelScore::submitScore() {
     social::SocialUser* user = social::SocialNetwork::getInstance()->getCurrentUser();
-    if (!user) return;
+    if (!user)
+        return;
     const Json::Value levels = DBHandler::m_instance.getLevelDocument();
     const std::string body = encodeBody(buildUploadDocument(user->getProfileID(), levels));
     const std::string url = ScoreServerConfig::endpoint(UPLOAD_ENDPOINT);
@@ -105,7 +115,8 @@ void SynLevelScore::submitScore() {
 }
 
 void SynLevelScore::onSubmitScoreCallback(eng::HttpClient* /*client*/, eng::HttpResponse* response) {
-    if (!response) return;
+    if (!response)
+        return;
     if (response->getResponseCode() != 200) {
         eng::log("SCORE SERVER: %s failed (%s); the scores go up with the next upload", UPLOAD_ENDPOINT,
                  failure(response).c_str());
@@ -123,7 +134,8 @@ void SynLevelScore::fetchFriendsScore() {
 }
 
 void SynLevelScore::onFetchFriendsScore(eng::HttpClient* /*client*/, eng::HttpResponse* response) {
-    if (!response) return;
+    if (!response)
+        return;
     if (response->getResponseCode() != 200) {
         eng::log("SCORE SERVER: %s failed (%s); the friends' scores stay as they were", FRIENDS_ENDPOINT,
                  failure(response).c_str());
@@ -142,9 +154,10 @@ void SynLevelScore::onFetchFriendsScore(eng::HttpClient* /*client*/, eng::HttpRe
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value reply;
     if (!reader->parse(text.data(), text.data() + text.size(), &reply, nullptr) || !isScoreDocument(reply)) {
-        eng::log("SCORE SERVER: %s reply does not decode to a friends' score document (wrong key or damaged); "
-                 "the friends' scores stay as they were",
-                 FRIENDS_ENDPOINT);
+        eng::log(
+            "SCORE SERVER: %s reply does not decode to a friends' score document (wrong key or damaged); "
+            "the friends' scores stay as they were",
+            FRIENDS_ENDPOINT);
         return;
     }
     m_friendsScore = reply;

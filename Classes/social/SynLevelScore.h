@@ -22,7 +22,7 @@ class HttpResponse;
 } // namespace eng
 
 class SynLevelScore : public eng::Ref {
-public:
+  public:
     static SynLevelScore m_instance;
 
     SynLevelScore() = default;
@@ -45,6 +45,6 @@ public:
     // "data=" + hex RC4 under the payload key of the styled text of the document.
     static std::string encodeBody(const Json::Value& document);
 
-private:
+  private:
     Json::Value m_friendsScore;
 };

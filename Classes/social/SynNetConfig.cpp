@@ -22,12 +22,14 @@ void SynNetConfig::syn() {
     request->setRequestType(eng::HttpRequest::Type::Get);
     request->setTag("net config");
     eng::RefPtr<SynNetConfig> self(this);
-    request->setResponseCallback([self](eng::HttpClient* c, eng::HttpResponse* r) { self->onSynCallback(c, r); });
+    request->setResponseCallback(
+        [self](eng::HttpClient* c, eng::HttpResponse* r) { self->onSynCallback(c, r); });
     eng::HttpClient::getInstance()->send(request);
 }
 
 void SynNetConfig::onSynCallback(eng::HttpClient* /*client*/, eng::HttpResponse* response) {
-    if (!response) return;
+    if (!response)
+        return;
     if (response->getResponseCode() != 200) {
         eng::log("SCORE SERVER: %s not fetched (status %ld%s%s); the rate setting stays", CONFIG_ENDPOINT,
                  response->getResponseCode(), response->getErrorBuffer().empty() ? "" : ", ",
@@ -45,7 +47,8 @@ void SynNetConfig::onSynCallback(eng::HttpClient* /*client*/, eng::HttpResponse*
     int rate = 0;
     if (reply.isMember("rate")) {
         const Json::Value& value = reply["rate"];
-        if (!value.isNumeric() || !value.isConvertibleTo(Json::intValue) || value.asDouble() != value.asInt()) {
+        if (!value.isNumeric() || !value.isConvertibleTo(Json::intValue) ||
+            value.asDouble() != value.asInt()) {
             eng::log("SCORE SERVER: %s reply has a \"rate\" that is not an integer; the rate setting stays",
                      CONFIG_ENDPOINT);
             return;

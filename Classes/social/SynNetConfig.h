@@ -11,7 +11,7 @@ class HttpResponse;
 } // namespace eng
 
 class SynNetConfig : public eng::Ref {
-public:
+  public:
     static SynNetConfig m_instance;
 
     SynNetConfig() = default;

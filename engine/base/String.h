@@ -8,7 +8,7 @@
 namespace eng {
 
 class String : public Ref {
-public:
+  public:
     // Autoreleased.
     static String* create(const std::string& text) {
         String* s = new String(text);
@@ -19,7 +19,7 @@ public:
     const char* getCString() const { return m_text.c_str(); }
     bool isEqual(const std::string& text) const { return m_text == text; }
 
-private:
+  private:
     explicit String(const std::string& text) : m_text(text) {}
     std::string m_text;
 };

@@ -35,12 +35,15 @@ struct HttpClient::Job {
 
     ~Job() {
         releaseRequest(); // a job dropped undelivered (director reset) still lets its request go
-        if (headerList) curl_slist_free_all(headerList);
-        if (easy) curl_easy_cleanup(easy);
+        if (headerList)
+            curl_slist_free_all(headerList);
+        if (easy)
+            curl_easy_cleanup(easy);
     }
     // Main thread only (the worker never drops a job that still holds its request).
     void releaseRequest() {
-        if (request) request->release();
+        if (request)
+            request->release();
         request = nullptr;
     }
 };
@@ -58,7 +61,9 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-long toMillis(double seconds) { return std::max(1L, static_cast<long>(seconds * 1000.0)); }
+long toMillis(double seconds) {
+    return std::max(1L, static_cast<long>(seconds * 1000.0));
+}
 
 void globalInit() {
     static std::once_flag once;
@@ -85,7 +90,9 @@ bool prepare(HttpClient::Job& job) {
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &job);
     switch (job.type) {
-    case HttpRequest::Type::Get: curl_easy_setopt(e, CURLOPT_HTTPGET, 1L); break;
+    case HttpRequest::Type::Get:
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        break;
     case HttpRequest::Type::Post:
         curl_easy_setopt(e, CURLOPT_POST, 1L);
         curl_easy_setopt(e, CURLOPT_POSTFIELDS, job.body.data());
@@ -96,11 +103,14 @@ bool prepare(HttpClient::Job& job) {
         curl_easy_setopt(e, CURLOPT_POSTFIELDS, job.body.data());
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job.body.size()));
         break;
-    case HttpRequest::Type::Delete: curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "DELETE"); break;
+    case HttpRequest::Type::Delete:
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "DELETE");
+        break;
     }
     // No "Expect: 100-continue" round trip: bodies are small and some servers never answer it.
     job.headerList = curl_slist_append(job.headerList, "Expect:");
-    for (const std::string& h : job.headers) job.headerList = curl_slist_append(job.headerList, h.c_str());
+    for (const std::string& h : job.headers)
+        job.headerList = curl_slist_append(job.headerList, h.c_str());
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, job.headerList);
     return true;
 }
@@ -109,7 +119,8 @@ void finish(HttpClient::Job& job, CURLcode result) {
     if (result == CURLE_OK) {
         curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &job.code);
         job.ok = job.code >= 200 && job.code < 300;
-        if (!job.ok) job.errorText = "HTTP status " + std::to_string(job.code);
+        if (!job.ok)
+            job.errorText = "HTTP status " + std::to_string(job.code);
     } else {
         job.code = 0;
         job.received.clear();
@@ -130,7 +141,8 @@ void deliver(HttpClient* client, HttpClient::Job& job) {
     response->setResponseCode(job.code);
     response->setResponseData(std::move(job.received));
     response->setErrorBuffer(job.errorText);
-    if (request->getResponseCallback()) request->getResponseCallback()(client, response.get());
+    if (request->getResponseCallback())
+        request->getResponseCallback()(client, response.get());
 }
 
 } // namespace
@@ -142,17 +154,26 @@ HttpClient* HttpClient::getInstance() {
     return &m_instance;
 }
 
-HttpClient::HttpClient() { globalInit(); }
+HttpClient::HttpClient() {
+    globalInit();
+}
 
-HttpClient::~HttpClient() { shutdown(); }
+HttpClient::~HttpClient() {
+    shutdown();
+}
 
-void HttpClient::setTimeoutForConnect(double seconds) { m_connectSeconds = seconds > 0 ? seconds : DEFAULT_CONNECT_SECONDS; }
+void HttpClient::setTimeoutForConnect(double seconds) {
+    m_connectSeconds = seconds > 0 ? seconds : DEFAULT_CONNECT_SECONDS;
+}
 
-void HttpClient::setTimeoutForRead(double seconds) { m_transferSeconds = seconds > 0 ? seconds : DEFAULT_TRANSFER_SECONDS; }
+void HttpClient::setTimeoutForRead(double seconds) {
+    m_transferSeconds = seconds > 0 ? seconds : DEFAULT_TRANSFER_SECONDS;
+}
 
 void HttpClient::send(HttpRequest* request) {
     ENG_ASSERT(request != nullptr, "HttpClient::send: request is null");
-    if (!request) return;
+    if (!request)
+        return;
     auto job = std::make_unique<Job>();
     request->retain();
     job->request = request;
@@ -169,11 +190,13 @@ void HttpClient::send(HttpRequest* request) {
     }
     startWorker();
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_multi) curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    if (m_multi)
+        curl_multi_wakeup(static_cast<CURLM*>(m_multi));
 }
 
 void HttpClient::startWorker() {
-    if (m_worker.joinable()) return;
+    if (m_worker.joinable())
+        return;
     CURLM* multi = curl_multi_init();
     if (!multi) {
         log("HTTP: cannot start the transfer worker");
@@ -193,18 +216,21 @@ void HttpClient::run() {
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     auto complete = [&](std::unique_ptr<Job> job) {
         std::shared_ptr<Job> shared(std::move(job));
-        scheduler->performFunctionInMainThread([this, shared = std::move(shared)] { deliver(this, *shared); });
+        scheduler->performFunctionInMainThread(
+            [this, shared = std::move(shared)] { deliver(this, *shared); });
     };
     for (;;) {
         std::vector<std::unique_ptr<Job>> incoming;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_stop) break;
+            if (m_stop)
+                break;
             incoming.swap(m_incoming);
         }
         for (auto& job : incoming) {
             if (!prepare(*job) || curl_multi_add_handle(multi, job->easy) != CURLM_OK) {
-                if (job->errorText.empty()) job->errorText = "cannot start the transfer";
+                if (job->errorText.empty())
+                    job->errorText = "cannot start the transfer";
                 complete(std::move(job));
                 continue;
             }
@@ -214,11 +240,14 @@ void HttpClient::run() {
         curl_multi_perform(multi, &running);
         int left = 0;
         while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-            if (msg->msg != CURLMSG_DONE) continue;
+            if (msg->msg != CURLMSG_DONE)
+                continue;
             CURL* easy = msg->easy_handle;
             CURLcode result = msg->data.result;
-            auto at = std::find_if(active.begin(), active.end(), [easy](const auto& j) { return j->easy == easy; });
-            if (at == active.end()) continue;
+            auto at =
+                std::find_if(active.begin(), active.end(), [easy](const auto& j) { return j->easy == easy; });
+            if (at == active.end())
+                continue;
             std::unique_ptr<Job> job = std::move(*at);
             active.erase(at);
             curl_multi_remove_handle(multi, easy);
@@ -240,19 +269,24 @@ void HttpClient::shutdown() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
-        if (m_multi) curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+        if (m_multi)
+            curl_multi_wakeup(static_cast<CURLM*>(m_multi));
     }
-    if (m_worker.joinable()) m_worker.join();
+    if (m_worker.joinable())
+        m_worker.join();
     std::vector<std::unique_ptr<Job>> dropped;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_multi) curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+        if (m_multi)
+            curl_multi_cleanup(static_cast<CURLM*>(m_multi));
         m_multi = nullptr;
         dropped.swap(m_abandoned);
-        for (auto& job : m_incoming) dropped.push_back(std::move(job));
+        for (auto& job : m_incoming)
+            dropped.push_back(std::move(job));
         m_incoming.clear();
     }
-    for (auto& job : dropped) job->releaseRequest();
+    for (auto& job : dropped)
+        job->releaseRequest();
 }
 
 } // namespace eng

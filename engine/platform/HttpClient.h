@@ -27,7 +27,7 @@
 namespace eng {
 
 class HttpClient {
-public:
+  public:
     static HttpClient* getInstance();
 
     // Main thread. A request without a URL fails at the next step like any other.
@@ -50,7 +50,7 @@ public:
 
     struct Job;
 
-private:
+  private:
     HttpClient();
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;

@@ -15,7 +15,7 @@ class HttpClient;
 class HttpResponse;
 
 class HttpRequest : public Ref {
-public:
+  public:
     enum class Type { Get, Post, Put, Delete };
     using Callback = std::function<void(HttpClient* client, HttpResponse* response)>;
 
@@ -38,7 +38,7 @@ public:
     void setResponseCallback(Callback callback) { m_callback = std::move(callback); }
     const Callback& getResponseCallback() const { return m_callback; }
 
-private:
+  private:
     HttpRequest() = default;
 
     std::string m_url;

@@ -15,7 +15,7 @@
 namespace eng {
 
 class HttpResponse : public Ref {
-public:
+  public:
     // Autoreleased.
     static HttpResponse* create(HttpRequest* request);
 
@@ -31,7 +31,7 @@ public:
     void setResponseData(std::vector<char> data) { m_data = std::move(data); }
     void setErrorBuffer(const std::string& error) { m_error = error; }
 
-private:
+  private:
     explicit HttpResponse(HttpRequest* request) : m_request(request) {}
 
     RefPtr<HttpRequest> m_request;

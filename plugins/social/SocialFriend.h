@@ -11,7 +11,7 @@
 namespace social {
 
 class SocialFriend : public eng::Ref {
-public:
+  public:
     // Autoreleased.
     static SocialFriend* create(const std::string& id, const std::string& name, bool playsGame = true) {
         SocialFriend* f = new SocialFriend(id, name, playsGame);
@@ -24,7 +24,7 @@ public:
     const std::string& getPhotoPath() const { return m_photoPath; }
     void setPhotoPath(const std::string& path) { m_photoPath = path; }
 
-private:
+  private:
     SocialFriend(const std::string& id, const std::string& name, bool installed)
         : m_id(id), m_name(name), m_installed(installed) {}
     std::string m_id, m_name, m_photoPath;
@@ -33,7 +33,7 @@ private:
 
 // An ordered list of friends as one engine object (the friends call-back's array).
 class SocialFriendList : public eng::Ref {
-public:
+  public:
     static SocialFriendList* create() {
         SocialFriendList* list = new SocialFriendList();
         list->autorelease();
@@ -44,7 +44,7 @@ public:
     SocialFriend* at(size_t i) const { return i < m_items.size() ? m_items[i].get() : nullptr; }
     const std::vector<eng::RefPtr<SocialFriend>>& items() const { return m_items; }
 
-private:
+  private:
     SocialFriendList() = default;
     std::vector<eng::RefPtr<SocialFriend>> m_items;
 };
@@ -52,7 +52,7 @@ private:
 // An ordered list of texts as one engine object (the send-request call-back's result: the
 // ids the request went to).
 class SocialResultList : public eng::Ref {
-public:
+  public:
     static SocialResultList* create(const std::vector<std::string>& items = {}) {
         SocialResultList* list = new SocialResultList(items);
         list->autorelease();
@@ -60,7 +60,7 @@ public:
     }
     const std::vector<std::string>& items() const { return m_items; }
 
-private:
+  private:
     explicit SocialResultList(const std::vector<std::string>& items) : m_items(items) {}
     std::vector<std::string> m_items;
 };

@@ -14,10 +14,13 @@ std::unique_ptr<SocialNetwork>& shared() {
 } // namespace
 
 SocialNetwork* SocialNetwork::getInstance() {
-    if (!shared()) shared() = std::make_unique<LocalSocialNetwork>(LocalSocialConfig::resolve());
+    if (!shared())
+        shared() = std::make_unique<LocalSocialNetwork>(LocalSocialConfig::resolve());
     return shared().get();
 }
 
-void SocialNetwork::setInstance(std::unique_ptr<SocialNetwork> network) { shared() = std::move(network); }
+void SocialNetwork::setInstance(std::unique_ptr<SocialNetwork> network) {
+    shared() = std::move(network);
+}
 
 } // namespace social

@@ -30,7 +30,7 @@ namespace social {
 using PhotoCallback = std::function<void(eng::Sprite* sprite, const std::string& id)>;
 
 class SocialNetwork {
-public:
+  public:
     // Result codes.
     static constexpr int SESSION_OPENED = 200;
     static constexpr int SESSION_CLOSED = 201;
@@ -77,12 +77,13 @@ public:
 
     // An app request with message, title and data to the given friends; with no recipients
     // (null) the player picks them.
-    virtual void sendRequestToFriends(int kind, const std::string& message, const std::vector<std::string>* recipients,
-                                      const RequestData* data, const std::string& title) = 0;
+    virtual void sendRequestToFriends(int kind, const std::string& message,
+                                      const std::vector<std::string>* recipients, const RequestData* data,
+                                      const std::string& title) = 0;
 
-    virtual void postOnWall(const std::string& heading, const std::string& caption, const std::string& message,
-                            const std::string& description, const std::string& pictureUrl,
-                            const std::string& deepLink) = 0;
+    virtual void postOnWall(const std::string& heading, const std::string& caption,
+                            const std::string& message, const std::string& description,
+                            const std::string& pictureUrl, const std::string& deepLink) = 0;
 };
 
 } // namespace social

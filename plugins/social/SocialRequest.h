@@ -14,10 +14,11 @@ namespace social {
 using RequestData = std::map<std::string, std::string>;
 
 class SocialRequest : public eng::Ref {
-public:
+  public:
     // Autoreleased.
     static SocialRequest* create(const std::string& requestId, SocialFriend* sender, int kind,
-                                 const std::string& message, const std::string& title, const RequestData& data) {
+                                 const std::string& message, const std::string& title,
+                                 const RequestData& data) {
         SocialRequest* r = new SocialRequest(requestId, sender, kind, message, title, data);
         r->autorelease();
         return r;
@@ -32,7 +33,7 @@ public:
     bool isConsumed() const { return m_consumed; }
     void setConsumed(bool consumed) { m_consumed = consumed; }
 
-private:
+  private:
     SocialRequest(const std::string& id, SocialFriend* sender, int kind, const std::string& message,
                   const std::string& title, const RequestData& data)
         : m_id(id), m_sender(sender), m_kind(kind), m_message(message), m_title(title), m_data(data) {}

@@ -12,7 +12,7 @@
 namespace social {
 
 class SocialRequestManager {
-public:
+  public:
     using Consumer = std::function<void(SocialRequest*)>;
 
     // The requests not yet consumed, in order.
@@ -29,7 +29,7 @@ public:
     void setConsumer(Consumer consumer) { m_consumer = std::move(consumer); }
     void clear() { m_requests.clear(); }
 
-private:
+  private:
     std::vector<eng::RefPtr<SocialRequest>> m_requests;
     Consumer m_consumer;
 };

@@ -10,7 +10,7 @@
 namespace social {
 
 class SocialUser : public eng::Ref {
-public:
+  public:
     // Autoreleased.
     static SocialUser* create(const std::string& profileId, const std::string& fullName,
                               const std::string& email = std::string()) {
@@ -24,7 +24,7 @@ public:
     const std::string& getUserPhotoPath() const { return m_photoPath; }
     void setUserPhotoPath(const std::string& path) { m_photoPath = path; }
 
-private:
+  private:
     SocialUser(const std::string& id, const std::string& name, const std::string& email)
         : m_profileId(id), m_fullName(name), m_email(email) {}
     std::string m_profileId, m_fullName, m_email, m_photoPath;

@@ -18,12 +18,13 @@ namespace {
 
 SocialFriendList* listOf(std::initializer_list<SocialFriend*> friends) {
     SocialFriendList* list = SocialFriendList::create();
-    for (SocialFriend* f : friends) list->add(f);
+    for (SocialFriend* f : friends)
+        list->add(f);
     return list;
 }
 
 class FBHandlerTest : public GameSocialFixture {
-protected:
+  protected:
     // alice plays with her friends bob and carol; erin is no friend.
     void makeFriends() {
         social::LocalSocialStore& store = network()->store();
@@ -45,7 +46,8 @@ TEST_F(FBHandlerTest, LoginPostsSuccessThenDetailsRequestsFriendsAndPictures) {
     testsupport::LogCapture log;
     SocialNetwork::getInstance()->login(false);
     ASSERT_GE(stepUntil([&] {
-                  return notes.has("net_fetchfriendsscore_success") && notes.count("fb_getfriend_photo") == 4 &&
+                  return notes.has("net_fetchfriendsscore_success") &&
+                         notes.count("fb_getfriend_photo") == 4 &&
                          notes.count("fb_get_avatar_success") >= 1 && notes.has("fb_incomingRequest");
               }),
               0)
@@ -122,7 +124,8 @@ TEST_F(FBHandlerTest, TheSameFriendTwiceLeavesOneEntryWithTheLaterRecord) {
     eng::RefPtr<SocialFriend> first(SocialFriend::create("bob", "Bob"));
     eng::RefPtr<SocialFriend> later(SocialFriend::create("bob", "Bobby"));
     FBHandler::m_instance.fbFriendsCallback(200, "", listOf({first.get()}));
-    FBHandler::m_instance.fbFriendsCallback(200, "", listOf({later.get(), SocialFriend::create("carol", "Carol")}));
+    FBHandler::m_instance.fbFriendsCallback(200, "",
+                                            listOf({later.get(), SocialFriend::create("carol", "Carol")}));
     EXPECT_EQ(FBHandler::m_instance.getFriendDictionary().size(), 2u);
     EXPECT_EQ(FBHandler::m_instance.getFriend("bob"), later.get());
     EXPECT_EQ(FBHandler::m_instance.getFriend("bob")->getName(), "Bobby");
@@ -159,7 +162,12 @@ TEST_F(FBHandlerTest, PictureCallbacksPostForTheUserAndKnownFriendsOnly) {
         {"photo for a friend", true, true, "/p/bob.png", "bob", {"fb_getfriend_photo"}},
         {"empty photo path", true, true, "", "alice", {}},
         {"photo for a stranger", true, true, "/p/zed.png", "zed", {}},
-        {"photo for a friend without a current user", false, true, "/p/bob2.png", "bob", {"fb_getfriend_photo"}},
+        {"photo for a friend without a current user",
+         false,
+         true,
+         "/p/bob2.png",
+         "bob",
+         {"fb_getfriend_photo"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,15 +221,16 @@ TEST_F(FBHandlerTest, OnlyASentRequestPostsAndOtherSendResultsAreIgnored) {
     for (const char* to : {"erin", "bob"}) {
         const std::vector<std::string> recipients = {to};
         SocialNetwork::getInstance()->sendRequestToFriends(SocialNetwork::REQUEST_GIFT,
-                                                           "I gave you one heart in zelvo story.", &recipients, &give,
-                                                           "Give Heart");
+                                                           "I gave you one heart in zelvo story.",
+                                                           &recipients, &give, "Give Heart");
     }
     ASSERT_GE(stepUntil([&] { return notes.has("fb_invitefriend_success"); }), 0);
     stepFrames(3);
     EXPECT_EQ(notes.count("fb_invitefriend_success"), 1);
     for (const auto& e : notes.entries())
         if (e.name == "fb_invitefriend_success") {
-            EXPECT_EQ(dynamic_cast<social::SocialResultList*>(e.object.get())->items(), std::vector<std::string>{"bob"});
+            EXPECT_EQ(dynamic_cast<social::SocialResultList*>(e.object.get())->items(),
+                      std::vector<std::string>{"bob"});
         }
     EXPECT_EQ(network()->store().requestsTo("bob").size(), 1u);
     EXPECT_TRUE(network()->store().requestsTo("erin").empty());

@@ -27,22 +27,26 @@ inline Json::Value parseJson(const std::string& text) {
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value value;
-    if (!reader->parse(text.data(), text.data() + text.size(), &value, nullptr)) return Json::Value();
+    if (!reader->parse(text.data(), text.data() + text.size(), &value, nullptr))
+        return Json::Value();
     return value;
 }
 
 // The document inside a "data=" body (null when it is no such body).
-inline Json::Value decodeBody(const std::string& body, const std::string& key = ScoreServerConfig::payloadKey()) {
-    if (body.compare(0, 5, "data=") != 0) return Json::Value();
+inline Json::Value decodeBody(const std::string& body,
+                              const std::string& key = ScoreServerConfig::payloadKey()) {
+    if (body.compare(0, 5, "data=") != 0)
+        return Json::Value();
     return parseJson(GameUtil::decoderc4Hex(key, body.substr(5)));
 }
 
-inline std::string encodeReply(const std::string& text, const std::string& key = ScoreServerConfig::payloadKey()) {
+inline std::string encodeReply(const std::string& text,
+                               const std::string& key = ScoreServerConfig::payloadKey()) {
     return GameUtil::encoderc4Hex(key, text);
 }
 
 class GameSocialFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Director::getInstance()->reset();
         m_store = makeTempDir("store");
@@ -85,7 +89,8 @@ protected:
     std::vector<Received> receivedAt(const std::string& target) {
         std::vector<Received> out;
         for (const Received& r : server.received())
-            if (r.target == target) out.push_back(r);
+            if (r.target == target)
+                out.push_back(r);
         return out;
     }
 

@@ -43,7 +43,7 @@ eng::HttpRequest* makeRequest(const std::string& url, eng::HttpRequest::Type typ
 }
 
 class HttpClientTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { eng::Director::getInstance()->reset(); }
     void TearDown() override {
         eng::HttpClient* client = eng::HttpClient::getInstance();
@@ -101,7 +101,8 @@ TEST_F(HttpClientTest, MethodsBodiesAndStatusesArriveAsSent) {
 TEST_F(HttpClientTest, CompletionRunsOnlyInADirectorStepOnTheMainThread) {
     server.reply(200, "done");
     Outcome out;
-    eng::RefPtr<eng::HttpRequest> request(makeRequest(server.url("/a"), eng::HttpRequest::Type::Get, "", out));
+    eng::RefPtr<eng::HttpRequest> request(
+        makeRequest(server.url("/a"), eng::HttpRequest::Type::Get, "", out));
     client()->send(request);
     // The server has answered; without a step the call-back must still not have run.
     ASSERT_TRUE(server.waitForCount(1, 5000));
@@ -122,11 +123,12 @@ TEST_F(HttpClientTest, SeveralTransfersAreInFlightAtOnce) {
     });
     std::vector<Outcome> outs(n);
     for (size_t i = 0; i < n; ++i)
-        client()->send(makeRequest(server.url("/p" + std::to_string(i)), eng::HttpRequest::Type::Get, "", outs[i],
-                                   "r" + std::to_string(i)));
+        client()->send(makeRequest(server.url("/p" + std::to_string(i)), eng::HttpRequest::Type::Get, "",
+                                   outs[i], "r" + std::to_string(i)));
     ASSERT_GE(stepUntil([&] {
                   for (auto& o : outs)
-                      if (!o.called) return false;
+                      if (!o.called)
+                          return false;
                   return true;
               }),
               0);

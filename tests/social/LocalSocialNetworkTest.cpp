@@ -67,7 +67,7 @@ struct Recorder : SocialDelegate {
 };
 
 class LocalSocialNetworkTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Director::getInstance()->reset();
         m_store = makeTempDir("store");
@@ -119,8 +119,8 @@ TEST_F(LocalSocialNetworkTest, LoginOpensASessionOnlyForAValidAccountAndRemember
         const char* user;
         int code;
     } cases[] = {{"alice", SocialNetwork::SESSION_OPENED}, {"bob.b-2_x", SocialNetwork::SESSION_OPENED},
-                 {"", SocialNetwork::LOGIN_FAILED},       {"../etc", SocialNetwork::LOGIN_FAILED},
-                 {"a b", SocialNetwork::LOGIN_FAILED},    {".hidden", SocialNetwork::LOGIN_FAILED}};
+                 {"", SocialNetwork::LOGIN_FAILED},        {"../etc", SocialNetwork::LOGIN_FAILED},
+                 {"a b", SocialNetwork::LOGIN_FAILED},     {".hidden", SocialNetwork::LOGIN_FAILED}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user);
         testsupport::LogCapture quiet;
@@ -161,7 +161,8 @@ TEST_F(LocalSocialNetworkTest, DetailsAndFriendsNeedASessionAndFollowTheStore) {
     ASSERT_TRUE(store.ensureAccount("carol", "", false)); // never played
     ASSERT_TRUE(store.ensureAccount("dave", "", true));
     ASSERT_TRUE(store.ensureAccount("erin", "", true)); // not a friend
-    for (const char* f : {"bob", "carol", "dave"}) ASSERT_TRUE(store.befriend("alice", f));
+    for (const char* f : {"bob", "carol", "dave"})
+        ASSERT_TRUE(store.befriend("alice", f));
     EXPECT_FALSE(store.befriend("alice", "nobody"));
     EXPECT_TRUE(store.areFriends("dave", "alice"));
 
@@ -186,7 +187,8 @@ TEST_F(LocalSocialNetworkTest, DetailsAndFriendsNeedASessionAndFollowTheStore) {
         run(rec, [&] { net->getFriends(c.kind, c.first, c.max); });
         ASSERT_TRUE(rec.friends);
         std::vector<std::string> got;
-        for (const auto& f : rec.friends->items()) got.push_back(f->getFBID());
+        for (const auto& f : rec.friends->items())
+            got.push_back(f->getFBID());
         EXPECT_EQ(got, c.ids);
     }
     run(rec, [&] { net->getFriends(SocialNetwork::FRIENDS_PLAYING, 0, 500); });
@@ -205,10 +207,13 @@ TEST_F(LocalSocialNetworkTest, HeartsGoFromOneInstanceToAnotherThroughTheSharedF
     ASSERT_TRUE(alice->store().befriend("alice", "bob"));
     const std::vector<std::string> toBob = {"bob"};
     const RequestData ask = {{"askheart", "1"}};
-    run(ra, [&] { alice->sendRequestToFriends(SocialNetwork::REQUEST_GIFT, "Give me one heart", &toBob, &ask, "Ask"); });
+    run(ra, [&] {
+        alice->sendRequestToFriends(SocialNetwork::REQUEST_GIFT, "Give me one heart", &toBob, &ask, "Ask");
+    });
     ASSERT_EQ(ra.last(), SocialNetwork::REQUEST_SENT);
     EXPECT_EQ(ra.result->items(), toBob);
-    run(ra, [&] { alice->sendRequestToFriends(SocialNetwork::REQUEST_GIFT, "A heart", &toBob, nullptr, ""); });
+    run(ra,
+        [&] { alice->sendRequestToFriends(SocialNetwork::REQUEST_GIFT, "A heart", &toBob, nullptr, ""); });
 
     run(rb, [&] { bob->checkIncomingRequests(); });
     EXPECT_EQ(rb.incomingCount, 2);
@@ -255,7 +260,9 @@ TEST_F(LocalSocialNetworkTest, RequestsReachFriendsOnlyAndThePickerChoosesWhenNo
     run(rec, [&] { net->sendRequestToFriends(SocialNetwork::REQUEST_GIFT, "m", nullptr, nullptr, "t"); });
     EXPECT_EQ(rec.last(), SocialNetwork::REQUEST_SENT);
     EXPECT_EQ(rec.result->items(), std::vector<std::string>{"bob"});
-    run(rec, [&] { net->sendRequestToFriends(SocialNetwork::REQUEST_INVITE, "join", nullptr, nullptr, "Invite"); });
+    run(rec, [&] {
+        net->sendRequestToFriends(SocialNetwork::REQUEST_INVITE, "join", nullptr, nullptr, "Invite");
+    });
     EXPECT_EQ(rec.result->items(), std::vector<std::string>{"carol"});
     EXPECT_EQ(store.requestsTo("carol").at(0).kind, SocialNetwork::REQUEST_INVITE);
 
@@ -284,7 +291,8 @@ TEST_F(LocalSocialNetworkTest, ProfilePicturesAreSavedAsPngFilesOfTheUserAndFrie
     eng::RefPtr<eng::Node> target(eng::Node::create());
     net->getUserProfilePicture(target, true, [&](eng::Sprite* sprite, const std::string& id) {
         order.push_back("sprite " + id);
-        if (sprite) spriteSize = sprite->getContentSize();
+        if (sprite)
+            spriteSize = sprite->getContentSize();
     });
     ASSERT_GE(stepUntil([&] { return !order.empty(); }), 0);
     EXPECT_EQ(rec.events, std::vector<std::string>{"photo"}); // the path is known before the sprite
@@ -307,7 +315,8 @@ TEST_F(LocalSocialNetworkTest, ProfilePicturesAreSavedAsPngFilesOfTheUserAndFrie
 
     eng::RefPtr<SocialFriend> bob(SocialFriend::create("bob", "Bob"));
     order.clear();
-    net->getFriendProfilePicture(bob, target, false, [&](eng::Sprite*, const std::string& id) { order.push_back(id); });
+    net->getFriendProfilePicture(bob, target, false,
+                                 [&](eng::Sprite*, const std::string& id) { order.push_back(id); });
     ASSERT_GE(stepUntil([&] { return !order.empty(); }), 0);
     EXPECT_EQ(rec.photoPath, LocalSocialNetwork::photoFolder() + "bob.png");
     std::string file = readAll(rec.photoPath);
@@ -319,7 +328,8 @@ TEST_F(LocalSocialNetworkTest, ProfilePicturesAreSavedAsPngFilesOfTheUserAndFrie
     eng::RefPtr<SocialFriend> erin(SocialFriend::create("erin", "Erin"));
     order.clear();
     size_t before = rec.events.size();
-    net->getFriendProfilePicture(erin, target, false, [&](eng::Sprite*, const std::string& id) { order.push_back(id); });
+    net->getFriendProfilePicture(erin, target, false,
+                                 [&](eng::Sprite*, const std::string& id) { order.push_back(id); });
     ASSERT_GE(stepUntil([&] { return rec.events.size() > before; }), 0);
     stepFrames(2);
     EXPECT_TRUE(rec.photoPath.empty());
@@ -377,8 +387,8 @@ TEST_F(LocalSocialNetworkTest, SeveralProcessesWritingAtOnceLoseNothing) {
             LocalSocialStore mine(m_store);
             int stored = 0;
             for (int i = 0; i < each; ++i)
-                stored += mine.addRequests("alice", {"bob"}, 0, std::to_string(p) + ":" + std::to_string(i), "",
-                                           {{"sendheart", "1"}})
+                stored += mine.addRequests("alice", {"bob"}, 0, std::to_string(p) + ":" + std::to_string(i),
+                                           "", {{"sendheart", "1"}})
                               .size();
             _exit(stored == each ? 0 : 1);
         }
@@ -422,7 +432,10 @@ TEST(LocalSocialConfigTest, CommandLineThenEnvironmentThenSettingsChooseTheAccou
     } cases[] = {
         {{"--social-user", "bob", "--level", "3"}, {"--level", "3"}, "bob", "/tmp/settings-store/"},
         {{"--social-store=/tmp/s2/", "--social-user=carol"}, {}, "carol", "/tmp/s2/"},
-        {{"--data", "d", "--social-user"}, {"--data", "d", "--social-user"}, "fromenv", "/tmp/settings-store/"},
+        {{"--data", "d", "--social-user"},
+         {"--data", "d", "--social-user"},
+         "fromenv",
+         "/tmp/settings-store/"},
     };
     for (const Case& c : cases) {
         LocalSocialConfig::clearArguments();

@@ -12,7 +12,7 @@ using namespace socialtest;
 namespace {
 
 class ScoreProtocolTest : public GameSocialFixture {
-protected:
+  protected:
     void setUser(const std::string& id) {
         social::SocialNetwork::getInstance()->setCurrentUser(social::SocialUser::create(id, "Name " + id));
     }
@@ -20,7 +20,9 @@ protected:
     Received upload(testsupport::LogCapture& log) {
         server.clear();
         SynLevelScore::m_instance.submitScore();
-        EXPECT_GE(stepUntil([&] { return log.contains("post score status is") || log.contains("SCORE SERVER:"); }), 0);
+        EXPECT_GE(
+            stepUntil([&] { return log.contains("post score status is") || log.contains("SCORE SERVER:"); }),
+            0);
         auto got = receivedAt("/zelvo/update");
         return got.empty() ? Received() : got[0];
     }
@@ -28,8 +30,12 @@ protected:
     void configure(testsupport::LogCapture& log, bool& done) {
         const int before = DBHandler::m_instance.getRateConfig();
         SynNetConfig::m_instance.syn();
-        done = stepUntil([&] { return log.contains("SCORE SERVER:") || DBHandler::m_instance.getRateConfig() != before; },
-                         5000) >= 0;
+        done =
+            stepUntil(
+                [&] {
+                    return log.contains("SCORE SERVER:") || DBHandler::m_instance.getRateConfig() != before;
+                },
+                5000) >= 0;
         stepFrames(2);
     }
     NotificationLog notes;
@@ -50,13 +56,15 @@ TEST_F(ScoreProtocolTest, UploadCarriesEveryLevelUpToMaxWithMissingOnesAsZero) {
         {"max 0", {}, "{\"fbid\": \"alice\", \"scores\": {\"max\": 0}}"},
         {"max 3, level 2 missing",
          {{1, 100}, {3, 300}},
-         "{\"fbid\": \"alice\", \"scores\": {\"max\": 3, \"L001_score\": 100, \"L002_score\": 0, \"L003_score\": 300}}"},
+         "{\"fbid\": \"alice\", \"scores\": {\"max\": 3, \"L001_score\": 100, \"L002_score\": 0, "
+         "\"L003_score\": 300}}"},
     };
     setUser("alice");
     server.reply(200, "1");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (auto [level, score] : c.scores) ASSERT_TRUE(DBHandler::m_instance.updateScore(level, score));
+        for (auto [level, score] : c.scores)
+            ASSERT_TRUE(DBHandler::m_instance.updateScore(level, score));
         testsupport::LogCapture log;
         Received r = upload(log);
         EXPECT_EQ(r.method, "POST");
@@ -119,7 +127,8 @@ TEST_F(ScoreProtocolTest, TheFriendsRequestListsTheHandlersFriends) {
                 list->add(social::SocialFriend::create(id, id));
                 return list;
             }());
-        ASSERT_GE(stepUntil([&] { return receivedAt("/zelvo/update?friend=1").size() >= c.friends.size(); }), 0);
+        ASSERT_GE(stepUntil([&] { return receivedAt("/zelvo/update?friend=1").size() >= c.friends.size(); }),
+                  0);
         stepFrames(3);
         server.clear();
         notes.clear();
@@ -136,7 +145,10 @@ TEST_F(ScoreProtocolTest, TheRateConfigurationComesFromTheIntegerRateOrIsZero) {
     struct Case {
         const char* body;
         int rate;
-    } cases[] = {{"{\"rate\": 3}", 3}, {"{}", 0}, {"{\"other\": 1}", 0}, {"{\"rate\": -1}", -1},
+    } cases[] = {{"{\"rate\": 3}", 3},
+                 {"{}", 0},
+                 {"{\"other\": 1}", 0},
+                 {"{\"rate\": -1}", -1},
                  {"// comment\n{\"rate\": 4}", 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -189,7 +201,8 @@ TEST_F(ScoreProtocolTest, ABadConfigurationReplyLeavesTheRateAlone) {
 }
 
 TEST_F(ScoreProtocolTest, AGoodFriendsReplyIsStoredAndAnnounced) {
-    const std::string doc = "{\"bob\": {\"max\": 2, \"L001_score\": 10, \"L002_score\": 20}, \"carol\": {\"max\": 0}}";
+    const std::string doc =
+        "{\"bob\": {\"max\": 2, \"L001_score\": 10, \"L002_score\": 20}, \"carol\": {\"max\": 0}}";
     server.reply(200, encodeReply(doc));
     testsupport::LogCapture log;
     SynLevelScore::m_instance.fetchFriendsScore();
@@ -260,12 +273,14 @@ TEST(ScoreServerConfigTest, SettersWinOverTheEnvironmentWhichWinsOverTheBuild) {
     unsetenv("ZELVO_PAYLOAD_KEY");
     EXPECT_EQ(ScoreServerConfig::baseUrl(), ZELVO_SCORE_SERVER_URL);
     EXPECT_EQ(ScoreServerConfig::payloadKey(), ZELVO_PAYLOAD_KEY);
-    EXPECT_EQ(ScoreServerConfig::badgeIconUrl(12), std::string(ZELVO_SCORE_SERVER_URL) + "badgeIcon?level=12");
+    EXPECT_EQ(ScoreServerConfig::badgeIconUrl(12),
+              std::string(ZELVO_SCORE_SERVER_URL) + "badgeIcon?level=12");
 
     setenv("ZELVO_SCORE_SERVER_URL", "http://scores.example:4000/zelvo", 1);
     setenv("ZELVO_PAYLOAD_KEY", "envkey123", 1);
     EXPECT_EQ(ScoreServerConfig::baseUrl(), "http://scores.example:4000/zelvo/"); // always ends with "/"
-    EXPECT_EQ(ScoreServerConfig::endpoint("update?friend=1"), "http://scores.example:4000/zelvo/update?friend=1");
+    EXPECT_EQ(ScoreServerConfig::endpoint("update?friend=1"),
+              "http://scores.example:4000/zelvo/update?friend=1");
     EXPECT_EQ(ScoreServerConfig::payloadKey(), "envkey123");
 
     ScoreServerConfig::setBaseUrl("http://127.0.0.1:9/z/");

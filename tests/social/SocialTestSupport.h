@@ -39,7 +39,8 @@ inline int stepUntil(const std::function<bool()>& done, int limitMs = 10000) {
     auto start = std::chrono::steady_clock::now();
     int frames = 0;
     while (!done()) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs)) return -1;
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs))
+            return -1;
         eng::Director::getInstance()->step(1.0f / 60);
         ++frames;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -71,7 +72,7 @@ struct Reply {
 // An HTTP server on 127.0.0.1 and a port the system picked. Every request is recorded; the
 // reply comes from the handler (default: 200 with an empty body).
 class RecordingServer {
-public:
+  public:
     using Handler = std::function<Reply(const Received&)>;
 
     RecordingServer() {
@@ -98,7 +99,8 @@ public:
         m_server.Delete(".*", handle);
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!m_server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~RecordingServer() {
         {
@@ -107,7 +109,8 @@ public:
         }
         m_cv.notify_all();
         m_server.stop();
-        if (m_thread.joinable()) m_thread.join();
+        if (m_thread.joinable())
+            m_thread.join();
     }
     int port() const { return m_port; }
     std::string url(const std::string& path = "/") const {
@@ -131,12 +134,12 @@ public:
     // Blocks a handler thread until count requests have arrived (or the time is up).
     bool waitForCount(size_t count, int limitMs) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_cv.wait_for(lock, std::chrono::milliseconds(limitMs),
-                             [&] { return m_received.size() >= count || m_stopping; }) &&
-               m_received.size() >= count;
+        return m_cv.wait_for(lock, std::chrono::milliseconds(limitMs), [&] {
+            return m_received.size() >= count || m_stopping;
+        }) && m_received.size() >= count;
     }
 
-private:
+  private:
     httplib::Server m_server;
     std::thread m_thread;
     int m_port = -1;
@@ -156,12 +159,17 @@ inline int closedPort() {
 
 // Every notification the game posts, in order, with a copy of the object's text for strings.
 class NotificationLog {
-public:
+  public:
     static const std::vector<std::string>& names() {
-        static const std::vector<std::string> all = {
-            "fb_login_success", "fb_logout", "fb_getdetail_success", "fb_get_avatar_success",
-            "fb_getfriend_photo", "fb_getfriend_success", "fb_incomingRequest", "fb_invitefriend_success",
-            "net_fetchfriendsscore_success"};
+        static const std::vector<std::string> all = {"fb_login_success",
+                                                     "fb_logout",
+                                                     "fb_getdetail_success",
+                                                     "fb_get_avatar_success",
+                                                     "fb_getfriend_photo",
+                                                     "fb_getfriend_success",
+                                                     "fb_incomingRequest",
+                                                     "fb_invitefriend_success",
+                                                     "net_fetchfriendsscore_success"};
         return all;
     }
     struct Entry {
@@ -171,34 +179,38 @@ public:
 
     NotificationLog() : m_target(eng::Node::create()) {
         for (const std::string& name : names())
-            eng::NotificationCenter::getInstance()->addObserver(m_target.get(), name, [this, name](eng::Ref* o) {
-                m_entries.push_back({name, o});
-            });
+            eng::NotificationCenter::getInstance()->addObserver(m_target.get(), name,
+                                                                [this, name](eng::Ref* o) {
+                                                                    m_entries.push_back({name, o});
+                                                                });
     }
     ~NotificationLog() { eng::NotificationCenter::getInstance()->removeAllObservers(m_target.get()); }
     const std::vector<Entry>& entries() const { return m_entries; }
     std::vector<std::string> posted() const {
         std::vector<std::string> out;
-        for (const Entry& e : m_entries) out.push_back(e.name);
+        for (const Entry& e : m_entries)
+            out.push_back(e.name);
         return out;
     }
     int count(const std::string& name) const {
         int n = 0;
-        for (const Entry& e : m_entries) n += e.name == name;
+        for (const Entry& e : m_entries)
+            n += e.name == name;
         return n;
     }
     bool has(const std::string& name) const { return count(name) > 0; }
     void clear() { m_entries.clear(); }
 
-private:
+  private:
     eng::RefPtr<eng::Node> m_target;
     std::vector<Entry> m_entries;
 };
 
 // A fresh writable folder (settings, database, saved pictures) for one test.
 class WritableFolder {
-public:
-    WritableFolder() : m_previous(eng::FileUtils::getInstance().getWritablePath()), m_dir(makeTempDir("social")) {
+  public:
+    WritableFolder()
+        : m_previous(eng::FileUtils::getInstance().getWritablePath()), m_dir(makeTempDir("social")) {
         eng::FileUtils::getInstance().setWritablePath(m_dir);
         eng::UserDefault::getInstance()->reload();
     }
@@ -210,7 +222,7 @@ public:
     }
     const std::string& path() const { return m_dir; }
 
-private:
+  private:
     std::string m_previous;
     std::string m_dir;
 };

@@ -24,9 +24,11 @@ uint64_t hashOf(const std::string& text) {
 } // namespace
 
 std::vector<uint8_t> AvatarPainter::paint(const std::string& id, int size) {
-    if (size < 5) size = 5;
+    if (size < 5)
+        size = 5;
     const uint64_t h = hashOf(id);
-    const uint8_t fg[3] = {uint8_t(40 + (h >> 40) % 160), uint8_t(40 + (h >> 48) % 160), uint8_t(40 + (h >> 56) % 160)};
+    const uint8_t fg[3] = {uint8_t(40 + (h >> 40) % 160), uint8_t(40 + (h >> 48) % 160),
+                           uint8_t(40 + (h >> 56) % 160)};
     const uint8_t bg[3] = {240, 240, 240};
     std::vector<uint8_t> pixels(size_t(size) * size * 4);
     const int margin = size / 10;
@@ -51,7 +53,8 @@ std::vector<uint8_t> AvatarPainter::paint(const std::string& id, int size) {
 }
 
 bool AvatarPainter::writePng(const std::string& id, const std::string& path, int size) {
-    if (size < 5) size = 5;
+    if (size < 5)
+        size = 5;
     std::vector<uint8_t> pixels = paint(id, size);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;

@@ -10,7 +10,7 @@
 namespace social {
 
 class AvatarPainter {
-public:
+  public:
     static constexpr int SIZE = 100;
     // RGBA pixels, row by row from the top.
     static std::vector<uint8_t> paint(const std::string& id, int size = SIZE);

@@ -25,9 +25,11 @@ std::string environment(const char* name) {
 }
 
 std::string firstOf(const std::string& argument, const char* env, const char* setting) {
-    if (!argument.empty()) return argument;
+    if (!argument.empty())
+        return argument;
     std::string value = environment(env);
-    if (!value.empty()) return value;
+    if (!value.empty())
+        return value;
     return eng::UserDefault::getInstance()->getStringForKey(setting, "");
 }
 
@@ -37,10 +39,13 @@ std::string LocalSocialConfig::defaultStoreFolder() {
     std::string data = environment("XDG_DATA_HOME");
     if (data.empty()) {
         std::string home = environment("HOME");
-        if (!home.empty()) data = home + "/.local/share";
+        if (!home.empty())
+            data = home + "/.local/share";
     }
-    if (data.empty()) data = "/tmp/zelvo-social-" + std::to_string(getuid());
-    else data += "/zelvo-social";
+    if (data.empty())
+        data = "/tmp/zelvo-social-" + std::to_string(getuid());
+    else
+        data += "/zelvo-social";
     return data + "/";
 }
 
@@ -52,7 +57,8 @@ LocalSocialConfig LocalSocialConfig::resolve() {
         config.userName = LocalSocialStore::isValidAccountName(login) ? login : "player";
     }
     config.storeFolder = firstOf(argumentStore(), "ZELVO_SOCIAL_STORE", "social_store");
-    if (config.storeFolder.empty()) config.storeFolder = defaultStoreFolder();
+    if (config.storeFolder.empty())
+        config.storeFolder = defaultStoreFolder();
     return config;
 }
 
@@ -70,16 +76,19 @@ std::vector<std::string> LocalSocialConfig::takeArguments(const std::vector<std:
                 *option.second = a.substr(option.first.size() + 1);
                 taken = true;
             }
-            if (taken) break;
+            if (taken)
+                break;
         }
-        if (!taken) rest.push_back(a);
+        if (!taken)
+            rest.push_back(a);
     }
     return rest;
 }
 
 void LocalSocialConfig::takeArguments(int argc, char** argv) {
     std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
     takeArguments(arguments);
 }
 

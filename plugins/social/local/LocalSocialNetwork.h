@@ -22,9 +22,10 @@
 namespace social {
 
 class LocalSocialNetwork : public SocialNetwork {
-public:
+  public:
     // (kind, the friends who may receive it) -> the ids chosen.
-    using RecipientPicker = std::function<std::vector<std::string>(int kind, const std::vector<LocalAccount>&)>;
+    using RecipientPicker =
+        std::function<std::vector<std::string>(int kind, const std::vector<LocalAccount>&)>;
 
     explicit LocalSocialNetwork(const LocalSocialConfig& config);
     ~LocalSocialNetwork() override;
@@ -47,8 +48,9 @@ public:
     void checkIncomingRequests() override;
     SocialRequestManager* getRequestManager() override { return &m_requests; }
     void getFriends(int kind, int firstIndex, int maxCount) override;
-    void sendRequestToFriends(int kind, const std::string& message, const std::vector<std::string>* recipients,
-                              const RequestData* data, const std::string& title) override;
+    void sendRequestToFriends(int kind, const std::string& message,
+                              const std::vector<std::string>* recipients, const RequestData* data,
+                              const std::string& title) override;
     void postOnWall(const std::string& heading, const std::string& caption, const std::string& message,
                     const std::string& description, const std::string& pictureUrl,
                     const std::string& deepLink) override;
@@ -56,7 +58,7 @@ public:
     // Where downloaded pictures are saved.
     static std::string photoFolder();
 
-private:
+  private:
     // Runs work at the next step, unless this network is gone by then.
     void later(std::function<void()> work);
     void deliverPicture(const std::string& id, eng::Ref* target, bool refresh, PhotoCallback callback);

@@ -30,10 +30,11 @@ const char* const PICTURE_FOLDER = "pictures/";
 
 // Holds an flock on the store's lock file while in scope.
 class FileLock {
-public:
+  public:
     FileLock(const std::string& path, bool exclusive) {
         m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (m_fd < 0) return;
+        if (m_fd < 0)
+            return;
         while (flock(m_fd, exclusive ? LOCK_EX : LOCK_SH) != 0) {
             if (errno != EINTR) {
                 ::close(m_fd);
@@ -50,7 +51,7 @@ public:
     }
     bool held() const { return m_fd >= 0; }
 
-private:
+  private:
     int m_fd = -1;
 };
 
@@ -67,12 +68,14 @@ Json::Value emptyNetwork() {
 // The member key of doc as the given type, replaced when it has another one.
 Json::Value& member(Json::Value& doc, const char* key, Json::ValueType type) {
     Json::Value& v = doc[key];
-    if (v.type() != type) v = Json::Value(type);
+    if (v.type() != type)
+        v = Json::Value(type);
     return v;
 }
 
 std::string text(const Json::Value& object, const char* key) {
-    if (!object.isObject()) return std::string();
+    if (!object.isObject())
+        return std::string();
     const Json::Value& v = object[key];
     return v.isString() ? v.asString() : std::string();
 }
@@ -88,30 +91,36 @@ LocalAccount accountFrom(const std::string& id, const Json::Value& a) {
 
 std::string defaultName(const std::string& id) {
     std::string name = id;
-    if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    if (!name.empty())
+        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     return name;
 }
 
 } // namespace
 
 LocalSocialStore::LocalSocialStore(const std::string& folder) : m_folder(folder) {
-    if (!m_folder.empty() && m_folder.back() != '/') m_folder += '/';
+    if (!m_folder.empty() && m_folder.back() != '/')
+        m_folder += '/';
 }
 
 bool LocalSocialStore::isValidAccountName(const std::string& name) {
-    if (name.empty() || name.size() > 64 || name[0] == '.') return false;
+    if (name.empty() || name.size() > 64 || name[0] == '.')
+        return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-               c == '-';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+               c == '_' || c == '-';
     });
 }
 
 bool LocalSocialStore::ensureFolder() const {
-    if (m_folder.empty()) return false;
+    if (m_folder.empty())
+        return false;
     for (size_t at = 1; at < m_folder.size(); ++at) {
-        if (m_folder[at] != '/') continue;
+        if (m_folder[at] != '/')
+            continue;
         std::string part = m_folder.substr(0, at);
-        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
     }
     std::string pictures = m_folder + PICTURE_FOLDER;
     return ::mkdir(pictures.c_str(), 0755) == 0 || errno == EEXIST;
@@ -130,7 +139,8 @@ bool LocalSocialStore::load(Json::Value& out, bool& damaged) const {
     Json::Value doc;
     std::string error;
     if (!reader->parse(bytes.data(), bytes.data() + bytes.size(), &doc, &error) || !doc.isObject()) {
-        eng::log("SOCIAL: the network file %s%s is damaged; it is left as it is", m_folder.c_str(), NETWORK_FILE);
+        eng::log("SOCIAL: the network file %s%s is damaged; it is left as it is", m_folder.c_str(),
+                 NETWORK_FILE);
         damaged = true;
         out = emptyNetwork();
         return false;
@@ -140,7 +150,8 @@ bool LocalSocialStore::load(Json::Value& out, bool& damaged) const {
     member(out, "friends", Json::objectValue);
     member(out, "requests", Json::arrayValue);
     member(out, "walls", Json::objectValue);
-    if (!out["nextRequestId"].isIntegral()) out["nextRequestId"] = 1;
+    if (!out["nextRequestId"].isIntegral())
+        out["nextRequestId"] = 1;
     return true;
 }
 
@@ -162,9 +173,11 @@ bool LocalSocialStore::write(const Json::Value& doc) const {
     size_t done = 0;
     while (ok && done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         ok = n > 0;
-        if (ok) done += size_t(n);
+        if (ok)
+            done += size_t(n);
     }
     if (fd >= 0) {
         ok = ok && ::fsync(fd) == 0;
@@ -190,8 +203,10 @@ bool LocalSocialStore::update(const std::function<bool(Json::Value&)>& change) c
     }
     Json::Value doc;
     bool damaged = false;
-    if (!load(doc, damaged)) return false;
-    if (!change(doc)) return false;
+    if (!load(doc, damaged))
+        return false;
+    if (!change(doc))
+        return false;
     return write(doc);
 }
 
@@ -223,16 +238,19 @@ bool LocalSocialStore::ensureAccount(const std::string& id, const std::string& f
     });
     // Nothing to change is no failure: what counts is that the account is there now.
     LocalAccount account;
-    if (!getAccount(id, account)) return false;
+    if (!getAccount(id, account))
+        return false;
     const std::string picture = m_folder + PICTURE_FOLDER + id + ".png";
-    if (::access(picture.c_str(), R_OK) != 0) AvatarPainter::writePng(id, picture);
+    if (::access(picture.c_str(), R_OK) != 0)
+        AvatarPainter::writePng(id, picture);
     return true;
 }
 
 bool LocalSocialStore::getAccount(const std::string& id, LocalAccount& out) const {
     Json::Value doc = read();
     const Json::Value& accounts = doc["accounts"];
-    if (!isValidAccountName(id) || !accounts.isMember(id) || !accounts[id].isObject()) return false;
+    if (!isValidAccountName(id) || !accounts.isMember(id) || !accounts[id].isObject())
+        return false;
     out = accountFrom(id, accounts[id]);
     return true;
 }
@@ -242,22 +260,27 @@ std::vector<LocalAccount> LocalSocialStore::accounts() const {
     Json::Value doc = read();
     const Json::Value& accounts = doc["accounts"];
     for (const std::string& id : accounts.getMemberNames())
-        if (isValidAccountName(id) && accounts[id].isObject()) all.push_back(accountFrom(id, accounts[id]));
+        if (isValidAccountName(id) && accounts[id].isObject())
+            all.push_back(accountFrom(id, accounts[id]));
     return all;
 }
 
 bool LocalSocialStore::befriend(const std::string& a, const std::string& b) {
-    if (a == b) return false;
+    if (a == b)
+        return false;
     bool found = false;
     update([&](Json::Value& doc) {
         const Json::Value& accounts = doc["accounts"];
-        if (!accounts.isMember(a) || !accounts.isMember(b)) return false;
+        if (!accounts.isMember(a) || !accounts.isMember(b))
+            return false;
         found = true;
         bool changed = false;
         for (const auto& pair : {std::make_pair(a, b), std::make_pair(b, a)}) {
-            Json::Value& list = member(member(doc, "friends", Json::objectValue), pair.first.c_str(), Json::arrayValue);
+            Json::Value& list =
+                member(member(doc, "friends", Json::objectValue), pair.first.c_str(), Json::arrayValue);
             bool present = false;
-            for (const Json::Value& f : list) present = present || (f.isString() && f.asString() == pair.second);
+            for (const Json::Value& f : list)
+                present = present || (f.isString() && f.asString() == pair.second);
             if (!present) {
                 list.append(pair.second);
                 changed = true;
@@ -273,25 +296,30 @@ std::vector<LocalAccount> LocalSocialStore::friendsOf(const std::string& id) con
     Json::Value doc = read();
     const Json::Value& accounts = doc["accounts"];
     const Json::Value& friends = doc["friends"];
-    if (!friends.isMember(id) || !friends[id].isArray()) return out;
+    if (!friends.isMember(id) || !friends[id].isArray())
+        return out;
     for (const Json::Value& f : friends[id]) {
-        if (!f.isString()) continue;
+        if (!f.isString())
+            continue;
         const std::string fid = f.asString();
         if (isValidAccountName(fid) && accounts.isMember(fid) && accounts[fid].isObject())
             out.push_back(accountFrom(fid, accounts[fid]));
     }
-    std::sort(out.begin(), out.end(), [](const LocalAccount& x, const LocalAccount& y) { return x.id < y.id; });
+    std::sort(out.begin(), out.end(),
+              [](const LocalAccount& x, const LocalAccount& y) { return x.id < y.id; });
     return out;
 }
 
 bool LocalSocialStore::areFriends(const std::string& a, const std::string& b) const {
     for (const LocalAccount& f : friendsOf(a))
-        if (f.id == b) return true;
+        if (f.id == b)
+            return true;
     return false;
 }
 
-std::vector<long long> LocalSocialStore::addRequests(const std::string& from, const std::vector<std::string>& to,
-                                                     int kind, const std::string& message, const std::string& title,
+std::vector<long long> LocalSocialStore::addRequests(const std::string& from,
+                                                     const std::vector<std::string>& to, int kind,
+                                                     const std::string& message, const std::string& title,
                                                      const std::map<std::string, std::string>& data) {
     std::vector<long long> ids;
     const bool ok = update([&](Json::Value& doc) {
@@ -307,7 +335,8 @@ std::vector<long long> LocalSocialStore::addRequests(const std::string& from, co
             r["message"] = message;
             r["title"] = title;
             Json::Value d(Json::objectValue);
-            for (const auto& kv : data) d[kv.first] = kv.second;
+            for (const auto& kv : data)
+                d[kv.first] = kv.second;
             r["data"] = d;
             requests.append(r);
             ids.push_back(next++);
@@ -315,7 +344,8 @@ std::vector<long long> LocalSocialStore::addRequests(const std::string& from, co
         doc["nextRequestId"] = Json::Int64(next);
         return !ids.empty();
     });
-    if (!ok) ids.clear();
+    if (!ok)
+        ids.clear();
     return ids;
 }
 
@@ -323,7 +353,8 @@ std::vector<LocalRequest> LocalSocialStore::requestsTo(const std::string& id) co
     std::vector<LocalRequest> out;
     Json::Value doc = read();
     for (const Json::Value& r : doc["requests"]) {
-        if (!r.isObject() || text(r, "to") != id || !r["id"].isIntegral()) continue;
+        if (!r.isObject() || text(r, "to") != id || !r["id"].isIntegral())
+            continue;
         LocalRequest request;
         request.id = r["id"].asInt64();
         request.from = text(r, "from");
@@ -334,7 +365,8 @@ std::vector<LocalRequest> LocalSocialStore::requestsTo(const std::string& id) co
         const Json::Value& d = r["data"];
         if (d.isObject())
             for (const std::string& key : d.getMemberNames())
-                if (d[key].isString()) request.data[key] = d[key].asString();
+                if (d[key].isString())
+                    request.data[key] = d[key].asString();
         out.push_back(request);
     }
     return out;
@@ -345,7 +377,8 @@ bool LocalSocialStore::deleteRequest(long long requestId, const std::string& rec
     bool ok = update([&](Json::Value& doc) {
         Json::Value kept(Json::arrayValue);
         for (const Json::Value& r : doc["requests"]) {
-            if (r.isObject() && r["id"].isIntegral() && r["id"].asInt64() == requestId && text(r, "to") == recipient)
+            if (r.isObject() && r["id"].isIntegral() && r["id"].asInt64() == requestId &&
+                text(r, "to") == recipient)
                 found = true;
             else
                 kept.append(r);
@@ -358,7 +391,8 @@ bool LocalSocialStore::deleteRequest(long long requestId, const std::string& rec
 
 bool LocalSocialStore::addWallPost(const std::string& id, const LocalWallPost& post) {
     return update([&](Json::Value& doc) {
-        if (!doc["accounts"].isMember(id)) return false;
+        if (!doc["accounts"].isMember(id))
+            return false;
         Json::Value p(Json::objectValue);
         p["heading"] = post.heading;
         p["caption"] = post.caption;
@@ -375,9 +409,11 @@ std::vector<LocalWallPost> LocalSocialStore::wallOf(const std::string& id) const
     std::vector<LocalWallPost> out;
     Json::Value doc = read();
     const Json::Value& walls = doc["walls"];
-    if (!walls.isMember(id) || !walls[id].isArray()) return out;
+    if (!walls.isMember(id) || !walls[id].isArray())
+        return out;
     for (const Json::Value& p : walls[id]) {
-        if (!p.isObject()) continue;
+        if (!p.isObject())
+            continue;
         out.push_back({text(p, "heading"), text(p, "caption"), text(p, "message"), text(p, "description"),
                        text(p, "picture"), text(p, "link")});
     }
@@ -385,10 +421,13 @@ std::vector<LocalWallPost> LocalSocialStore::wallOf(const std::string& id) const
 }
 
 std::string LocalSocialStore::picturePath(const std::string& id) const {
-    if (!isValidAccountName(id)) return std::string();
+    if (!isValidAccountName(id))
+        return std::string();
     const std::string path = m_folder + PICTURE_FOLDER + id + ".png";
-    if (::access(path.c_str(), R_OK) == 0) return path;
-    if (!ensureFolder() || !AvatarPainter::writePng(id, path)) return std::string();
+    if (::access(path.c_str(), R_OK) == 0)
+        return path;
+    if (!ensureFolder() || !AvatarPainter::writePng(id, path))
+        return std::string();
     return path;
 }
 

@@ -40,7 +40,7 @@ struct LocalWallPost {
 };
 
 class LocalSocialStore {
-public:
+  public:
     explicit LocalSocialStore(const std::string& folder);
 
     const std::string& folder() const { return m_folder; }
@@ -70,7 +70,7 @@ public:
     // The account's profile picture in the store ("" when it has none and none can be drawn).
     std::string picturePath(const std::string& id) const;
 
-private:
+  private:
     // Runs change on the document under the lock and writes it when change returns true.
     bool update(const std::function<bool(Json::Value&)>& change) const;
     // The document as it is (an empty network when there is none or it is damaged).

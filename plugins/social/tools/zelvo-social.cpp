@@ -18,9 +18,10 @@ using namespace social;
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: zelvo-social [--social-store DIR] add NAME [FULL NAME] | befriend NAME OTHER | list |\n"
-                 "                    requests NAME | wall NAME\n");
+    std::fprintf(
+        stderr,
+        "usage: zelvo-social [--social-store DIR] add NAME [FULL NAME] | befriend NAME OTHER | list |\n"
+        "                    requests NAME | wall NAME\n");
     return 2;
 }
 
@@ -28,15 +29,19 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::vector<std::string> all;
-    for (int i = 1; i < argc; ++i) all.emplace_back(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        all.emplace_back(argv[i]);
     for (const std::string& a : all)
-        if (a == "--help" || a == "-h") return usage(), 0;
+        if (a == "--help" || a == "-h")
+            return usage(), 0;
     std::vector<std::string> args = LocalSocialConfig::takeArguments(all);
-    if (args.empty()) return usage();
+    if (args.empty())
+        return usage();
     LocalSocialStore store(LocalSocialConfig::resolve().storeFolder);
     const std::string& command = args[0];
     if (command == "add" && (args.size() == 2 || args.size() == 3)) {
-        if (!store.ensureAccount(args[1], args.size() == 3 ? args[2] : "", false)) return 1;
+        if (!store.ensureAccount(args[1], args.size() == 3 ? args[2] : "", false))
+            return 1;
         std::printf("account %s in %s\n", args[1].c_str(), store.folder().c_str());
         return 0;
     }
@@ -63,7 +68,8 @@ int main(int argc, char** argv) {
     if (command == "requests" && args.size() == 2) {
         for (const LocalRequest& r : store.requestsTo(args[1])) {
             std::printf("%lld\tfrom %s\tkind %d\t%s", r.id, r.from.c_str(), r.kind, r.message.c_str());
-            for (const auto& kv : r.data) std::printf("\t%s=%s", kv.first.c_str(), kv.second.c_str());
+            for (const auto& kv : r.data)
+                std::printf("\t%s=%s", kv.first.c_str(), kv.second.c_str());
             std::printf("\n");
         }
         return 0;
