@@ -188,6 +188,7 @@ void HttpClient::send(HttpRequest* request) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_incoming.push_back(std::move(job));
     }
+    ++m_inFlight;
     startWorker();
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_multi)
@@ -218,6 +219,7 @@ void HttpClient::run() {
         std::shared_ptr<Job> shared(std::move(job));
         scheduler->performFunctionInMainThread(
             [this, shared = std::move(shared)] { deliver(this, *shared); });
+        --m_inFlight;
     };
     for (;;) {
         std::vector<std::unique_ptr<Job>> incoming;
@@ -285,6 +287,7 @@ void HttpClient::shutdown() {
             dropped.push_back(std::move(job));
         m_incoming.clear();
     }
+    m_inFlight -= static_cast<int>(dropped.size());
     for (auto& job : dropped)
         job->releaseRequest();
 }

@@ -41,6 +41,10 @@ class HttpClient {
     void setMaxResponseSize(size_t bytes) { m_maxResponseBytes = bytes; }
     size_t getMaxResponseSize() const { return m_maxResponseBytes; }
 
+    // Requests sent whose transfer has not finished yet (finished ones wait for the next
+    // step to run their call-backs).
+    int getTransfersInFlight() const { return m_inFlight.load(); }
+
     // Main thread. Joins the worker; transfers in flight end without call-backs.
     void shutdown();
 
@@ -67,6 +71,7 @@ class HttpClient {
     std::vector<std::unique_ptr<Job>> m_incoming;  // sent, not yet picked up by the worker
     std::vector<std::unique_ptr<Job>> m_abandoned; // left by a stopped worker, released on the main thread
     bool m_stop = false;
+    std::atomic<int> m_inFlight{0};
     void* m_multi = nullptr; // CURLM*, alive while the worker runs
     std::thread m_worker;
 };

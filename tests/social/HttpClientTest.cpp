@@ -185,7 +185,9 @@ TEST_F(HttpClientTest, ShutdownDropsTransfersInFlightAndTheClientStartsAgain) {
     client()->send(makeRequest(server.url("/slow"), eng::HttpRequest::Type::Get, "", dropped));
     eng::Director::getInstance()->step(0); // drains the pool: only the client holds the request
     ASSERT_TRUE(server.waitForCount(1, 5000));
+    EXPECT_EQ(client()->getTransfersInFlight(), 1);
     client()->shutdown();
+    EXPECT_EQ(client()->getTransfersInFlight(), 0);
     stepFrames(5);
     EXPECT_FALSE(dropped.called);
     EXPECT_EQ(eng::liveRefCount(), before); // the request was let go
@@ -203,8 +205,10 @@ TEST_F(HttpClientTest, AResetDirectorDropsUndeliveredCompletionsWithoutLeaks) {
     Outcome out;
     client()->send(makeRequest(server.url("/r"), eng::HttpRequest::Type::Get, "", out));
     eng::Director::getInstance()->step(0);
-    ASSERT_TRUE(server.waitForCount(1, 5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the completion is queued by now
+    // Finished: the completion waits in the director's queue.
+    for (int waited = 0; client()->getTransfersInFlight() > 0 && waited < 5000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(client()->getTransfersInFlight(), 0);
     eng::Director::getInstance()->reset();
     stepFrames(3);
     EXPECT_FALSE(out.called);
