@@ -11,6 +11,7 @@
 #include "gamelayer/GameLayerEffect.h"
 #include "gamelayer/GameLayerUseProp.h"
 #include "gamelayer/GameLayerUtil.h"
+#include "scene/TargetLayer.h"
 #include "platform/AudioHelper.h"
 #include "utils/GameUtil.h"
 
@@ -34,6 +35,15 @@ constexpr float BOARD_SCALE = 0.6f;
 constexpr const char* LAYOUT_BACKGROUND = "newccb/ui/GameBG.ccbi";
 constexpr const char* LAYOUT_LEVEL_COMPLETE = "newccb/ui/levelcomplete.ccbi";
 constexpr const char* HINT_PICTURE = "select.png";
+constexpr const char* LAYOUT_FIVE_MOVES_LEFT = "newccb/ui/5movesleft.ccbi";
+constexpr const char* LAYOUT_NO_POSSIBLE_MOVE = "newccb/ui/NoPossMove.ccbi";
+constexpr float DRAG_DISTANCE = 20.0f;      // a drag this long swaps
+constexpr float TAP_DISTANCE = 100.0f;      // a lift further away neither taps nor uses an item
+constexpr float SWAP_TIME = 0.15f;          // per cell of a swap
+constexpr float DROP_TIME_PER_CELL = 0.07f;
+constexpr float REMOVE_EFFECT_TIME = 0.3f;
+constexpr float BUBBLE_FLIGHT_TIME = 0.6f;
+constexpr float FLIGHT_SWING = 300.0f;      // sideways reach of a flight's first control point
 } // namespace
 
 GameLayer::GameLayer() = default;
@@ -243,12 +253,6 @@ bool GameLayer::onTouchBegan(eng::Touch* touch) {
     return true;
 }
 
-// Hand-off: the drag that starts a swap (built with touch input and swapping).
-void GameLayer::onTouchMoved(eng::Touch* /*touch*/) {}
-
-// Hand-off: an armed item or a tapped special (built with touch input and swapping).
-void GameLayer::onTouchEnded(eng::Touch* /*touch*/) {}
-
 // Hand-off: opens the pause dialog through the item bar's settings button (built with the
 // item bar).
 void GameLayer::onBackButtonPressedCallback() {}
@@ -324,16 +328,7 @@ void GameLayer::runStableBoard(float dt) {
         for (const auto& group : landed) collectTargetElements(group.second);
     }
     scanAndMarkMatches();
-    if (explodedBombs.empty()) {
-        dropClaims.clear();
-        for (int row = rows - 2; row >= 0; --row) {
-            for (int column = 0; column < columns; ++column) {
-                MosaroSprite* piece = pieces[cellIndex(row, column)].get();
-                if (piece && piece->canDrop()) drop(piece);
-            }
-        }
-        dropNewElement();
-    }
+    if (explodedBombs.empty()) runGravityPass();
     if (busy) return;
     idleTime += dt;
     runIdleSteps();
@@ -460,6 +455,724 @@ void GameLayer::removeJellySprite(JellySprite* jelly) {
     addCollection(TYPE_JELLY, 1);
 }
 
+// ---- touches and swaps ----
+
+void GameLayer::onTouchMoved(eng::Touch* touch) {
+    if (!touchActive || !selected || selected->isPropType() || armedItemIndex() >= 0) return;
+    const eng::Vec2 d = touch->getLocation() - touch->getStartLocation();
+    if (std::sqrt(d.x * d.x + d.y * d.y) < DRAG_DISTANCE) return;
+    int row = selected->getRow(), column = selected->getColumn();
+    if (std::fabs(d.x) > std::fabs(d.y))
+        column += d.x > 0 ? 1 : -1;
+    else
+        row += d.y > 0 ? -1 : 1;
+    if (!isInBoard(row, column)) return;
+    swapTarget = pieces[cellIndex(row, column)];
+    if (!swapTarget || swapTarget == selected || !selected->canMove() || !swapTarget->canMove()) return;
+    if (guideActive) {
+        const GRID a(selected->getRow(), selected->getColumn()), b(row, column);
+        const bool stepPair = (a == guideCells[0] && b == guideCells[1]) || (a == guideCells[1] && b == guideCells[0]);
+        if (!stepPair) {
+            selected = nullptr;
+            swapTarget = nullptr;
+            return;
+        }
+    }
+    swapOperate();
+    AudioHelper::getInstance().playSoundEffect(sound::SWAP);
+    selected = nullptr;
+    swapTarget = nullptr;
+}
+
+void GameLayer::onTouchEnded(eng::Touch* touch) {
+    const eng::Vec2 d = touch->getLocation() - touch->getStartLocation();
+    if (std::sqrt(d.x * d.x + d.y * d.y) > TAP_DISTANCE) return;
+    if (useArmedItem()) return;
+    fireTappedSpecial();
+}
+
+bool GameLayer::useArmedItem() {
+    static const char* const ITEM_KEYS[4] = {"item1", "item2", "item3", "item4"};
+    const int index = armedItemIndex();
+    if (index < 0 || index > 3) return false;
+    if (!selected) return false;
+    // The magic stick takes plain fish only; the other items whatever accepts an item.
+    const bool accepts = index == 3 ? selected->getAttributes() == FLAG_BASIC : selected->isPropRemoveEnable();
+    if (!accepts) return false;
+    cancelItemHighlights();
+    DBHandler::m_instance.useItem(index);
+    m_useProp->useGlobalItem(ITEM_KEYS[index], selected->getRow(), selected->getColumn());
+    selected = nullptr;
+    return true;
+}
+
+void GameLayer::fireTappedSpecial() {
+    if (!touchActive || !selected || !selected->isPropType() || (selected->getAttributes() & FLAG_BUBBLE)) return;
+    PieceRef piece = selected;
+    piece->setIsNeedRemove(true);
+    piece->setUnStableFlag(true);
+    const std::string& type = piece->getType();
+    const int row = piece->getRow(), column = piece->getColumn();
+    AudioHelper& audio = AudioHelper::getInstance();
+    if (type == TYPE_COMPOSE1) {
+        m_useProp->usePropBomb(row, column);
+    } else if (type == TYPE_COMPOSE2) {
+        m_useProp->useMedicineBottle(row, column);
+        audio.playSoundEffect(sound::ITEM_CLASS);
+    } else if (type == TYPE_COMPOSE3) {
+        if (piece->getRowColPropType() == ROWCOL_ROW)
+            m_useProp->useAnchorRow(row);
+        else if (piece->getRowColPropType() == ROWCOL_COLUMN)
+            m_useProp->useAnchorCol(column);
+    } else if (type == TYPE_COMPOSE4) {
+        m_useProp->useFishhook(row, column);
+        audio.playSoundEffect(sound::HOOK);
+    } else if (type == TYPE_COMPOSE5) {
+        m_useProp->useHat(row, column);
+        audio.playSoundEffect(sound::MAGIC_HAT);
+    } else if (type == TYPE_UNIVERSAL) {
+        composeType = TYPE_COMPOSE_UNIVERSAL;
+        composeBaseType = TYPE_COMPOSE_UNIVERSAL;
+        if (targetLayer) targetLayer->showCurrentBasicSprite();
+    }
+}
+
+bool GameLayer::swapOperate() {
+    PieceRef a = selected, b = swapTarget;
+    if (!a || !b) return false;
+    busy = true;
+    touchActive = false;
+    const eng::Vec2 posA = a->getPosition(), posB = b->getPosition();
+    if (!m_util->swapInMatrix(a.get(), b.get())) return false;
+    a->setUnStableFlag(true);
+    b->setUnStableFlag(true);
+
+    std::vector<MosaroSprite*> ah, av, bh, bv;
+    m_util->getHorizontalChain(a.get(), ah);
+    m_util->getVerticalChain(a.get(), av);
+    m_util->getHorizontalChain(b.get(), bh);
+    m_util->getVerticalChain(b.get(), bv);
+    const bool aMatches = ah.size() >= 3 || av.size() >= 3;
+    const bool bMatches = bh.size() >= 3 || bv.size() >= 3;
+
+    auto moveThenStable = [](MosaroSprite* piece, std::initializer_list<eng::Vec2> points) {
+        std::vector<eng::FiniteTimeAction*> steps;
+        for (const eng::Vec2& point : points) steps.push_back(eng::MoveTo::create(SWAP_TIME, point));
+        steps.push_back(eng::CallFunc::create([piece] { piece->setUnStableFlag(false); }));
+        piece->runAction(eng::Sequence::create(steps));
+    };
+    if (!aMatches && !bMatches) {
+        m_util->swapInMatrix(a.get(), b.get());
+        moveThenStable(a.get(), {posB, posA});
+        moveThenStable(b.get(), {posA, posB});
+        return false;
+    }
+    setPlayerMatchFlag(ah);
+    setPlayerMatchFlag(av);
+    setPlayerMatchFlag(bh);
+    setPlayerMatchFlag(bv);
+    moveThenStable(a.get(), {posB});
+    moveThenStable(b.get(), {posA});
+
+    m_util->applyComposeRule(a.get(), b.get());
+    --restMove;
+    if (targetLayer) {
+        targetLayer->showCurrentBasicSprite();
+        targetLayer->setRestMoveCount(restMove);
+    }
+    eatPropPending = bombsPending = zergsPending = bossPending = zergRefreshPending = true;
+    if (guideActive) handleGuide();
+    if (restMove == 5) showBanner(LAYOUT_FIVE_MOVES_LEFT, 3.0f);
+    return true;
+}
+
+void GameLayer::swapSprite(MosaroSprite* a, MosaroSprite* b) {
+    if (!a || !b || a == b) return;
+    const int ra = a->getRow(), ca = a->getColumn(), rb = b->getRow(), cb = b->getColumn();
+    if (!isInBoard(ra, ca) || !isInBoard(rb, cb)) return;
+    PieceRef holdA(a), holdB(b);
+    pieces[cellIndex(ra, ca)] = holdB;
+    pieces[cellIndex(rb, cb)] = holdA;
+    a->setRow(rb);
+    a->setColumn(cb);
+    b->setRow(ra);
+    b->setColumn(ca);
+    const eng::Vec2 posA = a->getPosition(), posB = b->getPosition();
+    for (MosaroSprite* piece : {a, b}) {
+        const eng::Vec2 to = piece == a ? posB : posA;
+        const eng::Vec2 d = to - piece->getPosition();
+        const float seconds = std::sqrt(d.x * d.x + d.y * d.y) / CELL_SIZE * SWAP_TIME;
+        piece->setUnStableFlag(true);
+        piece->runAction(eng::Sequence::create(
+            {eng::MoveTo::create(seconds, to), eng::CallFunc::create([piece] { piece->setUnStableFlag(false); })}));
+    }
+}
+
+void GameLayer::setPlayerMatchFlag(const std::vector<MosaroSprite*>& chain) {
+    if (chain.size() < 3) return;
+    for (MosaroSprite* piece : chain) piece->setPlayerMatchFlag(true);
+}
+
+std::string GameLayer::getBaseTypeCanComb() const { return GameLayerUtil::getBaseTypeFromComposeType(composeType); }
+
+// ---- matches, removal, scoring and collection ----
+
+void GameLayer::scanAndMarkMatches() {
+    std::vector<MosaroSprite*>& chain = m_scanChain;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        MosaroSprite* piece = pieces[i].get();
+        if (!piece || piece->getIsNeedRemove()) continue;
+        for (int direction = 0; direction < 2; ++direction) {
+            const int length =
+                direction == 0 ? m_util->getHorizontalChain(piece, chain) : m_util->getVerticalChain(piece, chain);
+            if (length < 3) continue;
+            for (MosaroSprite* member : chain) markSpriteNeedRemove(member);
+            const int colour = chain.front()->getType().back() - '0';
+            if (colour >= 1 && colour <= 5) AudioHelper::getInstance().playSoundEffect(sound::ERASE[colour - 1]);
+        }
+    }
+}
+
+void GameLayer::markSpriteNeedRemove(MosaroSprite* piece) {
+    if (!piece || piece->getIsNeedRemove()) return;
+    piece->setIsNeedRemove(true);
+    const bool bubble = (piece->getAttributes() & FLAG_BUBBLE) != 0;
+    if (piece->isBomb() && !bubble) {
+        removeFromList(bombs, piece);
+        explodedBombs.erase(std::remove(explodedBombs.begin(), explodedBombs.end(), piece), explodedBombs.end());
+    }
+    const int row = piece->getRow(), column = piece->getColumn();
+    if (!isInBoard(row, column)) return;
+    if (JellySprite* jelly = jellies[cellIndex(row, column)].get()) jelly->setIsNeedRemove(true);
+    if (!piece->isBasicType() || bubble) return;
+    static const int steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    for (const auto& step : steps) {
+        MosaroSprite* neighbour = pieceAt(row + step[0], column + step[1]);
+        if (!neighbour || !GameLayerUtil::isNeighborRemoveable(neighbour->getType())) continue;
+        if (piece->getPlayerMatchFlag() || !GameLayerUtil::isNeedPlayerMatch(neighbour->getType()))
+            neighbour->setIsNeedRemove(true);
+    }
+}
+
+void GameLayer::stableAfter(MosaroSprite* piece, float seconds) {
+    piece->runAction(eng::Sequence::create(
+        {eng::DelayTime::create(seconds), eng::CallFunc::create([piece] { piece->setUnStableFlag(false); })}));
+}
+
+void GameLayer::removeFromList(PieceList& list, const MosaroSprite* piece) {
+    list.erase(std::remove_if(list.begin(), list.end(), [piece](const PieceRef& p) { return p.get() == piece; }),
+               list.end());
+}
+
+eng::Vec2 GameLayer::collectTargetPoint(const std::string& type) const {
+    if (hasBoss && boss) return boss->getPosition() + eng::Vec2(0, 50);
+    const eng::Vec2 world = targetLayer ? targetLayer->getCollectTargetPosition(type) : eng::Vec2(0, 0);
+    return boardNode->convertToNodeSpace(world);
+}
+
+eng::BezierConfig GameLayer::flightCurve(const MosaroSprite* piece, const eng::Vec2& to) const {
+    const float side = piece->getColumn() > columns / 2 ? FLIGHT_SWING : -FLIGHT_SWING;
+    eng::BezierConfig curve;
+    curve.controlPoint_1 = piece->getPosition() + eng::Vec2(side, 0);
+    curve.controlPoint_2 = to;
+    curve.endPosition = to;
+    return curve;
+}
+
+void GameLayer::removeMarkedSprite(MosaroSprite* piece) {
+    const int32_t attributes = piece->getAttributes();
+    const bool bubble = (attributes & FLAG_BUBBLE) != 0;
+    const bool shell = piece->isShell();
+    const bool fishTank = piece->isMiniFishTank();
+    const bool bomb = piece->isBomb();
+    const bool full = piece->isFull();
+    const int row = piece->getRow(), column = piece->getColumn();
+
+    if (piece->getRewardFlag()) m_effect->showCreatePropEffect(row, column);
+    piece->setUnStableFlag(true);
+
+    if (bubble) {
+        piece->removeAttribute(FLAG_BUBBLE);
+        if (!mosaroMap->targets.count(TYPE_BUBBLE)) {
+            m_effect->showBubbleBreakEffect(row, column);
+        } else {
+            const eng::BezierConfig curve = flightCurve(piece, collectTargetPoint(TYPE_BUBBLE));
+            m_effect->showBubbleCollectEffect(row, column, eng::BezierTo::create(BUBBLE_FLIGHT_TIME, curve));
+        }
+        stableAfter(piece, REMOVE_EFFECT_TIME);
+        addCollection(TYPE_BUBBLE, 1);
+        return;
+    }
+    if (shell && !full) {
+        ++piece->shellStage;
+        piece->updateShellSprite();
+        stableAfter(piece, REMOVE_EFFECT_TIME);
+        return;
+    }
+    if (fishTank) {
+        if (!full) {
+            ++piece->fishTankLevel;
+            piece->updateFishTankSprite();
+            stableAfter(piece, REMOVE_EFFECT_TIME);
+        } else {
+            piece->setUnStableFlag(false);
+            fullFishTanks.push_back(piece);
+        }
+        return;
+    }
+    if (bomb) removeFromList(bombs, piece);
+    if (m_util->isTargetSprite(piece)) {
+        (piece->getValue() == 2 ? frameTargets2 : frameTargets)[piece->getType()].push_back(piece);
+        return;
+    }
+    if (bomb && full) {
+        piece->setUnStableFlag(false);
+        explodedBombs.push_back(piece);
+        return;
+    }
+    const std::string& type = piece->getType();
+    eng::FiniteTimeAction* leave = nullptr;
+    if (type == TYPE_ICE || type == TYPE_ICE2) {
+        piece->setVisible(false);
+        if (type == TYPE_ICE)
+            m_effect->showIceBreakEffect(row, column);
+        else
+            m_effect->showIce2BreakEffect(row, column);
+        leave = eng::DelayTime::create(REMOVE_EFFECT_TIME);
+    } else {
+        m_effect->showDisappearEffect(row, column);
+        leave = eng::ScaleTo::create(REMOVE_EFFECT_TIME, 0.0f);
+    }
+    piece->runAction(eng::Sequence::create({leave, eng::CallFunc::create([this, piece] { removeMosaroSprite(piece); })}));
+}
+
+void GameLayer::collectFrameTargets() {
+    const bool joinAll = mosaroMap->targets.count(TYPE_ELEMENT0) || hasBoss;
+    PieceList& joined = m_joinedTargets;
+    joined.clear();
+    const PieceList* shells = nullptr;
+    for (const auto& group : frameTargets) {
+        if (group.first == TYPE_SHELL) {
+            shells = &group.second;
+        } else if (joinAll) {
+            joined.insert(joined.end(), group.second.begin(), group.second.end());
+        } else {
+            collectTargetElements(group.second);
+        }
+    }
+    if (!joined.empty()) collectTargetElements(joined);
+    if (shells) collectTargetElements(*shells);
+    joined.clear();
+    for (const auto& group : frameTargets2) {
+        PieceList out;
+        collectTargetElements2(group.second, out);
+        PieceList& pending = pendingCollect[group.first];
+        pending.insert(pending.end(), out.begin(), out.end());
+    }
+    frameTargets.clear();
+    frameTargets2.clear();
+}
+
+void GameLayer::collectTargetElements(const PieceList& list) {
+    if (list.empty()) return;
+    if (list.front()->isShell()) {
+        for (const PieceRef& piece : list) {
+            ++piece->shellStage;
+            MosaroSprite* p = piece.get();
+            p->runAction(eng::Sequence::create(
+                {eng::DelayTime::create(0.5f), eng::CallFunc::create([p] { p->updateShellSprite(); })}));
+        }
+    }
+    PieceList sorted(list);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const PieceRef& a, const PieceRef& b) { return MosaroSprite::sortBy(a.get(), b.get()); });
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        MosaroSprite* piece = sorted[i].get();
+        const float n = static_cast<float>(i);
+        const std::string& type = piece->getType();
+        const eng::Vec2 target = collectTargetPoint(type);
+        const int row = piece->getRow(), column = piece->getColumn();
+        // Keeps its place on screen: the effect node has the board node's transform.
+        PieceRef hold(piece);
+        if (piece->getParent() != effectNode.get()) {
+            piece->removeFromParentAndCleanup(false);
+            effectNode->addChild(piece, 1);
+        }
+        piece->setUnStableFlag(true);
+        const eng::BezierConfig curve = flightCurve(piece, target);
+        auto leaveMatrix = eng::CallFunc::create([this, piece] { removeMosaroSpriteFromMatrix(piece); });
+        auto removeAndCount = eng::CallFunc::create([this, piece] { removeMosaroSprite(piece); });
+
+        if (type == TYPE_ICE || type == TYPE_ICE2) {
+            piece->setVisible(false);
+            piece->runAction(eng::Sequence::create({eng::DelayTime::create(0.3f), leaveMatrix,
+                                                    eng::DelayTime::create(0.15f * n + 0.3f), removeAndCount}));
+            if (type == TYPE_ICE)
+                m_effect->showIceBreakEffect(row, column);
+            else
+                m_effect->showIce2BreakEffect(row, column);
+            m_effect->showIceCollectEffect(row, column, eng::BezierTo::create(0.4f * n + 0.6f, curve));
+            continue;
+        }
+        m_effect->showDisappearEffect(row, column);
+        if (hasBoss) {
+            const float flight = 0.1f * n + 0.3f;
+            piece->runAction(eng::Sequence::create({eng::BezierTo::create(flight, curve), removeAndCount}));
+            runAction(eng::Sequence::create(
+                {eng::DelayTime::create(flight), eng::CallFunc::create([this] { hurtBossByCollection(); })}));
+            continue;
+        }
+        eng::FiniteTimeAction* flight = eng::Spawn::create(
+            {eng::Sequence::create({eng::ScaleTo::create(0.3f, 1.4f), eng::ScaleTo::create(0.3f, 0.7f)}),
+             eng::BezierTo::create(0.1f * n + 0.5f, curve),
+             eng::Sequence::create({eng::DelayTime::create(0.1f), leaveMatrix})});
+        if (piece->isShell()) {
+            piece->runAction(eng::Sequence::create({eng::CallFunc::create([piece] { piece->updateShellSprite(); }),
+                                                    eng::DelayTime::create(0.8f), flight, removeAndCount}));
+        } else {
+            piece->runAction(eng::Sequence::create({flight, removeAndCount}));
+        }
+    }
+}
+
+void GameLayer::collectTargetElements2(const PieceList& list, PieceList& out) {
+    out.clear();
+    for (const PieceRef& ref : list) {
+        MosaroSprite* piece = ref.get();
+        piece->setValue(1);
+        out.push_back(ref);
+        if (piece->getParent() != effectNode.get()) {
+            PieceRef hold(piece);
+            piece->removeFromParentAndCleanup(false);
+            effectNode->addChild(piece, 1);
+        }
+        MosaroSprite* twin = MosaroSprite::node({piece->getType(), FLAG_BASIC}, piece->getRow(), piece->getColumn(), 4,
+                                                ROWCOL_NONE);
+        twin->setPosition(piece->getPosition());
+        twin->setVisible(false);
+        effectNode->addChild(twin, 1);
+        out.push_back(twin);
+
+        piece->setUnStableFlag(true);
+        piece->runAction(eng::Sequence::create(
+            {eng::CallFunc::create([piece] { piece->changeAnchorInTop(); }), eng::ScaleTo::create(0.02f, 0.8f, 1.2f),
+             eng::CallFunc::create([piece] { piece->changeAnchorInCenter(); }),
+             eng::CallFunc::create([piece] { piece->changeAnchorInBottom(); }), eng::ScaleTo::create(0.1f, 1.4f, 0.6f),
+             eng::ScaleTo::create(0.08f, 1.0f), eng::CallFunc::create([piece] { piece->changeAnchorInCenter(); })}));
+        piece->runAction(eng::Sequence::create({eng::DelayTime::create(0.2f), eng::MoveBy::create(0.15f, eng::Vec2(35, -45)),
+                                                eng::CallFunc::create([piece] { piece->setUnStableFlag(false); })}));
+        twin->runAction(eng::Sequence::create({eng::DelayTime::create(0.2f), eng::Show::create(),
+                                               eng::MoveTo::create(0.15f, piece->getPosition() + eng::Vec2(-35, 45))}));
+    }
+}
+
+void GameLayer::removeMosaroSpriteFromMatrix(MosaroSprite* piece) {
+    if (!piece) return;
+    const int row = piece->getRow(), column = piece->getColumn();
+    if (!isInBoard(row, column) || pieces[cellIndex(row, column)].get() != piece) return;
+    PieceRef hold(piece);
+    pieces[cellIndex(row, column)] = nullptr;
+    removeFromList(eatPropMonsters, piece);
+    removeFromList(zergs, piece);
+    if (!piece->getRewardFlag()) return;
+    ++composeCount;
+    const std::string propType = piece->getPropType();
+    const ROWCOLPROPTYPE direction = isRowColPropType(propType) ? piece->getRowColPropType() : ROWCOL_NONE;
+    MosaroSprite* special = MosaroSprite::node({propType, FLAG_PROP}, row, column, 4, direction);
+    special->setPosition(cellPosition(row, column));
+    boardNode->addChild(special, 1);
+    pieces[cellIndex(row, column)] = special;
+    special->setUnStableFlag(true);
+    special->setScale(0.0f);
+    special->runAction(eng::Sequence::create(
+        {eng::ScaleTo::create(0.25f, 1.0f), eng::CallFunc::create([special] { special->setUnStableFlag(false); })}));
+}
+
+void GameLayer::removeMosaroSprite(MosaroSprite* piece) {
+    if (!piece) return;
+    PieceRef hold(piece);
+    removeMosaroSpriteFromMatrix(piece);
+    if (piece->isBomb() && piece->isFull()) {
+        const int r = GameUtil::randomNumber(1, 3);
+        const int n = static_cast<int>(r + (bombZeroCount - 1) * 1.2);
+        addCollection(bombZeroType, -std::min(n, 10));
+    } else {
+        addCollection(piece->getType(), 1);
+    }
+    if (!hasBoss && targetLayer) targetLayer->setScore(score);
+    piece->removeFromParent();
+}
+
+void GameLayer::delMosaroSprite(MosaroSprite* piece) {
+    if (!piece) return;
+    PieceRef hold(piece);
+    const int row = piece->getRow(), column = piece->getColumn();
+    if (isInBoard(row, column) && pieces[cellIndex(row, column)].get() == piece) pieces[cellIndex(row, column)] = nullptr;
+    removeFromList(bombs, piece);
+    explodedBombs.erase(std::remove(explodedBombs.begin(), explodedBombs.end(), piece), explodedBombs.end());
+    piece->removeFromParent();
+}
+
+void GameLayer::addCollection(const std::string& type, int n) {
+    if (type.empty()) return;
+    score += n * m_util->getScore(type);
+    if (type.find(TYPE_PREFIX_BOMB) != std::string::npos) return;
+    auto add = [this, n](const std::string& name) {
+        int& count = collected[name];
+        count = std::max(0, count + n);
+    };
+    add(type);
+    if (type.find(TYPE_PREFIX_ELEMENT) != std::string::npos && type != TYPE_ELEMENT0) add(TYPE_ELEMENT0);
+    if (targetLayer) {
+        if (n > 0 && type != TYPE_BUBBLE) targetLayer->playCollectEffect(type);
+        if (n < 0) targetLayer->playReduceTargetNumEffect(type, n);
+        targetLayer->updateTarget();
+    }
+}
+
+// ---- gravity and refill ----
+
+void GameLayer::runGravityPass() {
+    dropClaims.clear();
+    m_util->beginDropPass();
+    for (int row = rows - 2; row >= 0; --row) {
+        for (int column = 0; column < columns; ++column) {
+            MosaroSprite* piece = pieces[cellIndex(row, column)].get();
+            if (piece && piece->canDrop()) drop(piece);
+        }
+    }
+    dropNewElement();
+}
+
+void GameLayer::drop(MosaroSprite* piece) {
+    if (!piece) return;
+    int row = piece->getRow(), column = piece->getColumn();
+    if (!isInBoard(row, column)) return;
+    m_util->initDropPath(piece, row, column);
+    std::vector<eng::Vec2>& path = piece->getDropPath();
+    if (path.size() < 2) {
+        // Nothing to do for a piece that stays: no action is made (every still frame asks
+        // this of every piece).
+        path.clear();
+        return;
+    }
+    std::vector<eng::FiniteTimeAction*>& steps = m_dropSteps;
+    steps.clear();
+    steps.push_back(eng::CallFunc::create([piece] { piece->changeAnchorInTop(); }));
+    steps.push_back(eng::ScaleTo::create(0.02f, 0.8f, 1.2f));
+    steps.push_back(eng::CallFunc::create([piece] { piece->changeAnchorInCenter(); }));
+    for (size_t i = 1; i < path.size(); ++i) {
+        const eng::Vec2 d = path[i] - path[i - 1];
+        steps.push_back(eng::MoveTo::create(std::sqrt(d.x * d.x + d.y * d.y) / CELL_SIZE * DROP_TIME_PER_CELL, path[i]));
+    }
+    path.clear();
+    piece->setUnStableFlag(true);
+    const int oldRow = piece->getRow(), oldColumn = piece->getColumn();
+    PieceRef hold(piece);
+    if (pieces[cellIndex(oldRow, oldColumn)].get() == piece) pieces[cellIndex(oldRow, oldColumn)] = nullptr;
+    piece->setRow(row);
+    piece->setColumn(column);
+    pieces[cellIndex(row, column)] = hold;
+    steps.push_back(eng::CallFunc::create([piece] { piece->changeAnchorInBottom(); }));
+    steps.push_back(eng::ScaleTo::create(0.1f, 1.4f, 0.6f));
+    steps.push_back(eng::ScaleTo::create(0.1f, 0.8f, 1.2f));
+    steps.push_back(eng::ScaleTo::create(0.1f, 1.1f, 0.9f));
+    steps.push_back(eng::ScaleTo::create(0.08f, 1.0f, 1.0f));
+    steps.push_back(eng::CallFunc::create([piece] {
+        piece->changeAnchorInCenter();
+        piece->setUnStableFlag(false);
+    }));
+    piece->runAction(eng::Sequence::create(steps));
+    steps.clear();
+    busy = true;
+}
+
+void GameLayer::dropNewElement() {
+    const float bombChance = ParamInfoLoader::getInstance().getParamInfoConfig(levelId).bombChance;
+    for (int k = 1;; ++k) {
+        bool made = false;
+        for (int column = 0; column < columns; ++column) {
+            if (pieces[cellIndex(0, column)] || m_util->isDynamicBlankGrid(0, column)) continue;
+            std::string type = mosaroMap->getRandomType(false);
+            if (bombChance > 0.001f && GameUtil::randomNumber(0.0f, 1.0f) < bombChance)
+                type = mosaroMap->getRandomType(true);
+            if (type.empty()) return;  // a level without a draw table cannot refill
+            MosaroSprite* piece = MosaroSprite::node({type, MosaroMap::getAttrMaskBit(type)}, 0, column,
+                                                     mosaroMap->getBombMaxTime(), ROWCOL_NONE);
+            boardNode->addChild(piece, 1);
+            pieces[cellIndex(0, column)] = piece;
+            const eng::Vec2 start(CELL_SIZE * column + 64, CELL_SIZE * (rows + k) - 64);
+            piece->setPosition(start);
+            std::vector<eng::Vec2>& path = piece->getDropPath();
+            path.clear();
+            path.push_back(start);
+            path.push_back(cellPosition(0, column));
+            drop(piece);
+            if (piece->isBomb()) {
+                bombs.push_back(piece);
+                bombStepList.push_back(piece);
+            }
+            busy = true;
+            made = true;
+        }
+        if (!made) return;
+    }
+}
+
+// ---- dead boards, hints and the start flash ----
+
+void GameLayer::runDeadBoardCheck() {
+    MosaroSprite* a = nullptr;
+    MosaroSprite* b = nullptr;
+    if (m_util->isMatch3Enable(a, b)) {
+        hintA = a;
+        hintB = b;
+        hintReady = true;
+        return;
+    }
+    hintA = hintB = nullptr;
+    ++deadBoardCount;
+    if (isBossLevel() && deadBoardCount > 3 && m_util->getBossLevelIceCoef() > 1.0f) {
+        gameState = STATE_ENDING;
+        return;
+    }
+    eng::Node* banner = GameUtil::loadCCBNode(LAYOUT_NO_POSSIBLE_MOVE);
+    if (!banner) return;
+    shuffling = true;
+    addChild(banner, 5);
+    banner->runAction(eng::Sequence::create({eng::DelayTime::create(2.0f), eng::CallFunc::create([this, banner] {
+                                                 eng::RefPtr<eng::Node> hold(banner);
+                                                 banner->removeFromParent();
+                                                 shuffle();
+                                                 setShuffleFlag(false);
+                                             })}));
+}
+
+bool GameLayer::shuffle() {
+    eng::log("GameLayer::shuffle() -- info");
+    std::vector<MosaroSprite*> plain;
+    for (const PieceRef& piece : pieces)
+        if (piece && piece->getAttributes() == FLAG_BASIC) plain.push_back(piece.get());
+
+    std::vector<GRID> line;
+    bool seed = false;
+    for (MosaroSprite* piece : plain) {
+        if (m_util->canMatch3ShufflePos(piece, line)) {
+            seed = true;
+            break;
+        }
+    }
+    if (!seed) eng::log("error! --- !bFind shuffle");
+
+    std::map<std::string, int> perType;
+    for (MosaroSprite* piece : plain) ++perType[piece->getType()];
+    std::string matchType;
+    for (const auto& entry : perType) {
+        if (entry.second >= 3) {
+            matchType = entry.first;
+            break;
+        }
+    }
+    if (matchType.empty()) {
+        eng::log("error! --- strMatchType ==  shuffle");
+        seed = false;
+    }
+
+    // The seed cells' pieces stay aside; three fish of the match type are chosen.
+    static const int SEED_CELLS[3] = {0, 1, 3};
+    std::vector<MosaroSprite*> aside;
+    if (seed)
+        for (int k : SEED_CELLS) aside.push_back(pieceAt(line[k].row, line[k].column));
+    std::vector<MosaroSprite*> chosen, pool;
+    for (MosaroSprite* piece : plain) {
+        if (std::find(aside.begin(), aside.end(), piece) != aside.end()) continue;
+        if (!matchType.empty() && chosen.size() < 3 && piece->getType() == matchType)
+            chosen.push_back(piece);
+        else
+            pool.push_back(piece);
+    }
+
+    // Trial exchanges over the pool: only those that make no line are kept, as a record;
+    // the matrix is put back before they are played.
+    const int e = GameUtil::randomNumber(1, 4);
+    const int s = GameUtil::randomNumber(0, 3);
+    const int h = static_cast<int>(pool.size()) / 2;
+    std::vector<SwapGrid> record;
+    for (int i = s; i < h - e; ++i) {
+        MosaroSprite* first = pool[i];
+        MosaroSprite* second = pool[i + h];
+        SwapGrid grid;
+        grid.firstRow = first->getRow();
+        grid.firstColumn = first->getColumn();
+        grid.secondRow = second->getRow();
+        grid.secondColumn = second->getColumn();
+        if (!m_util->swapInMatrix(first, second)) continue;
+        if (m_util->checkSelfMatch(first) || m_util->checkSelfMatch(second))
+            m_util->swapInMatrix(first, second);
+        else
+            record.push_back(grid);
+    }
+    for (const SwapGrid& grid : record)
+        m_util->swapInMatrix(pieceAt(grid.firstRow, grid.firstColumn), pieceAt(grid.secondRow, grid.secondColumn));
+
+    if (seed && chosen.size() == 3) {
+        for (int k = 0; k < 3; ++k) {
+            MosaroSprite* other = pieceAt(line[SEED_CELLS[k]].row, line[SEED_CELLS[k]].column);
+            if (m_util->checkSwapMatch(chosen[k], other)) break;
+            swapSprite(chosen[k], other);
+        }
+    }
+
+    for (size_t k = 0; k < record.size(); ++k) {
+        const SwapGrid& grid = record[k];
+        MosaroSprite* first = pieceAt(grid.firstRow, grid.firstColumn);
+        MosaroSprite* second = pieceAt(grid.secondRow, grid.secondColumn);
+        if (!first || !second || m_util->checkSwapMatch(first, second)) continue;
+        swapSprite(first, second);
+        if (k >= 13) break;
+    }
+    return true;
+}
+
+void GameLayer::ShowTipInfo() {
+    if (!hintA || !hintB || !hintMarker) {
+        eng::log("GameLayer::ShowTipInfo -- ERROR!");
+        return;
+    }
+    const eng::Vec2 a = hintA->getPosition(), b = hintB->getPosition();
+    hintMarker->setPosition(eng::Vec2((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f));
+    if (hintA->getRow() == hintB->getRow())
+        hintMarker->setPreferredSize(eng::Size(2 * CELL_SIZE, CELL_SIZE));
+    else
+        hintMarker->setPreferredSize(eng::Size(CELL_SIZE, 2 * CELL_SIZE));
+    hintMarker->setVisible(true);
+}
+
+void GameLayer::showFlashScreen() {
+    std::vector<char> flashed(pieces.size(), 0);
+    auto flash = [this, &flashed](int row, int column, float delay) {
+        row = std::min(row, rows - 1);
+        if (!isInBoard(row, column)) return;
+        const int i = cellIndex(row, column);
+        MosaroSprite* piece = pieces[i].get();
+        if (!piece || flashed[i]) return;
+        flashed[i] = 1;
+        piece->runAction(eng::Sequence::create({eng::DelayTime::create(delay),
+                                                eng::CallFunc::create([piece] { piece->lightup(); }),
+                                                eng::DelayTime::create(0.05f),
+                                                eng::CallFunc::create([piece] { piece->normal(); })}));
+    };
+    float delay = 2.0f;
+    for (int k = 0; k < columns; ++k) {
+        delay = 2.0f + 0.05f * static_cast<float>(k + 1);
+        for (int r = 0; r <= k; ++r) flash(r, k - r, delay);
+    }
+    for (int a = 0; a < columns; ++a) {
+        delay += 0.05f;
+        for (int j = 0; j < columns; ++j) flash(8 - (j - a), j, delay);
+    }
+}
+
 void GameLayer::initPathFinder(const std::vector<unsigned char>& grid, int /*width*/, int /*height*/) {
     pathMaze = grid;
     // Hand-off: sets up the zergs' A* map over the walk grid (built with the zergs).
@@ -469,28 +1182,6 @@ void GameLayer::initPathFinder(const std::vector<unsigned char>& grid, int /*wid
 // Each is called by the frame loop at its place; the bodies stay empty until the rules
 // they belong to are built.
 
-// Marking with neighbour damage (removal, scoring and target collection).
-void GameLayer::markSpriteNeedRemove(MosaroSprite* /*piece*/) {}
-// The per-frame removal rules of a marked piece (removal, scoring and target collection).
-void GameLayer::removeMarkedSprite(MosaroSprite* /*piece*/) {}
-// Collection of the frame's target groups (removal, scoring and target collection).
-void GameLayer::collectFrameTargets() {}
-// The flight of target pieces to the HUD (removal, scoring and target collection).
-void GameLayer::collectTargetElements(const PieceList& /*list*/) {}
-// Counting and score (removal, scoring and target collection).
-void GameLayer::addCollection(const std::string& /*type*/, int /*n*/) {}
-// The match scan with its erase sounds (match detection).
-void GameLayer::scanAndMarkMatches() {}
-// A piece's fall along its drop path (gravity and refill).
-void GameLayer::drop(MosaroSprite* /*piece*/) {}
-// The refill sweeps (gravity and refill).
-void GameLayer::dropNewElement() {}
-// Hint search, boss-level loss or the no-move banner and shuffle (dead boards).
-void GameLayer::runDeadBoardCheck() {}
-// The hint marker over hintA and hintB (dead boards and hints).
-void GameLayer::ShowTipInfo() {}
-// The level-start flash sweep (dead boards and hints).
-void GameLayer::showFlashScreen() {}
 // The next tutorial overlay (tutorial overlay).
 bool GameLayer::openNextGuideStep() { return false; }
 // Firing the board's specials in the bonus phase (level end).
@@ -511,6 +1202,16 @@ void GameLayer::updateZergPos() {}
 void GameLayer::updateZergEnd() {}
 // Bringing new zergs from their spawn cells (zergs).
 void GameLayer::updateZergRefreshParam() {}
+// The item bar at z-order 1, its per-frame refresh and its armed item, and the level
+// target pop-up at z-order 100 (item bar, in-level pop-ups).
+void GameLayer::createItemLayer() {}
+void GameLayer::updateItemLayer() {}
+int GameLayer::armedItemIndex() const { return -1; }
+void GameLayer::cancelItemHighlights() {}
+// Advancing the tutorial script (tutorial overlay).
+void GameLayer::handleGuide() {}
+// The boss's hurt animation, hit point and health bar (bosses).
+void GameLayer::hurtBossByCollection() {}
 // A BossSprite from the parameters' name, given a copy of them, passed to addBossSprite
 // (bosses).
 void GameLayer::createBoss(const BOSSPARAM& /*param*/) {}
@@ -520,10 +1221,23 @@ bool GameLayer::isBossDead() const { return false; }
 void GameLayer::updateBossFrame() {}
 void GameLayer::updateBossParam() {}
 void GameLayer::playBossIdleAnimation() {}
-// The target HUD at z-order 2 with the level's score thresholds, the item bar at z-order 1,
-// the level target pop-up at z-order 100 (HUD, item bar, in-level pop-ups).
-void GameLayer::createTargetLayer() {}
-void GameLayer::createItemLayer() {}
-void GameLayer::updateItemLayer() {}
-void GameLayer::resetTargetLayer() {}
 void GameLayer::showBossFullHealth() {}
+
+void GameLayer::createTargetLayer() {
+    // The three lowest of the four sorted star scores, and the third raised by a fifth as the
+    // score that fills the bar.
+    LevelRate rate;
+    const std::vector<int>& stars = mosaroMap->starScores;
+    if (stars.size() >= 3) {
+        rate.oneStar = stars[0];
+        rate.twoStar = stars[1];
+        rate.threeStar = stars[2];
+        rate.fullScore = static_cast<int>(stars[2] * 1.2);
+    }
+    targetLayer = TargetLayer::node(this, rate);
+    if (targetLayer) addChild(targetLayer.get(), 2);
+}
+
+void GameLayer::resetTargetLayer() {
+    if (targetLayer) targetLayer->updateTarget();
+}

@@ -26,6 +26,8 @@
 #include <vector>
 
 namespace eng {
+struct BezierConfig;
+class FiniteTimeAction;
 class Scene;
 class Touch;
 class Scale9Sprite;
@@ -40,6 +42,7 @@ class JellySprite;
 class MagicTerrainSprite;
 class MosaroMap;
 class MosaroSprite;
+class TargetLayer;
 
 // The level being played, raised to the player's highest playable level; the unlock
 // schedules read it. 1 until a level is played.
@@ -89,7 +92,18 @@ public:
     // No piece of pendingCollect is still unstable.
     bool isCollect2Enable() const;
 
-    // --- operations the turn rules build on (filled in with their rules) ---
+    // --- touches and swaps ---
+    // The player's swap of selected and swapTarget; true when it made a line (a move is
+    // spent), false when both pieces went back.
+    bool swapOperate();
+    // Exchanges two pieces with animation and no game rules.
+    void swapSprite(MosaroSprite* a, MosaroSprite* b);
+    // Sets playerMatchFlag on every piece of a chain of three or more.
+    void setPlayerMatchFlag(const std::vector<MosaroSprite*>& chain);
+    // The basic type whose next match makes a special.
+    std::string getBaseTypeCanComb() const;
+
+    // --- removal, scoring and collection ---
     // Marks a piece for removal and damages its neighbours.
     void markSpriteNeedRemove(MosaroSprite* piece);
     // The removal rules of one marked piece (effects, shells, fish tanks, bubbles, targets,
@@ -99,17 +113,37 @@ public:
     void collectFrameTargets();
     // Flies target pieces to the HUD and removes them.
     void collectTargetElements(const PieceList& list);
-    // Marks every line of three or more on the still board and plays its erase sound.
-    void scanAndMarkMatches();
-    // Lets a piece fall along its drop path.
-    void drop(MosaroSprite* piece);
-    // Refills empty top cells with new pieces.
-    void dropNewElement();
+    // Pieces a prop effect carried away (value 2): each is collected twice, by itself and by
+    // a twin made beside it; out receives both.
+    void collectTargetElements2(const PieceList& list, PieceList& out);
+    // Takes a piece out of the matrix (and the monster lists) and creates the special it
+    // earned.
+    void removeMosaroSpriteFromMatrix(MosaroSprite* piece);
+    // Counts a piece that finished leaving and removes it from its parent.
+    void removeMosaroSprite(MosaroSprite* piece);
+    // Takes a piece out of the matrix, the bomb list and the exploded queue and removes it,
+    // without counting.
+    void delMosaroSprite(MosaroSprite* piece);
     // Takes a jelly out of its matrix and its parent and counts one "jelly".
     void removeJellySprite(JellySprite* jelly);
+    // Adds n pieces of the type to the score and the collected counts (never below 0).
     void addCollection(const std::string& type, int n);
+    // Marks every line of three or more on the still board and plays its erase sound.
+    void scanAndMarkMatches();
+
+    // --- gravity and refill ---
+    // One gravity pass: every piece that can drop falls (lower rows first), then the refill.
+    void runGravityPass();
+    // Lets a piece fall along its drop path.
+    void drop(MosaroSprite* piece);
+    // Refills empty top cells with new pieces, sweep after sweep.
+    void dropNewElement();
+
+    // --- dead boards, hints and the start flash ---
     // The dead-board check of an idle board: hint search, or a shuffle.
     void runDeadBoardCheck();
+    // Rearranges the plain fish so that a swap works again; returns true.
+    bool shuffle();
     void ShowTipInfo();
     void showFlashScreen();
     // Opens the next tutorial step; false when its overlay cannot be made.
@@ -150,7 +184,7 @@ public:
     eng::RefPtr<eng::Node> effectNode;
     eng::RefPtr<eng::Node> itemEffectNode;
     eng::RefPtr<eng::Scale9Sprite> hintMarker;
-    eng::RefPtr<eng::Node> targetLayer;  // the target HUD
+    eng::RefPtr<TargetLayer> targetLayer;  // the target HUD
     eng::RefPtr<eng::Node> itemLayer;    // the item bar
 
     // --- touches, hints, timers ---
@@ -240,9 +274,32 @@ private:
     void recordLevelStart();
     // A layout shown for a while at z-order 5 (banners).
     void showBanner(const char* layout, float seconds);
+    // Touch lift: an armed item, or a tapped special.
+    bool useArmedItem();
+    void fireTappedSpecial();
+    // The item bar's pre-selected item (0..3), -1 for none.
+    int armedItemIndex() const;
+    void cancelItemHighlights();
+    // The tutorial advances after a tap or an accepted swap.
+    void handleGuide();
+    // A collected piece reached the boss: hurt animation, one hit point, the HUD's bar.
+    void hurtBossByCollection();
+    // The point a collected piece of the type flies to, in the board node's space.
+    eng::Vec2 collectTargetPoint(const std::string& type) const;
+    // The flight curve from a piece to a point: first control point 300 points beside the
+    // piece (right of it beyond the middle column), the rest at the point.
+    eng::BezierConfig flightCurve(const MosaroSprite* piece, const eng::Vec2& to) const;
+    // A piece becomes stable after a delay.
+    void stableAfter(MosaroSprite* piece, float seconds);
+    void removeFromList(PieceList& list, const MosaroSprite* piece);
 
     std::unique_ptr<GameLayerEffect> m_effect;
     std::unique_ptr<GameLayerUseProp> m_useProp;
     std::unique_ptr<GameLayerUtil> m_util;
     std::unique_ptr<GameLayerAI> m_ai;
+
+    // Scratch lists of the per-frame rules, kept so that a still frame allocates nothing.
+    std::vector<MosaroSprite*> m_scanChain;
+    PieceList m_joinedTargets;
+    std::vector<eng::FiniteTimeAction*> m_dropSteps;
 };

@@ -1,10 +1,32 @@
 #include "gamelayer/GameLayerUtil.h"
 
+#include "MagicTerrainSprite.h"
 #include "MosaroMap.h"
 #include "MosaroSprite.h"
 #include "database/DBHandler.h"
 #include "gamelayer/GameLayer.h"
 #include "platform/PlatFormUtil.h"
+#include "scene/TargetLayer.h"
+
+#include "base/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+constexpr int LINE = 3;  // pieces of one kind that make a line
+constexpr int SHUFFLE_SEED_LINE = 4;
+
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+} // namespace
+
+GameLayerUtil::GameLayerUtil(GameLayer* layer) : m_layer(layer) {
+    m_scratchH.reserve(16);
+    m_scratchV.reserve(16);
+}
+
+// ---- unlock schedule ----
 
 int GameLayerUtil::getComposeCount() {
     if (g_nLevel <= 7) return 1;
@@ -14,16 +36,29 @@ int GameLayerUtil::getComposeCount() {
     return 5;
 }
 
+bool GameLayerUtil::isPropUnlocked(const std::string& propType) {
+    if (propType.empty()) return false;
+    for (int i = 0; i < ELEMENT_COLOUR_COUNT; ++i)
+        if (propType == COMPOSE_TYPES[i]) return getComposeCount() >= i;
+    ENG_ASSERT(false, "GameLayerUtil::isPropUnlocked -- error!");
+    return true;
+}
+
+// ---- chains and swaps ----
+
+MosaroSprite* GameLayerUtil::pieceAt(int row, int column) const { return m_layer->pieceAt(row, column); }
+
 namespace {
 // Appends the pieces of the start piece's kind met walking from (row, column) by (dr, dc).
 void walkChain(const GameLayer* layer, MosaroSprite* start, int row, int column, int dr, int dc,
                GameLayerUtil::Chain& out) {
+    if (!start->isBasicType()) return;
     for (;;) {
         row += dr;
         column += dc;
         if (!layer->isInBoard(row, column)) return;
         MosaroSprite* next = layer->pieces[layer->cellIndex(row, column)].get();
-        if (!next || !start->isBasicType() || !start->isSameKind(next)) return;
+        if (!next || !start->isSameKind(next)) return;
         out.push_back(next);
     }
 }
@@ -47,10 +82,178 @@ int GameLayerUtil::getVerticalChain(MosaroSprite* piece, Chain& out) const {
     return static_cast<int>(out.size());
 }
 
-bool GameLayerUtil::checkSelfMatch(MosaroSprite* piece) const {
+bool GameLayerUtil::chainMatches(MosaroSprite* piece) const {
+    return getHorizontalChain(piece, m_scratchH) >= LINE || getVerticalChain(piece, m_scratchV) >= LINE;
+}
+
+bool GameLayerUtil::checkSelfMatch(MosaroSprite* piece) const { return piece && chainMatches(piece); }
+
+bool GameLayerUtil::swapInMatrix(MosaroSprite* a, MosaroSprite* b) const {
+    if (!a || !b || !a->canMove() || !b->canMove()) return false;
+    const int ra = a->getRow(), ca = a->getColumn();
+    const int rb = b->getRow(), cb = b->getColumn();
+    if (!m_layer->isInBoard(ra, ca) || !m_layer->isInBoard(rb, cb)) return false;
+    GameLayer::PieceRef hold(a);
+    m_layer->pieces[m_layer->cellIndex(ra, ca)] = b;
+    m_layer->pieces[m_layer->cellIndex(rb, cb)] = a;
+    a->setRow(rb);
+    a->setColumn(cb);
+    b->setRow(ra);
+    b->setColumn(ca);
+    return true;
+}
+
+bool GameLayerUtil::checkSwapMatch(MosaroSprite* a, MosaroSprite* b) const {
+    if (!swapInMatrix(a, b)) return false;
+    const bool match = checkSelfMatch(a) || checkSelfMatch(b);
+    swapInMatrix(a, b);
+    return match;
+}
+
+bool GameLayerUtil::match3Enable(MosaroSprite* piece, MosaroSprite*& outA, MosaroSprite*& outB) const {
+    outA = nullptr;
+    outB = nullptr;
+    if (!piece || !piece->canMove()) return false;
+    const int row = piece->getRow(), column = piece->getColumn();
+    static const int steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};  // left, right, up, down
+    bool found = false;
+    for (const auto& step : steps) {
+        MosaroSprite* neighbour = pieceAt(row + step[0], column + step[1]);
+        if (!neighbour || !neighbour->canMove()) continue;
+        swapInMatrix(piece, neighbour);
+        const bool line = chainMatches(piece);
+        swapInMatrix(piece, neighbour);
+        if (line) {
+            outA = piece;
+            outB = neighbour;
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool GameLayerUtil::isMatch3Enable(MosaroSprite*& outA, MosaroSprite*& outB) const {
+    outA = nullptr;
+    outB = nullptr;
+    const std::string& composeType = m_layer->composeType;
+    const size_t cells = m_layer->pieces.size();
+    std::vector<char> remembered(cells, 0);
+    if (!composeType.empty()) {
+        for (size_t i = 0; i < cells; ++i) {
+            MosaroSprite* piece = m_layer->pieces[i].get();
+            if (!piece || !piece->canMove() || piece->getPropType() != composeType) continue;
+            remembered[i] = 1;
+            if (match3Enable(piece, outA, outB)) return true;
+        }
+    }
+    for (size_t i = 0; i < cells; ++i) {
+        MosaroSprite* piece = m_layer->pieces[i].get();
+        if (!piece || !piece->canMove() || remembered[i]) continue;
+        if (match3Enable(piece, outA, outB)) return true;
+    }
+    outA = nullptr;
+    outB = nullptr;
+    return false;
+}
+
+// ---- the compose colour rule ----
+
+bool GameLayerUtil::canCompose(const MosaroSprite* piece) const {
     if (!piece) return false;
-    Chain chain;
-    return getHorizontalChain(piece, chain) >= 3 || getVerticalChain(piece, chain) >= 3;
+    const std::string prop = piece->getPropType();
+    return !prop.empty() && (prop == m_layer->composeType || m_layer->composeType == TYPE_COMPOSE_UNIVERSAL);
+}
+
+std::string GameLayerUtil::getBaseTypeFromComposeType(const std::string& type) {
+    for (int i = 0; i < ELEMENT_COLOUR_COUNT; ++i)
+        if (type == COMPOSE_TYPES[i]) return ELEMENT_TYPES[i];
+    return std::string();
+}
+
+void GameLayerUtil::giveReward(MosaroSprite* piece, bool horizontal) const {
+    piece->setRewardFlag(true);
+    m_layer->composeType = piece->getPropType();
+    m_layer->composeBaseType = piece->getType();
+    if (piece->isRowColProp()) piece->setRowColPropType(horizontal ? ROWCOL_COLUMN : ROWCOL_ROW);
+}
+
+bool GameLayerUtil::checkMagicTerrainMatch3(const Chain& chain) const {
+    if (chain.size() < static_cast<size_t>(LINE)) return false;
+    const bool horizontal = chain[0]->getRow() == chain[1]->getRow();
+    bool marked = false;
+    for (MosaroSprite* piece : chain) {
+        if (piece->getRewardFlag()) continue;
+        const int row = piece->getRow(), column = piece->getColumn();
+        if (!m_layer->isInBoard(row, column) || !m_layer->terrains[m_layer->cellIndex(row, column)]) continue;
+        giveReward(piece, horizontal);
+        marked = true;
+    }
+    return marked;
+}
+
+void GameLayerUtil::applyComposeRule(MosaroSprite* a, MosaroSprite* b) const {
+    Chain ah, av, bh, bv;
+    getHorizontalChain(a, ah);
+    getVerticalChain(a, av);
+    getHorizontalChain(b, bh);
+    getVerticalChain(b, bv);
+    const bool aMatches = ah.size() >= LINE || av.size() >= LINE;
+    const bool bMatches = bh.size() >= LINE || bv.size() >= LINE;
+    // A horizontal match makes a column clearer, a vertical one a row clearer.
+    const bool horizontal = av.size() < static_cast<size_t>(LINE) && bv.size() < static_cast<size_t>(LINE);
+
+    bool special = false;
+    if (aMatches && canCompose(a)) {
+        giveReward(a, horizontal);
+        special = true;
+    } else if (bMatches && canCompose(b)) {
+        giveReward(b, horizontal);
+        special = true;
+    }
+    bool terrain = checkMagicTerrainMatch3(ah);
+    terrain = checkMagicTerrainMatch3(bh) || terrain;
+    terrain = checkMagicTerrainMatch3(av) || terrain;
+    terrain = checkMagicTerrainMatch3(bv) || terrain;
+    if (special || terrain) return;
+
+    // The matched colour becomes the armed colour.
+    MosaroSprite* from = nullptr;
+    if (aMatches && isPropUnlocked(a->getPropType()))
+        from = a;
+    else if (bMatches && isPropUnlocked(b->getPropType()))
+        from = b;
+    else
+        from = aMatches ? a : b;
+    m_layer->composeType = from->getPropType();
+    m_layer->composeBaseType = from->getType();
+}
+
+// ---- obstacles next to removals ----
+
+bool GameLayerUtil::isNeighborRemoveable(const std::string& type) {
+    return type == TYPE_ICE || type == TYPE_SHELL || type == TYPE_MINIFISHTANK || type == TYPE_EATPROPMONSTER;
+}
+
+bool GameLayerUtil::isNeedPlayerMatch(const std::string& type) { return type != TYPE_ICE && type != TYPE_MINIFISHTANK; }
+
+// ---- targets, score and stars ----
+
+bool GameLayerUtil::isTargetSprite(const MosaroSprite* piece) const {
+    if (!piece || piece->isBomb()) return false;
+    const MosaroMap* map = m_layer->getMosaroMap();
+    if (!map) return false;
+    if (map->targets.count(piece->getType())) return true;
+    return piece->isBasicType() && map->targets.count(TYPE_ELEMENT0);
+}
+
+bool GameLayerUtil::isCollectFull(const MosaroSprite* piece) const {
+    if (!isTargetSprite(piece)) return true;
+    const MosaroMap* map = m_layer->getMosaroMap();
+    auto target = map->targets.find(piece->getType());
+    if (target == map->targets.end()) target = map->targets.find(TYPE_ELEMENT0);
+    if (target->second == -1) return false;
+    auto it = m_layer->collected.find(target->first);
+    return it != m_layer->collected.end() && it->second >= target->second;
 }
 
 bool GameLayerUtil::isTargetFinished() const {
@@ -63,16 +266,223 @@ bool GameLayerUtil::isTargetFinished() const {
     return true;
 }
 
+int GameLayerUtil::getBaseScore(const std::string& type) {
+    if (contains(type, TYPE_PREFIX_BOMBELEMENT)) return 20;
+    if (contains(type, TYPE_PREFIX_ELEMENT)) return 10;
+    if (type == TYPE_BUBBLE) return 33;
+    if (type == TYPE_ICE) return 30;
+    if (type == TYPE_ICE2 || type == TYPE_ICE2MAGICTERRAIN) return 33;
+    if (type == TYPE_SHELL || type == TYPE_ZERG) return 66;
+    if (type == TYPE_MINIFISHTANK || type == TYPE_EATPROPMONSTER || type == TYPE_JELLY) return 10;
+    return 0;
+}
+
+int GameLayerUtil::getScore(const std::string& type) const {
+    const int points = getBaseScore(type);
+    if (points == 0) return 0;
+    TargetLayer* hud = m_layer->targetLayer.get();
+    return hud && hud->isTargetType(type) ? points * 3 : points;
+}
+
+int GameLayerUtil::getStarsByScore(int score) const {
+    const MosaroMap* map = m_layer->getMosaroMap();
+    if (!map || map->starScores.size() < 3) return 0;
+    if (score < map->starScores[0]) return 0;
+    if (score < map->starScores[1]) return 1;
+    if (score >= map->starScores[2]) return 3;
+    return 2;
+}
+
+bool GameLayerUtil::isBossLevel(int level) { return level == 30 || level == 50 || level == 70 || level == 90; }
+
+float GameLayerUtil::getBossLevelIceCoef() const {
+    int ice = 0, basic = 0;
+    for (const GameLayer::PieceRef& piece : m_layer->pieces) {
+        if (!piece) continue;
+        if (piece->getType() == TYPE_ICE) ++ice;
+        if (piece->isBasicType()) ++basic;
+    }
+    return basic == 0 ? 100.0f : static_cast<float>(ice) / static_cast<float>(basic);
+}
+
+// ---- gravity ----
+
+bool GameLayerUtil::isDynamicBlankGrid(int row, int column) const {
+    if (!m_layer->isInBoard(row, column)) return true;
+    if (m_layer->getMosaroMap()->isBlankGrid(row, column)) return true;
+    const MosaroSprite* piece = m_layer->pieces[m_layer->cellIndex(row, column)].get();
+    return piece && !piece->canDrop();
+}
+
+bool GameLayerUtil::isNoDrop(int row, int column) const {
+    for (int r = row - 1; r >= 0; --r) {
+        if (isDynamicBlankGrid(r, column)) return true;
+        if (m_layer->pieces[m_layer->cellIndex(r, column)]) return false;
+    }
+    return false;
+}
+
+bool GameLayerUtil::isNotDeathCorner(int row, int column) const {
+    int r = row, q = column;
+    while (r >= 0 && q >= 0 && q < m_layer->columns) {
+        if (r == 0 && !isDynamicBlankGrid(0, q)) return true;
+        if (isDynamicBlankGrid(r, q)) return false;
+        if (isNotDeathCorner(r - 1, q) || isNotDeathCorner(r - 1, q + 1)) return true;
+        --r;
+        --q;
+    }
+    return false;
+}
+
+void GameLayerUtil::beginDropPass() const { m_reachValid = false; }
+
+bool GameLayerUtil::isNotDeathCornerCached(int row, int column) const {
+    const int rows = m_layer->rows, columns = m_layer->columns;
+    if (row < 0 || column < 0 || column >= columns || row >= rows) return false;
+    if (!m_reachValid) {
+        // The walk of isNotDeathCorner, continued at (r - 1, q - 1), is the same question
+        // asked of that cell, so a cell is reached when it is open and is in the top row or
+        // one of its three upper neighbours is reached. Filled top down.
+        m_reach.assign(static_cast<size_t>(rows) * columns, 0);
+        for (int r = 0; r < rows; ++r) {
+            for (int q = 0; q < columns; ++q) {
+                bool reached = false;
+                if (!isDynamicBlankGrid(r, q)) {
+                    if (r == 0) {
+                        reached = true;
+                    } else {
+                        for (int dq = -1; dq <= 1 && !reached; ++dq) {
+                            const int up = q + dq;
+                            reached = up >= 0 && up < columns && m_reach[m_layer->cellIndex(r - 1, up)];
+                        }
+                    }
+                }
+                m_reach[m_layer->cellIndex(r, q)] = reached ? 1 : 0;
+            }
+        }
+        m_reachValid = true;
+    }
+    return m_reach[m_layer->cellIndex(row, column)] != 0;
+}
+
+bool GameLayerUtil::checkAcrossOccupied(const Across& across) const {
+    for (const Across& claim : m_layer->dropClaims) {
+        if (claim == across) return false;
+        if (claim.toRow == across.toRow && claim.toCol == across.toCol) return true;
+    }
+    m_layer->dropClaims.push_back(across);
+    return false;
+}
+
+bool GameLayerUtil::slideAllowed(int row, int toColumn) const {
+    if (toColumn < 0 || toColumn >= m_layer->columns) return false;
+    if (m_layer->pieces[m_layer->cellIndex(row + 1, toColumn)] || isDynamicBlankGrid(row + 1, toColumn)) return false;
+    return isNoDrop(row + 1, toColumn) && !isNotDeathCornerCached(row, toColumn);
+}
+
+void GameLayerUtil::initDropPath(MosaroSprite* piece, int& row, int& column) const {
+    std::vector<eng::Vec2>& path = piece->getDropPath();
+    const int rows = m_layer->rows;
+    while (row < rows - 1) {
+        if (!m_layer->pieces[m_layer->cellIndex(row + 1, column)] && !isDynamicBlankGrid(row + 1, column)) {
+            ++row;
+        } else {
+            int side = 0;
+            if (slideAllowed(row, column - 1))
+                side = -1;
+            else if (slideAllowed(row, column + 1))
+                side = 1;
+            if (side == 0) break;
+            Across step;
+            step.fromRow = row;
+            step.fromCol = column;
+            step.toRow = row + 1;
+            step.toCol = column + side;
+            if (checkAcrossOccupied(step)) break;
+            ++row;
+            column += side;
+        }
+        const eng::Vec2 point = m_layer->cellPosition(row, column);
+        if (path.size() < 2) {
+            path.push_back(piece->getPosition());
+            path.push_back(point);
+            continue;
+        }
+        const eng::Vec2& a = path[path.size() - 2];
+        const eng::Vec2& b = path.back();
+        // The same direction as the last segment: only turning points are kept.
+        if ((b.x - a.x) * (point.y - b.y) == (point.x - b.x) * (b.y - a.y))
+            path.back() = point;
+        else
+            path.push_back(point);
+    }
+}
+
+// ---- shuffle and random picks ----
+
+bool GameLayerUtil::isShuffleCell(int row, int column) const {
+    const MosaroSprite* piece = pieceAt(row, column);
+    if (!piece) return false;
+    const int32_t a = piece->getAttributes();
+    return a == FLAG_BASIC || a == (FLAG_BASIC | FLAG_MAGICTERRAIN);
+}
+
+void GameLayerUtil::getShuffleChainH(const MosaroSprite* piece, std::vector<GRID>& out) const {
+    out.clear();
+    if (!piece) return;
+    const int row = piece->getRow(), column = piece->getColumn();
+    out.emplace_back(row, column);
+    for (int q = column + 1; isShuffleCell(row, q); ++q) out.emplace_back(row, q);
+    for (int q = column - 1; isShuffleCell(row, q); --q) out.emplace_back(row, q);
+}
+
+void GameLayerUtil::getShuffleChainV(const MosaroSprite* piece, std::vector<GRID>& out) const {
+    out.clear();
+    if (!piece) {
+        eng::log("error! -- GameLayer::getShuffleChainV");
+        return;
+    }
+    const int row = piece->getRow(), column = piece->getColumn();
+    out.emplace_back(row, column);
+    for (int r = row + 1; isShuffleCell(r, column); ++r) out.emplace_back(r, column);
+    for (int r = row - 1; isShuffleCell(r, column); --r) out.emplace_back(r, column);
+}
+
+bool GameLayerUtil::canMatch3ShufflePos(const MosaroSprite* piece, std::vector<GRID>& out) const {
+    getShuffleChainH(piece, out);
+    if (out.size() < static_cast<size_t>(SHUFFLE_SEED_LINE)) {
+        getShuffleChainV(piece, out);
+        if (out.size() < static_cast<size_t>(SHUFFLE_SEED_LINE)) return false;
+    }
+    std::sort(out.begin(), out.end());
+    return true;
+}
+
+bool GameLayerUtil::getRandomSprites(const std::vector<MosaroSprite*>& from, size_t count,
+                                     std::vector<MosaroSprite*>& out) {
+    if (from.size() < count) return false;
+    out.clear();
+    std::vector<MosaroSprite*> left(from);
+    while (out.size() < count) {
+        const size_t index = static_cast<size_t>(lrand48()) % left.size();
+        out.push_back(left[index]);
+        left.erase(left.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    return true;
+}
+
+// ---- analytics ----
+
 std::map<std::string, std::string> GameLayerUtil::flurryParams(const std::string& event, const FLURRYPARAM& p) {
-    auto contains = [&event](const char* part) { return event.find(part) != std::string::npos; };
+    auto has = [&event](const char* part) { return event.find(part) != std::string::npos; };
     std::map<std::string, std::string> params;
     params["max_passed_levelID"] = std::to_string(DBHandler::m_instance.getMaxPlayLevel());
     params["total_start"] = std::to_string(DBHandler::m_instance.getTotalStartNum());
     params["gameLevelID"] = std::to_string(p.levelId);
-    if (contains("win_") || contains("fail_") || contains("start_level_any")) {
+    if (has("win_") || has("fail_") || has("start_level_any")) {
         params["level_fail_num"] = std::to_string(p.failNum);
     }
-    if (contains("win_")) {
+    if (has("win_")) {
         params["level_stars"] = std::to_string(p.stars);
         params["level_combprop_num"] = std::to_string(p.composeNum);
     }

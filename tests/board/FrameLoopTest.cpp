@@ -235,6 +235,9 @@ TEST_F(FrameLoopTest, PiecesStillFlyingForCollectionKeepTheBoardBusy) {
     }
     step();
     EXPECT_TRUE(m_layer->pendingCollect.empty());
+    // The collected piece flies to the display and leaves the board.
+    step(90);
+    EXPECT_EQ(flying->getParent(), nullptr);
 }
 
 TEST_F(FrameLoopTest, EndThresholdsMoveTheGameState) {
