@@ -1,0 +1,80 @@
+#include "Launch.h"
+
+#include "ZelvoConfig.h"
+#include "data/CGameLevelPathObj.h"
+#include "data/GuideInfoLoader.h"
+#include "data/ParamInfoLoader.h"
+#include "database/DBHandler.h"
+#include "gamelayer/GameLayer.h"
+#include "platform/AudioHelper.h"
+
+#include "base/Log.h"
+#include "director/Director.h"
+#include "platform/FileUtils.h"
+#include "scene/Scene.h"
+
+#if __has_include("scene/SplashLayer.h")
+#include "scene/SplashLayer.h"
+#define ZELVO_HAVE_SPLASH 1
+#endif
+
+#include <algorithm>
+#include <cstdlib>
+#include <sys/time.h>
+
+namespace launch {
+
+eng::Size designSizeFor(const eng::Size& frame) {
+    if (frame.width == 640 && frame.height == 1136) return eng::Size(640, 1136);
+    if (frame.width == 768 && frame.height == 1024) return eng::Size(768, 1024);
+    if (frame.width == 1536 && frame.height == 2048) return eng::Size(768, 1024);
+    if (frame.width <= 0 || frame.height <= 0) return eng::Size(640, 960);
+    const float ratio = frame.height / frame.width;
+    const int height = std::min(1136, int(ratio * 640.0f));
+    return eng::Size(640, float(std::max(1, height)));
+}
+
+void setUpFiles(const Options& options) {
+    std::vector<std::string> paths;
+    if (!options.assets.empty()) paths.push_back(options.assets);
+    paths.push_back(ZELVO_BUNDLED_ASSETS);
+    paths.push_back(ZELVO_SOURCE_ASSETS);
+    eng::FileUtils::getInstance().setSearchPaths(paths);
+    if (!options.data.empty()) eng::FileUtils::getInstance().setWritablePath(options.data);
+}
+
+void loadGame(const Options& options) {
+    if (options.haveSeed) {
+        srand48(options.seed);
+    } else {
+        timeval now{};
+        gettimeofday(&now, nullptr);
+        srand48(long(now.tv_usec));
+    }
+    if (!CGameLevelPathObj::getInstance().init()) ENG_ASSERT(false, "CGameLevelPathObj--init error!");
+    ParamInfoLoader::getInstance().init();
+    GuideInfoLoader::getInstance().init();
+    if (!DBHandler::m_instance.init()) eng::log("GAME: the player database did not open; progress is not kept");
+    AudioHelper::getInstance().init();
+    AudioHelper::getInstance().applySettings();
+}
+
+void setUpDirector() {
+    eng::Director* director = eng::Director::getInstance();
+    const eng::Size design = designSizeFor(director->getFrameSize());
+    director->setDesignResolutionSize(design.width, design.height, eng::ResolutionPolicy::ShowAll);
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60);
+}
+
+eng::Scene* firstScene(const Options& options) {
+    if (options.level > 0) return GameLayer::scene(options.level, false);
+#ifdef ZELVO_HAVE_SPLASH
+    return SplashLayer::scene();
+#else
+    // Until the first screens exist the game opens on the first level.
+    return GameLayer::scene(1, false);
+#endif
+}
+
+} // namespace launch

@@ -1,0 +1,74 @@
+// `zelvo`: the game in a window. Without a display it says so and ends with status 2.
+#include "Launch.h"
+#include "Options.h"
+
+#include "base/Log.h"
+#include "director/Director.h"
+#include "platform/AudioEngine.h"
+#include "platform/AudioHelper.h"
+#include "platform/sdl/SDLAudioEngine.h"
+#include "platform/sdl/SDLWindow.h"
+#include "scene/Scene.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "zelvo: %s\n%s", error.c_str(), usageText());
+        return 64;
+    }
+    if (options.help) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+    std::string reason;
+    if (!eng::SDLWindow::hasDisplay(&reason)) {
+        std::fprintf(stderr, "zelvo: no display to open a window on (%s)\n", reason.c_str());
+        return 2;
+    }
+
+    launch::setUpFiles(options);
+    if (auto audio = eng::SDLAudioEngine::create()) eng::AudioEngine::setInstance(std::move(audio));
+
+    int status = 1;
+    {
+        eng::SDLWindow window;
+        eng::SDLWindow::Options windowOptions;
+        windowOptions.width = options.width;
+        windowOptions.height = options.height;
+        windowOptions.screenshotPath = options.screenshot;
+        windowOptions.screenshotAfter = options.after;
+        if (!window.open(windowOptions)) {
+            std::fprintf(stderr, "zelvo: the window does not open\n");
+            eng::AudioEngine::setInstance(nullptr);
+            return 2;
+        }
+        launch::setUpDirector();
+        launch::loadGame(options);
+        window.setBackgroundHandlers(
+            [] {
+                eng::Director::getInstance()->stopAnimation();
+                eng::AudioEngine::getInstance()->pauseBackgroundMusic();
+                eng::AudioEngine::getInstance()->pauseAllEffects();
+            },
+            [] {
+                eng::Director::getInstance()->startAnimation();
+                eng::AudioEngine::getInstance()->resumeBackgroundMusic();
+                eng::AudioEngine::getInstance()->resumeAllEffects();
+            });
+        eng::Scene* scene = launch::firstScene(options);
+        if (!scene) {
+            std::fprintf(stderr, "zelvo: the first scene cannot be built\n");
+        } else {
+            eng::Director::getInstance()->runWithScene(scene);
+            status = window.run();
+        }
+        // Every node goes before the window and its GL context.
+        eng::Director::getInstance()->reset();
+    }
+    eng::AudioEngine::setInstance(nullptr);
+    return status;
+}
