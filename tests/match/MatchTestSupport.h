@@ -97,6 +97,18 @@ protected:
     void tap(int row, int column) { drag(row, column, 0, 0); }
 
     MosaroSprite* at(int row, int column) const { return m_layer->pieceAt(row, column); }
+    // Puts a new piece of the type (with the map's bits for it, plus `extra`) into the cell,
+    // in place of what was there.
+    MosaroSprite* place(int row, int column, const std::string& type, int32_t extra = 0, int bombCount = 4) {
+        const int i = m_layer->cellIndex(row, column);
+        if (m_layer->pieces[i]) m_layer->pieces[i]->removeFromParent();
+        MosaroSprite* piece = MosaroSprite::node({type, MosaroMap::getAttrMaskBit(type) | extra}, row, column, bombCount,
+                                                 ROWCOL_NONE);
+        piece->setPosition(m_layer->cellPosition(row, column));
+        m_layer->boardNode->addChild(piece, 1);
+        m_layer->pieces[i] = piece;
+        return piece;
+    }
     std::string typeAt(int row, int column) const {
         MosaroSprite* piece = at(row, column);
         return piece ? piece->getType() : std::string();

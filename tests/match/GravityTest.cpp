@@ -1,0 +1,154 @@
+// Gravity on small levels with holes, fixed obstacles and blank cells: straight falls,
+// sideways slides into pockets nothing can fill from above, the claims of one pass, the
+// refill from the top, the drop paths with their timing, and the reachability table.
+//   level 71          level 72       level 74 (top of column 1 blank)    level 75
+//   1 2 3 1 2         1 2 3          1 # 3                               1 2
+//   2 3 1 2 3         2 I 1          2 . 1                               . 3
+//   3 1 I 3 1         3 . 2          3 . 2                               . 1
+//   1 2 . 1 2         1 . 3          1 2 3                               . I
+//   2 3 . 2 3                                                            I .
+#include "MatchTestSupport.h"
+
+#include <cmath>
+
+using matchtest::FRAME;
+using matchtest::MatchTest;
+
+namespace {
+
+class GravityTest : public MatchTest {};
+
+TEST_F(GravityTest, ShadowOfAnObstacleIsFilledBySlidesAndTheFirstClaimWins) {
+    ASSERT_TRUE(start(71, 0));
+    eng::RefPtr<MosaroSprite> left = at(2, 1), right = at(2, 3), ice = at(2, 2), aboveLeft = at(1, 1);
+    eng::RefPtr<MosaroSprite> besideLow[2] = {at(3, 1), at(3, 3)};
+    step();  // the first still frame runs one gravity pass
+    // (3,2) can be reached from (2,3)'s side, so no slide goes to (4,2) from row 3; the
+    // cell under the ice is open only to a slide from row 2, and (2,1) is visited first:
+    // it slides into (3,2) and falls on to (4,2); (2,3) finds (3,2) claimed and stays. The
+    // piece falling into (2,1) from above asks for the same step again and is granted it.
+    EXPECT_EQ(at(4, 2), left.get());
+    EXPECT_EQ(at(3, 2), aboveLeft.get());
+    EXPECT_EQ(at(2, 3), right.get());
+    EXPECT_EQ(at(3, 1), besideLow[0].get());
+    EXPECT_EQ(at(3, 3), besideLow[1].get());
+    ASSERT_EQ(m_layer->dropClaims.size(), 1u);
+    EXPECT_EQ(m_layer->dropClaims[0], (Across{2, 1, 3, 2}));
+
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(emptyBoardCells(), 0);
+    EXPECT_EQ(at(2, 2), ice.get());
+}
+
+TEST_F(GravityTest, PocketReachableByADiagonalRouteWaitsForIt) {
+    ASSERT_TRUE(start(72, 0));
+    eng::RefPtr<MosaroSprite> route = at(1, 0), besideLeft = at(2, 0), besideRight = at(2, 2);
+    step();
+    // Row 2's neighbours may not slide into (3,1): (2,1) above it is reached from the top
+    // through (1,0). The piece of (1,0) comes down that way.
+    EXPECT_EQ(at(3, 1), route.get());
+    EXPECT_EQ(at(2, 0), besideLeft.get());
+    EXPECT_EQ(at(2, 2), besideRight.get());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(emptyBoardCells(), 0);
+}
+
+TEST_F(GravityTest, BlankTopCellGetsNoRefillAndItsColumnFillsBySlides) {
+    ASSERT_TRUE(start(74, 0));
+    EXPECT_TRUE(m_layer->getUtil()->isDynamicBlankGrid(0, 1));
+    eng::RefPtr<MosaroSprite> corner = at(0, 0);
+    step();
+    EXPECT_EQ(at(2, 1), corner.get());  // (0,0) slides under the blank cell and falls
+    EXPECT_EQ(at(0, 1), nullptr);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(at(0, 1), nullptr);
+    EXPECT_EQ(emptyBoardCells(), 0);
+}
+
+TEST_F(GravityTest, PathKeepsOnlyTurningPointsAndMovesAtSevenHundredthsPerCell) {
+    ASSERT_TRUE(start(75, 0));
+    MosaroSprite* piece = at(0, 0);
+    GameLayerUtil* util = m_layer->getUtil();
+    util->beginDropPass();
+    m_layer->dropClaims.clear();
+    int row = 0, column = 0;
+    util->initDropPath(piece, row, column);
+    EXPECT_EQ(row, 4);
+    EXPECT_EQ(column, 1);
+    const std::vector<eng::Vec2> expected = {m_layer->cellPosition(0, 0), m_layer->cellPosition(3, 0),
+                                             m_layer->cellPosition(4, 1)};
+    EXPECT_EQ(piece->getDropPath(), expected);
+
+    piece->getDropPath().clear();
+    m_layer->dropClaims.clear();
+    util->beginDropPass();
+    m_layer->drop(piece);
+    EXPECT_TRUE(piece->getDropPath().empty());
+    EXPECT_EQ(at(4, 1), piece);
+    EXPECT_EQ(at(0, 0), nullptr);
+    EXPECT_TRUE(piece->getUnStableFlag());
+    // Squash 0.02 s, three cells straight, one diagonal, landing bounce 0.38 s.
+    const double landing = 0.02 + 3 * 0.07 + std::sqrt(2.0) * 0.07 + 0.38;
+    const double t0 = m_time;
+    bool straightDone = false;
+    while (piece->getUnStableFlag() && m_time - t0 < 2) {
+        step();
+        if (!straightDone && m_time - t0 >= 0.02 + 0.21 + FRAME) {
+            straightDone = true;
+            EXPECT_NEAR(piece->getPositionY(), m_layer->cellPosition(3, 0).y - 128 / std::sqrt(2.0f) * 0.0f, 60.0f);
+            EXPECT_LT(piece->getPositionY(), m_layer->cellPosition(2, 0).y);
+        }
+    }
+    EXPECT_NEAR(m_time - t0, landing, 1.5 * FRAME);
+    EXPECT_EQ(piece->getPosition(), m_layer->cellPosition(4, 1));
+    EXPECT_EQ(piece->getScale(), 1.0f);
+}
+
+TEST_F(GravityTest, ReachabilityTableGivesTheWalksAnswers) {
+    for (int level : {61, 71, 72, 74, 75, 76}) {
+        ASSERT_TRUE(start(level, 0));
+        GameLayerUtil* util = m_layer->getUtil();
+        // The level as it is, and then with cells emptied and frozen here and there.
+        for (int round = 0; round < 12; ++round) {
+            util->beginDropPass();
+            for (int r = 0; r < m_layer->rows; ++r)
+                for (int c = 0; c < m_layer->columns; ++c)
+                    ASSERT_EQ(util->isNotDeathCornerCached(r, c), util->isNotDeathCorner(r, c))
+                        << "level " << level << " round " << round << " cell " << r << "," << c;
+            const int r = static_cast<int>(lrand48() % m_layer->rows);
+            const int c = static_cast<int>(lrand48() % m_layer->columns);
+            if (m_layer->getMosaroMap()->isBlankGrid(r, c)) continue;
+            if (lrand48() % 2) {
+                place(r, c, "ice");
+            } else if (MosaroSprite* piece = at(r, c)) {
+                piece->removeFromParent();
+                m_layer->pieces[m_layer->cellIndex(r, c)] = nullptr;
+            }
+        }
+        eng::Director::getInstance()->reset();
+    }
+}
+
+TEST_F(GravityTest, RefillDrawsBombsOnlyAboveTheThreshold) {
+    // Level 82 refills bombs with probability 0.0005 (below 0.001: never), level 80 with 0.05.
+    for (int level : {82, 80}) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(start(level));
+        int bombs = 0;
+        for (int round = 0; round < 8; ++round) {
+            for (int c = 0; c < m_layer->columns; ++c)
+                for (int r = 0; r < 3; ++r)
+                    if (MosaroSprite* piece = at(r, c)) piece->setIsNeedRemove(true);
+            ASSERT_TRUE(settle(0.1f));
+            for (const auto& piece : m_layer->pieces) bombs += piece && piece->isBomb();
+        }
+        if (level == 82) {
+            EXPECT_EQ(bombs, 0);
+        } else {
+            EXPECT_GT(bombs, 0);
+        }
+        eng::Director::getInstance()->reset();
+    }
+}
+
+} // namespace
