@@ -1,0 +1,184 @@
+// The game in a real window on a virtual X display (Xvfb): a level drawn by the OpenGL
+// renderer matches its stored picture, and a fish dragged with the mouse (xdotool) makes a
+// match that changes the board. Skipped with a message when Xvfb or xdotool is missing.
+#include "platform/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    const unsigned char* at(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+};
+
+bool load(const std::string& path, Picture& out) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return !data.empty() && eng::Image::decode(data, path, out.width, out.height, out.rgba);
+}
+
+// Share of pixels inside the rectangle whose colour differs by more than `threshold` in
+// some channel.
+double differingShare(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1, int threshold = 48) {
+    long differing = 0, total = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* p = a.at(x, y);
+            const unsigned char* q = b.at(x, y);
+            bool differs = false;
+            for (int c = 0; c < 3; ++c) differs |= std::abs(int(p[c]) - int(q[c])) > threshold;
+            differing += differs;
+            ++total;
+        }
+    return total ? double(differing) / double(total) : 0;
+}
+
+bool onPath(const char* program) {
+    const std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+// A virtual X server of its own for the test program's lifetime.
+class VirtualDisplay {
+public:
+    bool start() {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char buf[32] = {0};
+        // The reading end stays open while the server runs: it may write to it again.
+        m_pipe = fds[0];
+        ssize_t n = read(fds[0], buf, sizeof buf - 1);
+        if (n <= 0) return false;
+        m_display = ":" + std::to_string(std::atoi(buf));
+        return true;
+    }
+    ~VirtualDisplay() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_pipe >= 0) close(m_pipe);
+    }
+    const std::string& name() const { return m_display; }
+
+private:
+    pid_t m_pid = -1;
+    int m_pipe = -1;
+    std::string m_display;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!onPath("Xvfb") || !onPath("xdotool")) {
+            s_skip = "Xvfb or xdotool is not installed (scripts/setup.sh installs them)";
+            return;
+        }
+        s_display = new VirtualDisplay();
+        if (!s_display->start()) s_skip = "Xvfb does not start";
+    }
+    static void TearDownTestSuite() {
+        delete s_display;
+        s_display = nullptr;
+    }
+    void SetUp() override {
+        if (!s_skip.empty()) GTEST_SKIP() << s_skip;
+        m_dir = ::testing::TempDir() + "zelvo_window_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        ASSERT_EQ(std::system(("rm -rf '" + m_dir + "' && mkdir -p '" + m_dir + "/data'").c_str()), 0);
+    }
+    void TearDown() override {
+        if (!m_dir.empty()) std::system(("rm -rf '" + m_dir + "'").c_str());
+    }
+    // Runs a shell command with the virtual display; its exit status.
+    int run(const std::string& command) {
+        const std::string full = "export DISPLAY=" + s_display->name() + " SDL_AUDIODRIVER=dummy; " + command;
+        const int status = std::system(full.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string zelvo(const std::string& args) const {
+        return std::string("'") + ZELVO_PROGRAM + "' --data '" + m_dir + "/data' --seed 7 " + args;
+    }
+
+    static VirtualDisplay* s_display;
+    static std::string s_skip;
+    std::string m_dir;
+};
+
+VirtualDisplay* WindowTest::s_display = nullptr;
+std::string WindowTest::s_skip;
+
+// Window 480x720: the 640x960 design area at 0.75 pixels per point, the board of cells of
+// 128 points at 0.6 centred in it: a cell is 57.6 pixels.
+constexpr double kCell = 57.6;
+struct Board {
+    int rows, columns;
+    double left() const { return 240 - kCell * columns / 2; }
+    double top() const { return 360 - kCell * rows / 2; }
+    int x(double column) const { return int(left() + kCell * column); }
+    int y(double row) const { return int(top() + kCell * row); }
+};
+
+TEST_F(WindowTest, LevelMatchesItsStoredPicture) {
+    const std::string shot = m_dir + "/level1.png";
+    ASSERT_EQ(run(zelvo("--level 1 --screenshot '" + shot + "' --after 2")), 0);
+    Picture got, want;
+    ASSERT_TRUE(load(shot, got));
+    ASSERT_TRUE(load(std::string(ZELVO_TEST_FIXTURES) + "/desktop/level1.png", want));
+    ASSERT_EQ(got.width, want.width);
+    ASSERT_EQ(got.height, want.height);
+    // Idle pieces wobble and the hint pulses, so a few per cent may differ; a renderer that
+    // draws nothing, misplaces the board or loses its colours differs almost everywhere.
+    const Board board{7, 7};
+    EXPECT_LT(differingShare(got, want, 0, 0, got.width, got.height), 0.03);
+    EXPECT_LT(differingShare(got, want, board.x(0), board.y(0), board.x(7), board.y(7)), 0.06);
+}
+
+TEST_F(WindowTest, DraggingAFishWithTheMouseMakesAMatch) {
+    // Level 3 (level 1 opens with a tutorial that only lets its own swap through). The same
+    // seed gives the same board: one run stays still, in the other the mouse drags the fish
+    // of row 6, column 4 one cell left, which lines up three of a kind in columns 1 to 3.
+    const Board board{8, 8};
+    const std::string still = m_dir + "/still.png", moved = m_dir + "/moved.png";
+    ASSERT_EQ(run(zelvo("--level 3 --screenshot '" + still + "' --after 5")), 0);
+
+    const int y = board.y(6.5), x0 = board.x(4.5), x1 = board.x(3.5);
+    auto at = [&](int x) { return " mousemove --window $W " + std::to_string(x) + " " + std::to_string(y); };
+    const std::string drag = "W=$(xdotool search --sync --name '^Zelvo Story$' | head -1) && sleep 2 && xdotool" +
+                             at(x0) + " mousedown 1 sleep 0.1" + at((x0 + x1) / 2) + " sleep 0.1" + at(x1) +
+                             " sleep 0.1 mouseup 1";
+    ASSERT_EQ(run("( " + zelvo("--level 3 --screenshot '" + moved + "' --after 5") + " & Z=$!; " + drag +
+                  "; D=$?; wait $Z; Z=$?; [ $D -eq 0 ] && exit $Z || exit 90 )"),
+              0);
+
+    Picture a, b;
+    ASSERT_TRUE(load(still, a));
+    ASSERT_TRUE(load(moved, b));
+    ASSERT_EQ(a.width, b.width);
+    // The three fish went and the columns above them fell in; the far right stayed.
+    EXPECT_GT(differingShare(a, b, board.x(1), board.y(0), board.x(4), board.y(7)), 0.25);
+    EXPECT_LT(differingShare(a, b, board.x(6), board.y(0), board.x(8), board.y(8)), 0.05);
+}
+
+} // namespace
