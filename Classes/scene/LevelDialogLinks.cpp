@@ -1,0 +1,24 @@
+#include "scene/LevelDialogLinks.h"
+
+#include "base/Log.h"
+
+namespace leveldialog {
+
+// Hand-off: WorldMapLayer::scene(level, true) through Director::replaceScene, once the
+// world map is built.
+void replaceWithWorldMap(int level) {
+    eng::log("LevelDialog: world map for level %d (WorldMapLayer is not built yet)", level);
+}
+
+// Hand-off: RestoreHeartPopLayer::node() at z-order 10, once the lives dialog is built.
+void addLivesDialog(eng::Node* /*parent*/) {
+    eng::log("LevelDialog: lives dialog (RestoreHeartPopLayer is not built yet)");
+}
+
+// Hand-off: InfoPopLayer::node(title, text, kind) at z-order 1000, once the small dialogs
+// are built.
+void addInfoDialog(eng::Node* /*parent*/, const std::string& title, const std::string& /*text*/, int kind) {
+    eng::log("LevelDialog: information dialog \"%s\" kind %d (InfoPopLayer is not built yet)", title.c_str(), kind);
+}
+
+} // namespace leveldialog
