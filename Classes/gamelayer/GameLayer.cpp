@@ -11,6 +11,7 @@
 #include "gamelayer/GameLayerEffect.h"
 #include "gamelayer/GameLayerUseProp.h"
 #include "gamelayer/GameLayerUtil.h"
+#include "scene/ItemLayer.h"
 #include "scene/TargetLayer.h"
 #include "platform/AudioHelper.h"
 #include "utils/GameUtil.h"
@@ -253,9 +254,9 @@ bool GameLayer::onTouchBegan(eng::Touch* touch) {
     return true;
 }
 
-// Hand-off: opens the pause dialog through the item bar's settings button (built with the
-// item bar).
-void GameLayer::onBackButtonPressedCallback() {}
+void GameLayer::onBackButtonPressedCallback() {
+    if (itemLayer) itemLayer->onSettingBtnClicked(nullptr);
+}
 
 // ---- the frame ----
 
@@ -1202,12 +1203,19 @@ void GameLayer::updateZergPos() {}
 void GameLayer::updateZergEnd() {}
 // Bringing new zergs from their spawn cells (zergs).
 void GameLayer::updateZergRefreshParam() {}
-// The item bar at z-order 1, its per-frame refresh and its armed item, and the level
-// target pop-up at z-order 100 (item bar, in-level pop-ups).
-void GameLayer::createItemLayer() {}
-void GameLayer::updateItemLayer() {}
-int GameLayer::armedItemIndex() const { return -1; }
-void GameLayer::cancelItemHighlights() {}
+// The item bar at z-order 1, its per-frame refresh and its armed item. Hand-off: the level
+// target pop-up at z-order 100 (in-level pop-ups).
+void GameLayer::createItemLayer() {
+    itemLayer = ItemLayer::node(this);
+    if (itemLayer) addChild(itemLayer.get(), 1);
+}
+void GameLayer::updateItemLayer() {
+    if (itemLayer) itemLayer->update();
+}
+int GameLayer::armedItemIndex() const { return itemLayer ? itemLayer->getPreSelItemIndex() : -1; }
+void GameLayer::cancelItemHighlights() {
+    if (itemLayer) itemLayer->allItemNodeCancelHighlight(true);
+}
 // Advancing the tutorial script (tutorial overlay).
 void GameLayer::handleGuide() {}
 // The boss's hurt animation, hit point and health bar (bosses).

@@ -38,6 +38,7 @@ class GameLayerAI;
 class GameLayerEffect;
 class GameLayerUseProp;
 class GameLayerUtil;
+class ItemLayer;
 class JellySprite;
 class MagicTerrainSprite;
 class MosaroMap;
@@ -185,7 +186,7 @@ public:
     eng::RefPtr<eng::Node> itemEffectNode;
     eng::RefPtr<eng::Scale9Sprite> hintMarker;
     eng::RefPtr<TargetLayer> targetLayer;  // the target HUD
-    eng::RefPtr<eng::Node> itemLayer;    // the item bar
+    eng::RefPtr<ItemLayer> itemLayer;    // the item bar
 
     // --- touches, hints, timers ---
     PieceRef selected;

@@ -6,6 +6,7 @@
 #include "database/DBHandler.h"
 #include "gamelayer/GameLayer.h"
 #include "platform/PlatFormUtil.h"
+#include "scene/ItemTable.h"
 #include "scene/TargetLayer.h"
 
 #include "base/Log.h"
@@ -42,6 +43,23 @@ bool GameLayerUtil::isPropUnlocked(const std::string& propType) {
         if (propType == COMPOSE_TYPES[i]) return getComposeCount() >= i;
     ENG_ASSERT(false, "GameLayerUtil::isPropUnlocked -- error!");
     return true;
+}
+
+int GameLayerUtil::getGlobalItemUnlockedCount() {
+    const int level = g_nLevel == 1 ? DBHandler::m_instance.getMaxPlayLevel() : g_nLevel;
+    int unlocked = 0;
+    while (unlocked < itemtable::ITEM_COUNT && level >= itemtable::itemUnlockLevel(unlocked)) ++unlocked;
+    return unlocked;
+}
+
+std::string GameLayerUtil::getPropFilePath(int level) {
+    switch (level) {
+    case 8: return "newUI/daoju_yaoshui.png";
+    case 26: return "newUI/daoju_yucha.png";
+    case 38: return "newUI/daoju_yugou.png";
+    case 55: return "newUI/daoju_mofamao.png";
+    default: return "";
+    }
 }
 
 // ---- chains and swaps ----

@@ -45,6 +45,13 @@ public:
     // getComposeCount() is at least its position; any other type fails the consistency check
     // and counts as unlocked.
     static bool isPropUnlocked(const std::string& propType);
+    // Items unlocked in the bar, counted from index 0: by g_nLevel, or by the highest
+    // playable level while g_nLevel is 1 (on the world map): 1 from level 20, 2 from 32, 3
+    // from 42, 4 from 53.
+    static int getGlobalItemUnlockedCount();
+    // The picture announcing the special unlocked at the level (8, 26, 38, 55); "" for
+    // every other level.
+    static std::string getPropFilePath(int level);
 
     // ---- chains and swaps ----
     // The run of pieces of the piece's kind through it: the piece first, then its
@@ -137,13 +144,6 @@ public:
     static std::map<std::string, std::string> flurryParams(const std::string& event, const FLURRYPARAM& p);
     // Builds the event's parameters and hands them to the platform's analytics.
     static void setFlurryInfo(const std::string& event, const FLURRYPARAM& p);
-    // Items unlocked in the bar, counted from index 0: by g_nLevel, or by the highest
-    // playable level while g_nLevel is 1 (on the world map): 1 from level 20, 2 from 32, 3
-    // from 42, 4 from 53.
-    static int getGlobalItemUnlockedCount();
-    // The picture announcing the special unlocked at the level (8, 26, 38, 55); "" for
-    // every other level.
-    static std::string getPropFilePath(int level);
 
 private:
     MosaroSprite* pieceAt(int row, int column) const;

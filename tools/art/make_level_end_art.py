@@ -4,8 +4,8 @@ art is drawn, and the dialogs' bitmap font (printable ASCII). Run by hand (needs
 ImageMagick's convert):
     tools/art/make_level_end_art.py
 Writes assets/newUI/*.png (item icons, slot, lock, plus sign, highlight, count-down
-overlay, pause button, dialog panel, star, close and dialog buttons, the pictures that
-announce new specials on the world map) and assets/fonts/ui_font.{fnt,png}.
+overlay, pause button, dialog panel, star, close and dialog buttons) and
+assets/fonts/result_font.{fnt,png}.
 """
 import os
 import subprocess
@@ -30,10 +30,6 @@ PICTURES = {
     "close.png": (64, 64, "#c03030", "#ffffff", "X"),
     "button.png": (200, 72, "#30a050", "#ffffff", ""),
     "button_down.png": (200, 72, "#207038", "#ffffff", ""),
-    "daoju_yaoshui.png": (ITEM, ITEM, "#ffc070", "#ffffff", "M"),
-    "daoju_yucha.png": (ITEM, ITEM, "#fff070", "#ffffff", "|"),
-    "daoju_yugou.png": (ITEM, ITEM, "#70ff70", "#ffffff", "J"),
-    "daoju_mofamao.png": (ITEM, ITEM, "#70a0ff", "#ffffff", "H"),
 }
 
 GLYPH_W, GLYPH_H, PER_ROW = 24, 40, 16
@@ -56,11 +52,11 @@ def ui_font(folder):
     args = ["convert", "-size", "%dx%d" % (PER_ROW * GLYPH_W, rows * GLYPH_H), "xc:none", "-fill", "white",
             "-stroke", "#102040", "-strokewidth", "1", "-font", "DejaVu-Sans-Mono-Bold", "-pointsize", "34",
             "-gravity", "northwest"]
-    lines = ['info face="ui" size=34 bold=1 italic=0 charset="" unicode=1 stretchH=100 smooth=1 aa=1 '
+    lines = ['info face="result" size=34 bold=1 italic=0 charset="" unicode=1 stretchH=100 smooth=1 aa=1 '
              'padding=0,0,0,0 spacing=0,0',
              "common lineHeight=%d base=32 scaleW=%d scaleH=%d pages=1 packed=0"
              % (GLYPH_H, PER_ROW * GLYPH_W, rows * GLYPH_H),
-             'page id=0 file="ui_font.png"',
+             'page id=0 file="result_font.png"',
              "chars count=%d" % len(chars)]
     for i, ch in enumerate(chars):
         x, y = (i % PER_ROW) * GLYPH_W, (i // PER_ROW) * GLYPH_H
@@ -68,8 +64,8 @@ def ui_font(folder):
             args += ["-annotate", "+%d+%d" % (x + 1, y), ch]
         lines.append("char id=%d x=%d y=%d width=%d height=%d xoffset=0 yoffset=0 xadvance=%d page=0 chnl=15"
                      % (ord(ch), x, y, GLYPH_W, GLYPH_H, GLYPH_W - 3))
-    subprocess.run(args + ["PNG32:" + os.path.join(folder, "ui_font.png")], check=True)
-    with open(os.path.join(folder, "ui_font.fnt"), "w") as f:
+    subprocess.run(args + ["PNG32:" + os.path.join(folder, "result_font.png")], check=True)
+    with open(os.path.join(folder, "result_font.fnt"), "w") as f:
         f.write("\n".join(lines) + "\n")
 
 
