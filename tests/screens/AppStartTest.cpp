@@ -1,7 +1,7 @@
 // Start-up as the platform runs it: the application object launched on a frame size, the
 // splash scene with its loading order, the play button tapped through the touch dispatcher,
 // the back key through the keypad dispatcher, background and foreground.
-#include "ScreensTestSupport.h"
+#include "MapFlowTestSupport.h"
 
 #include "AppDelegate.h"
 #include "scene/ExitWP8PopWindow.h"
@@ -16,9 +16,9 @@
 
 namespace {
 
-using screentest::ScreenTest;
+using mapflow::MapFlowTest;
 
-class AppStartTest : public ScreenTest {
+class AppStartTest : public MapFlowTest {
 protected:
     // Launches the application on a frame of that size.
     void launch(float width = 640, float height = 960) {
@@ -167,7 +167,7 @@ TEST_F(AppStartTest, TheTwoSoundSettingsGiveTheVolumes) {
 }
 
 TEST_F(AppStartTest, AMissingPathFileFailsItsCheckAndTheOtherStepsStillRun) {
-    const std::string empty = screentest::makeTempDir("empty");
+    const std::string empty = mapflow::makeTempDir("empty");
     eng::FileUtils::getInstance().setSearchPaths({empty});
     launch();
     EXPECT_TRUE(m_log.contains("Assert failed: CGameLevelPathObj--init error!"));

@@ -1,7 +1,7 @@
 // The scroll view driven the way the game drives it: fingers injected through the engine's
 // touch dispatcher, the director's clock stepped frame by frame, the touch clock stepped by
 // hand. A probe handler after the scroll view stands for the taps inside the container.
-#include "ScreensTestSupport.h"
+#include "MapFlowTestSupport.h"
 
 #include "input/Touch.h"
 #include "render/HeadlessRenderer.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-using screentest::ScreenTest;
+using mapflow::MapFlowTest;
 
 // A handler that claims every touch without swallowing it and remembers what it got.
 class Probe : public eng::TouchDelegate {
@@ -27,10 +27,10 @@ public:
     int began = 0, moved = 0, ended = 0, cancelled = 0;
 };
 
-class ScrollViewTest : public ScreenTest {
+class ScrollViewTest : public MapFlowTest {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
+        MapFlowTest::SetUp();
         eng::Scene* scene = eng::Scene::create();
         eng::Layer* content = eng::Layer::create();
         content->setContentSize(eng::Size(640, 1920));
@@ -43,7 +43,7 @@ protected:
     void TearDown() override {
         eng::TouchDispatcher::getInstance()->removeDelegate(&m_probe);
         m_view = nullptr;
-        ScreenTest::TearDown();
+        MapFlowTest::TearDown();
     }
     eng::Vec2 offset() const { return m_view->getContentOffset(); }
 

@@ -1,4 +1,4 @@
-// Shared set-up of the screen tests: the bundled assets, a fresh writable folder (player
+// Shared set-up of the start-up, scroll view and world map tests: the bundled assets, a fresh writable folder (player
 // database and settings), the silent audio backend, a local social network nobody is logged
 // in to, a score server address where nothing answers, a stepped touch clock, a 640 × 960
 // design area and the start-up data (level path file, parameter table, player database,
@@ -41,7 +41,7 @@
 #include <string>
 #include <vector>
 
-namespace screentest {
+namespace mapflow {
 
 inline std::string makeTempDir(const char* tag) {
     std::string pattern =
@@ -52,7 +52,7 @@ inline std::string makeTempDir(const char* tag) {
 
 inline std::string bundledAssets() { return std::string(ZELVO_TEST_BINARY_DIR) + "/assets"; }
 
-class ScreenTest : public ::testing::Test {
+class MapFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         eng::Director* director = eng::Director::getInstance();
@@ -154,4 +154,4 @@ private:
     std::string m_writablePrevious;
 };
 
-} // namespace screentest
+} // namespace mapflow
