@@ -508,7 +508,9 @@ bool GameLayer::useArmedItem() {
 }
 
 void GameLayer::fireTappedSpecial() {
-    if (!touchActive || !selected || !selected->isPropType() || (selected->getAttributes() & FLAG_BUBBLE)) return;
+    // "universal" carries no bits, yet it is the sixth special and reacts to a tap.
+    const bool special = selected && (selected->isPropType() || selected->getType() == TYPE_UNIVERSAL);
+    if (!touchActive || !special || (selected->getAttributes() & FLAG_BUBBLE)) return;
     PieceRef piece = selected;
     piece->setIsNeedRemove(true);
     piece->setUnStableFlag(true);

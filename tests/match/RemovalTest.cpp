@@ -185,3 +185,39 @@ TEST_F(RemovalTest, ZeroedBombUnderABubbleLosesTheBubbleFirst) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RemovalTest, FishCarriedAwayByAPropCountTwice) {
+    ASSERT_TRUE(start(66));  // "element1" is the target
+    eng::RefPtr<MosaroSprite> fish = at(3, 0);
+    fish->setValue(2);
+    fish->setIsNeedRemove(true);
+    step(2);
+    ASSERT_EQ(m_layer->pendingCollect["element1"].size(), 2u);
+    EXPECT_EQ(m_layer->pendingCollect["element1"][0].get(), fish.get());
+    MosaroSprite* twin = m_layer->pendingCollect["element1"][1].get();
+    EXPECT_EQ(twin->getParent(), m_layer->effectNode.get());
+    EXPECT_FALSE(twin->isVisible());
+    EXPECT_EQ(fish->getValue(), 1);
+    EXPECT_TRUE(m_layer->busy);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(m_layer->collected["element1"], 2);
+    EXPECT_EQ(m_layer->score, 2 * 30);
+    EXPECT_TRUE(m_layer->pendingCollect.empty());
+    EXPECT_EQ(fish->getParent(), nullptr);
+}
+
+TEST_F(RemovalTest, SpecialInsideABubbleDoesNotFire) {
+    ASSERT_TRUE(start(67));
+    MosaroSprite* special = place(0, 0, "compose2", FLAG_BUBBLE);
+    tap(0, 0);
+    EXPECT_FALSE(special->getIsNeedRemove());
+    EXPECT_EQ(played("sound/item_class.mp3"), 0);
+    MosaroSprite* open = place(0, 1, "compose2");
+    tap(0, 1);
+    EXPECT_TRUE(open->getIsNeedRemove());
+    EXPECT_EQ(played("sound/item_class.mp3"), 1);
+}
+
+} // namespace
