@@ -496,10 +496,13 @@ bool GameLayer::useArmedItem() {
     static const char* const ITEM_KEYS[4] = {"item1", "item2", "item3", "item4"};
     const int index = armedItemIndex();
     if (index < 0 || index > 3) return false;
-    if (!selected) return false;
     // The magic stick takes plain fish only; the other items whatever accepts an item.
-    const bool accepts = index == 3 ? selected->getAttributes() == FLAG_BASIC : selected->isPropRemoveEnable();
-    if (!accepts) return false;
+    const bool accepts = selected && (index == 3 ? selected->getAttributes() == FLAG_BASIC : selected->isPropRemoveEnable());
+    if (!accepts) {
+        // Refused: without an item being chosen in the bar right now, the bar lets go of it.
+        if (itemLayer && itemLayer->getCurSelItemIndex() == -1) cancelItemHighlights();
+        return false;
+    }
     cancelItemHighlights();
     DBHandler::m_instance.useItem(index);
     m_useProp->useGlobalItem(ITEM_KEYS[index], selected->getRow(), selected->getColumn());
