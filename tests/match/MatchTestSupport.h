@@ -5,6 +5,7 @@
 #pragma once
 
 #include "BoardNode.h"
+#include "JellySprite.h"
 #include "MosaroMap.h"
 #include "MosaroSprite.h"
 #include "data/ParamInfoLoader.h"

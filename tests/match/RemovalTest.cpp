@@ -221,3 +221,34 @@ TEST_F(RemovalTest, SpecialInsideABubbleDoesNotFire) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RemovalTest, JellyUnderARemovedFishBreaksAndCounts) {
+    // Level 79 is level 67 with jelly under (3,0), the first fish of the line.
+    ASSERT_TRUE(start(79));
+    eng::RefPtr<JellySprite> jelly = m_layer->jellies[m_layer->cellIndex(3, 0)];
+    ASSERT_TRUE(jelly);
+    drag(4, 2, 0, 40);
+    step(12);
+    EXPECT_EQ(m_layer->jellies[m_layer->cellIndex(3, 0)], nullptr);
+    EXPECT_EQ(jelly->getParent(), nullptr);
+    EXPECT_EQ(m_layer->collected["jelly"], 1);
+    EXPECT_EQ(m_layer->score, 10);  // the fish still leaving
+}
+
+TEST_F(RemovalTest, DeletedPiecesLeaveEveryListUncounted) {
+    ASSERT_TRUE(start(67));
+    eng::RefPtr<MosaroSprite> bomb = place(0, 0, "bombelement2", 0, 0);
+    m_layer->bombs.push_back(bomb);
+    m_layer->explodedBombs.push_back(bomb);
+    m_layer->delMosaroSprite(bomb.get());
+    EXPECT_EQ(at(0, 0), nullptr);
+    EXPECT_TRUE(m_layer->bombs.empty());
+    EXPECT_TRUE(m_layer->explodedBombs.empty());
+    EXPECT_EQ(bomb->getParent(), nullptr);
+    EXPECT_EQ(m_layer->score, 0);
+    EXPECT_TRUE(m_layer->collected.empty());
+}
+
+} // namespace
