@@ -214,7 +214,7 @@ void GameLayer::resetGameLayerInfo() {
     resetTargetLayer();
 }
 
-bool GameLayer::isBossLevel() const { return levelId == 30 || levelId == 50 || levelId == 70 || levelId == 90; }
+bool GameLayer::isBossLevel() const { return GameLayerUtil::isBossLevel(levelId); }
 
 eng::Vec2 GameLayer::cellPosition(int row, int column) const {
     return eng::Vec2(CELL_SIZE * column + 64, CELL_SIZE * (rows - row) - 64);
@@ -994,11 +994,12 @@ void GameLayer::drop(MosaroSprite* piece) {
 }
 
 void GameLayer::dropNewElement() {
-    const float bombChance = ParamInfoLoader::getInstance().getParamInfoConfig(levelId).bombChance;
+    float bombChance = -1;  // looked up once a piece is needed (most still frames need none)
     for (int k = 1;; ++k) {
         bool made = false;
         for (int column = 0; column < columns; ++column) {
             if (pieces[cellIndex(0, column)] || m_util->isDynamicBlankGrid(0, column)) continue;
+            if (bombChance < 0) bombChance = ParamInfoLoader::getInstance().getParamInfoConfig(levelId).bombChance;
             std::string type = mosaroMap->getRandomType(false);
             if (bombChance > 0.001f && GameUtil::randomNumber(0.0f, 1.0f) < bombChance)
                 type = mosaroMap->getRandomType(true);
