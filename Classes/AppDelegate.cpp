@@ -18,10 +18,14 @@ std::unique_ptr<AppDelegate> s_application;
 }
 
 eng::Size AppDelegate::designSizeForFrame(const eng::Size& frame) {
-    if (frame.width == 640.0f && frame.height == 1136.0f) return eng::Size(640, 1136);
-    if (frame.width == 768.0f && frame.height == 1024.0f) return eng::Size(768, 1024);
-    if (frame.width == 1536.0f && frame.height == 2048.0f) return eng::Size(768, 1024);
-    if (!(frame.width > 0) || !(frame.height > 0)) return eng::Size(640, 1136);
+    if (frame.width == 640.0f && frame.height == 1136.0f)
+        return eng::Size(640, 1136);
+    if (frame.width == 768.0f && frame.height == 1024.0f)
+        return eng::Size(768, 1024);
+    if (frame.width == 1536.0f && frame.height == 2048.0f)
+        return eng::Size(768, 1024);
+    if (!(frame.width > 0) || !(frame.height > 0))
+        return eng::Size(640, 1136);
     const float ratio = frame.height / frame.width;
     const float scaled = ratio * 640.0f;
     const int height = std::min(1136, static_cast<int>(std::min(scaled, 1136.0f)));
@@ -36,7 +40,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0 / 60);
     BackButtonHandler::m_instance.connectToKeypad();
     eng::Scene* splash = SplashLayer::scene();
-    if (!splash) return false;
+    if (!splash)
+        return false;
     director->runWithScene(splash);
     return true;
 }
@@ -55,7 +60,8 @@ void AppDelegate::applicationWillEnterForeground() {
 
 void AppDelegate::surfaceReady(int width, int height) {
     if (!s_application) {
-        eng::Director::getInstance()->setFrameSize(eng::Size(static_cast<float>(width), static_cast<float>(height)));
+        eng::Director::getInstance()->setFrameSize(
+            eng::Size(static_cast<float>(width), static_cast<float>(height)));
         s_application = std::make_unique<AppDelegate>();
         s_application->applicationDidFinishLaunching();
         return;
@@ -66,4 +72,6 @@ void AppDelegate::surfaceReady(int width, int height) {
     eng::NotificationCenter::getInstance()->postNotification(EVENT_COME_TO_FOREGROUND);
 }
 
-AppDelegate* AppDelegate::getRunningApplication() { return s_application.get(); }
+AppDelegate* AppDelegate::getRunningApplication() {
+    return s_application.get();
+}

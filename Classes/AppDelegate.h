@@ -18,7 +18,7 @@
 #include "base/Types.h"
 
 class AppDelegate {
-public:
+  public:
     // Chooses the design size for the director's frame size, sets it (showing all of the
     // design area), switches the statistics off, sets 1/60 s frames and runs the splash
     // scene. True when the splash scene runs.

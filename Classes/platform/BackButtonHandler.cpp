@@ -8,7 +8,9 @@
 
 BackButtonHandler BackButtonHandler::m_instance;
 
-BackButtonListener::~BackButtonListener() { BackButtonHandler::m_instance.removeListener(this); }
+BackButtonListener::~BackButtonListener() {
+    BackButtonHandler::m_instance.removeListener(this);
+}
 
 void BackButtonHandler::init() {
     m_current = nullptr;
@@ -16,16 +18,20 @@ void BackButtonHandler::init() {
 }
 
 void BackButtonHandler::setCurrentListener(BackButtonListener* listener) {
-    if (listener == m_current) return;
+    if (listener == m_current)
+        return;
     m_earlier.erase(std::remove(m_earlier.begin(), m_earlier.end(), listener), m_earlier.end());
-    if (m_current) m_earlier.push_back(m_current);
+    if (m_current)
+        m_earlier.push_back(m_current);
     m_current = listener;
 }
 
 void BackButtonHandler::removeListener(BackButtonListener* listener) {
-    if (!listener) return;
+    if (!listener)
+        return;
     m_earlier.erase(std::remove(m_earlier.begin(), m_earlier.end(), listener), m_earlier.end());
-    if (m_current != listener) return;
+    if (m_current != listener)
+        return;
     m_current = nullptr;
     if (!m_earlier.empty()) {
         m_current = m_earlier.back();
@@ -34,10 +40,12 @@ void BackButtonHandler::removeListener(BackButtonListener* listener) {
 }
 
 void BackButtonHandler::BackButtonPressed() {
-    if (m_current) m_current->onBackButtonPressedCallback();
+    if (m_current)
+        m_current->onBackButtonPressedCallback();
 }
 
 void BackButtonHandler::connectToKeypad() {
     eng::KeypadDispatcher* keypad = eng::KeypadDispatcher::getInstance();
-    if (!keypad->isRegistered(this)) keypad->addDelegate(this);
+    if (!keypad->isRegistered(this))
+        keypad->addDelegate(this);
 }

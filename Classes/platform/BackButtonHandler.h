@@ -17,7 +17,7 @@
 class BackButtonListener;
 
 class BackButtonHandler : public eng::KeypadDelegate {
-public:
+  public:
     static BackButtonHandler m_instance;
     static BackButtonHandler& getInstance() { return m_instance; }
 
@@ -37,7 +37,7 @@ public:
     // Registers with the engine's keypad dispatcher (once; again after a dispatcher reset).
     void connectToKeypad();
 
-private:
+  private:
     BackButtonListener* m_current = nullptr;
     std::vector<BackButtonListener*> m_earlier; // put aside, oldest first
 };

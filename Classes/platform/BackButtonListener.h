@@ -4,7 +4,7 @@
 #pragma once
 
 class BackButtonListener {
-public:
+  public:
     virtual ~BackButtonListener();
     virtual void onBackButtonPressedCallback() {}
 };

@@ -2,7 +2,9 @@
 
 #include "scene/Sprite.h"
 
-AvatarNode* AvatarNode::create() { return initAndAutorelease(new AvatarNode()); }
+AvatarNode* AvatarNode::create() {
+    return initAndAutorelease(new AvatarNode());
+}
 
 bool AvatarNode::init() {
     if (eng::Sprite* frame = eng::Sprite::create(FRAME_IMAGE)) {
@@ -13,7 +15,8 @@ bool AvatarNode::init() {
 }
 
 void AvatarNode::showPhoto(const std::string& path) {
-    if (path.empty()) return;
+    if (path.empty())
+        return;
     if (eng::Sprite* photo = eng::Sprite::create(path)) {
         photo->setScale(0.6f);
         addChild(photo, 0);

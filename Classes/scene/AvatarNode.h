@@ -7,7 +7,7 @@
 #include <string>
 
 class AvatarNode : public eng::Node {
-public:
+  public:
     static AvatarNode* create();
     // Adds a sprite of the picture at that path, scaled to 0.6, under the frame; an empty
     // path does nothing. Each call adds one more sprite.
@@ -15,7 +15,7 @@ public:
 
     static constexpr const char* FRAME_IMAGE = "newUI/xuanguan_03.png";
 
-protected:
+  protected:
     AvatarNode() = default;
     bool init() override;
 };

@@ -58,16 +58,25 @@ void main() {
 
 } // namespace
 
-const char* CustomerShaders::vertexSource() { return kVertex; }
-const char* CustomerShaders::highlightFragmentSource() { return kHighlight; }
-const char* CustomerShaders::greyFragmentSource() { return kGrey; }
+const char* CustomerShaders::vertexSource() {
+    return kVertex;
+}
+const char* CustomerShaders::highlightFragmentSource() {
+    return kHighlight;
+}
+const char* CustomerShaders::greyFragmentSource() {
+    return kGrey;
+}
 
 eng::RefPtr<eng::GLProgram> CustomerShaders::build(const char* fragment, const char* key) {
     eng::GLProgram* fresh = eng::GLProgram::create(kVertex, fragment);
-    if (!fresh) return nullptr;
+    if (!fresh)
+        return nullptr;
     eng::RefPtr<eng::GLProgram> program(fresh);
-    program->bindAttribLocation(eng::GLProgram::ATTRIBUTE_NAME_POSITION, eng::GLProgram::VERTEX_ATTRIB_POSITION);
-    program->bindAttribLocation(eng::GLProgram::ATTRIBUTE_NAME_TEX_COORD, eng::GLProgram::VERTEX_ATTRIB_TEX_COORD);
+    program->bindAttribLocation(eng::GLProgram::ATTRIBUTE_NAME_POSITION,
+                                eng::GLProgram::VERTEX_ATTRIB_POSITION);
+    program->bindAttribLocation(eng::GLProgram::ATTRIBUTE_NAME_TEX_COORD,
+                                eng::GLProgram::VERTEX_ATTRIB_TEX_COORD);
     if (!program->link()) {
         eng::log("SHADERS: the program \"%s\" does not link", key);
         return nullptr;

@@ -9,7 +9,7 @@
 #include "platform/GLProgram.h"
 
 class CustomerShaders {
-public:
+  public:
     static CustomerShaders m_instance;
     static CustomerShaders& getInstance() { return m_instance; }
 
@@ -27,7 +27,7 @@ public:
     static const char* highlightFragmentSource();
     static const char* greyFragmentSource();
 
-private:
+  private:
     static eng::RefPtr<eng::GLProgram> build(const char* fragment, const char* key);
 
     eng::RefPtr<eng::GLProgram> m_highlight;

@@ -13,7 +13,9 @@
 
 #include <cstring>
 
-ExitWP8PopWindow* ExitWP8PopWindow::create() { return initAndAutorelease(new ExitWP8PopWindow()); }
+ExitWP8PopWindow* ExitWP8PopWindow::create() {
+    return initAndAutorelease(new ExitWP8PopWindow());
+}
 
 ExitWP8PopWindow* ExitWP8PopWindow::node() {
     eng::NodeLoaderLibrary* library = eng::NodeLoaderLibrary::create();
@@ -40,9 +42,13 @@ void ExitWP8PopWindow::onExit() {
     eng::Layer::onExit();
 }
 
-bool ExitWP8PopWindow::onTouchBegan(eng::Touch* /*touch*/) { return true; }
+bool ExitWP8PopWindow::onTouchBegan(eng::Touch* /*touch*/) {
+    return true;
+}
 
-void ExitWP8PopWindow::onExitBtnClicked(eng::Ref* /*sender*/) { eng::Director::getInstance()->end(); }
+void ExitWP8PopWindow::onExitBtnClicked(eng::Ref* /*sender*/) {
+    eng::Director::getInstance()->end();
+}
 
 void ExitWP8PopWindow::onCancelBtnClicked(eng::Ref* /*sender*/) {
     eng::RefPtr<ExitWP8PopWindow> keep(this); // alive to the end of this call
@@ -50,14 +56,18 @@ void ExitWP8PopWindow::onCancelBtnClicked(eng::Ref* /*sender*/) {
     removeFromParent();
 }
 
-void ExitWP8PopWindow::onBackButtonPressedCallback() { onCancelBtnClicked(this); }
+void ExitWP8PopWindow::onBackButtonPressedCallback() {
+    onCancelBtnClicked(this);
+}
 
 bool ExitWP8PopWindow::onAssignMember(eng::Ref* /*target*/, const char* /*memberName*/, eng::Node* /*node*/) {
     return false;
 }
 
 eng::MenuCallback ExitWP8PopWindow::onResolveMenuSelector(eng::Ref* /*target*/, const char* name) {
-    if (std::strcmp(name, "onExitBtnClicked") == 0) return [this](eng::Ref* sender) { onExitBtnClicked(sender); };
-    if (std::strcmp(name, "onCancelBtnClicked") == 0) return [this](eng::Ref* sender) { onCancelBtnClicked(sender); };
+    if (std::strcmp(name, "onExitBtnClicked") == 0)
+        return [this](eng::Ref* sender) { onExitBtnClicked(sender); };
+    if (std::strcmp(name, "onCancelBtnClicked") == 0)
+        return [this](eng::Ref* sender) { onCancelBtnClicked(sender); };
     return nullptr;
 }

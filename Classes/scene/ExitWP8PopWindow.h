@@ -14,7 +14,7 @@ class ExitWP8PopWindow : public eng::Layer,
                          public eng::MemberVariableAssigner,
                          public eng::SelectorResolver,
                          public BackButtonListener {
-public:
+  public:
     static ExitWP8PopWindow* create();
     // Reads the layout file, makes the window the current back-button listener and returns
     // it (autoreleased); nullptr when the file cannot be read.
@@ -35,6 +35,6 @@ public:
     static constexpr const char* CLASS_NAME = "ExitPopWindow";
     static constexpr int TOUCH_PRIORITY = -128;
 
-protected:
+  protected:
     ExitWP8PopWindow() = default;
 };

@@ -6,7 +6,7 @@
 #include "layout/LayerLoader.h"
 
 class ExitWP8PopWindowLoader : public eng::LayerLoader {
-public:
+  public:
     static ExitWP8PopWindowLoader* create() {
         ExitWP8PopWindowLoader* loader = new ExitWP8PopWindowLoader();
         loader->autorelease();

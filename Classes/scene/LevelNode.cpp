@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstring>
 
-LevelNode* LevelNode::create() { return initAndAutorelease(new LevelNode()); }
+LevelNode* LevelNode::create() {
+    return initAndAutorelease(new LevelNode());
+}
 
 LevelNode* LevelNode::node(int level) {
     eng::NodeLoaderLibrary* library = eng::NodeLoaderLibrary::create();
@@ -36,15 +38,22 @@ LevelNode* LevelNode::node(int level) {
     return node;
 }
 
-bool LevelNode::isBossLevel(int level) { return level == 30 || level == 50 || level == 70 || level == 90; }
+bool LevelNode::isBossLevel(int level) {
+    return level == 30 || level == 50 || level == 70 || level == 90;
+}
 
 std::string LevelNode::propFilePath(int level) {
     switch (level) {
-    case 8: return "newUI/daoju_yaoshui.png";
-    case 26: return "newUI/daoju_yucha.png";
-    case 38: return "newUI/daoju_yugou.png";
-    case 55: return "newUI/daoju_mofamao.png";
-    default: return "";
+    case 8:
+        return "newUI/daoju_yaoshui.png";
+    case 26:
+        return "newUI/daoju_yucha.png";
+    case 38:
+        return "newUI/daoju_yugou.png";
+    case 55:
+        return "newUI/daoju_mofamao.png";
+    default:
+        return "";
     }
 }
 
@@ -56,7 +65,8 @@ void LevelNode::setLevel(int level) {
 
     const bool boss = isBossLevel(level);
     if (boss) {
-        if (m_levelLabel) m_levelLabel->setVisible(false);
+        if (m_levelLabel)
+            m_levelLabel->setVisible(false);
         if (!m_bossLogo) {
             m_bossLogo = eng::Sprite::create(BOSS_LOGO);
             if (m_bossLogo) {
@@ -81,31 +91,38 @@ void LevelNode::setLevel(int level) {
     if (level < maxLevel) {
         m_stateName = "passedLevel";
         m_locked = false;
-        if (m_levelLabel) m_levelLabel->setVisible(true);
+        if (m_levelLabel)
+            m_levelLabel->setVisible(true);
     } else if (level == maxLevel) {
         m_stateName = "currentLevel";
         m_locked = false;
-        if (m_levelLabel) m_levelLabel->setVisible(true);
+        if (m_levelLabel)
+            m_levelLabel->setVisible(true);
     } else {
         m_stateName = "lockedLevel";
         m_locked = true;
-        if (m_levelLabel) m_levelLabel->setVisible(false);
+        if (m_levelLabel)
+            m_levelLabel->setVisible(false);
     }
-    if (manager) manager->runAnimationsForSequenceNamed(m_stateName);
+    if (manager)
+        manager->runAnimationsForSequenceNamed(m_stateName);
     if (prop && level >= maxLevel && !m_propSprite) {
         m_propSprite = prop;
         addChild(prop.get());
     }
 
-    const int stars = ParamInfoLoader::getInstance().getStarsByLevelScore(level, DBHandler::m_instance.getLevelScore(level));
+    const int stars = ParamInfoLoader::getInstance().getStarsByLevelScore(
+        level, DBHandler::m_instance.getLevelScore(level));
     if (m_starsContainer) {
         const auto& children = m_starsContainer->getChildren();
-        for (int i = 0; i < stars && i < static_cast<int>(children.size()); ++i) children[i]->setVisible(true);
+        for (int i = 0; i < stars && i < static_cast<int>(children.size()); ++i)
+            children[i]->setVisible(true);
     }
 }
 
 bool LevelNode::onAssignMember(eng::Ref* target, const char* memberName, eng::Node* node) {
-    if (target != this) return false;
+    if (target != this)
+        return false;
     if (std::strcmp(memberName, "m_pLevelLabel") == 0) {
         m_levelLabel = dynamic_cast<eng::LabelBMFont*>(node);
         ENG_ASSERT(m_levelLabel, "m_pLevelLabel");

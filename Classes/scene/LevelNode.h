@@ -16,7 +16,7 @@ class Sprite;
 } // namespace eng
 
 class LevelNode : public eng::Node, public eng::MemberVariableAssigner {
-public:
+  public:
     static LevelNode* create();
     // Reads the layout file, writes the level number into the label, hides the label and
     // sets the level; nullptr when the file cannot be read.
@@ -46,10 +46,10 @@ public:
     static constexpr const char* LAYOUT_FILE = "newccb/ui/LevelNode.ccbi";
     static constexpr const char* BOSS_LOGO = "newUI/boss_logo.png";
 
-protected:
+  protected:
     LevelNode() = default;
 
-private:
+  private:
     int m_level = 0;
     bool m_locked = false;
     std::string m_stateName;

@@ -6,7 +6,7 @@
 #include "layout/NodeLoader.h"
 
 class LevelNodeLoader : public eng::NodeLoader {
-public:
+  public:
     static LevelNodeLoader* create() {
         LevelNodeLoader* loader = new LevelNodeLoader();
         loader->autorelease();

@@ -40,9 +40,13 @@ float nextVelocity(float velocity, float position, float minimum, float maximum)
 }
 } // namespace
 
-void ScrollView::setClock(std::function<double()> clock) { s_clock = std::move(clock); }
+void ScrollView::setClock(std::function<double()> clock) {
+    s_clock = std::move(clock);
+}
 
-double ScrollView::now() { return s_clock ? s_clock() : timeOfDay(); }
+double ScrollView::now() {
+    return s_clock ? s_clock() : timeOfDay();
+}
 
 ScrollView* ScrollView::create(const eng::Size& viewSize, eng::Node* container) {
     ScrollView* view = new ScrollView();
@@ -55,7 +59,8 @@ ScrollView* ScrollView::create(const eng::Size& viewSize, eng::Node* container) 
 }
 
 bool ScrollView::initWithViewSize(const eng::Size& viewSize, eng::Node* container) {
-    if (!eng::Layer::init()) return false;
+    if (!eng::Layer::init())
+        return false;
     m_container = container ? container : static_cast<eng::Node*>(eng::Layer::create());
     setViewSize(viewSize);
     setTouchEnabled(true);
@@ -66,8 +71,10 @@ bool ScrollView::initWithViewSize(const eng::Size& viewSize, eng::Node* containe
     m_container->setPosition(eng::Vec2(0, 0));
     m_touchLength = 0;
     eng::Size size = m_container->getContentSize();
-    if (size.width < m_viewSize.width) size.width = m_viewSize.width;
-    if (size.height < m_viewSize.height) size.height = m_viewSize.height;
+    if (size.width < m_viewSize.width)
+        size.width = m_viewSize.width;
+    if (size.height < m_viewSize.height)
+        size.height = m_viewSize.height;
     m_container->setContentSize(size);
     addChild(m_container.get(), m_container->getZOrder(), m_container->getTag());
     m_minScale = m_maxScale = 1.0f;
@@ -90,7 +97,9 @@ void ScrollView::setContentOffset(const eng::Vec2& offset, bool /*animated*/) {
     m_container->setPosition(p);
 }
 
-eng::Vec2 ScrollView::getContentOffset() const { return m_container->getPosition(); }
+eng::Vec2 ScrollView::getContentOffset() const {
+    return m_container->getPosition();
+}
 
 void ScrollView::setViewSize(const eng::Size& size) {
     m_viewSize = size;
@@ -108,13 +117,16 @@ eng::Rect ScrollView::getViewRect() const {
     return eng::Rect(origin, eng::Size(m_viewSize.width * scaleX, m_viewSize.height * scaleY));
 }
 
-float ScrollView::getZoomScale() const { return m_container->getScale(); }
+float ScrollView::getZoomScale() const {
+    return m_container->getScale();
+}
 
 void ScrollView::setZoomScale(float scale) {
-    if (m_container->getScale() == scale) return;
-    const eng::Vec2 centre = m_touchLength != 0
-                                 ? convertToWorldSpace(m_lastPoint)
-                                 : convertToWorldSpace(eng::Vec2(m_viewSize.width / 2, m_viewSize.height / 2));
+    if (m_container->getScale() == scale)
+        return;
+    const eng::Vec2 centre =
+        m_touchLength != 0 ? convertToWorldSpace(m_lastPoint)
+                           : convertToWorldSpace(eng::Vec2(m_viewSize.width / 2, m_viewSize.height / 2));
     const eng::Vec2 inContainer = m_container->convertToNodeSpace(centre);
     m_container->setScale(std::max(m_minScale, std::min(m_maxScale, scale)));
     const eng::Vec2 moved = m_container->convertToWorldSpace(inContainer);
@@ -131,7 +143,8 @@ void ScrollView::setTouchEnabled(bool enabled) {
 }
 
 void ScrollView::addChild(eng::Node* child, int zOrder, int tag) {
-    if (!child) return;
+    if (!child)
+        return;
     child->setAnchorPoint(eng::Vec2(0, 0));
     if (child == m_container.get())
         eng::Layer::addChild(child, zOrder, tag);
@@ -140,7 +153,8 @@ void ScrollView::addChild(eng::Node* child, int zOrder, int tag) {
 }
 
 void ScrollView::addChild(eng::Node* child) {
-    if (child) addChild(child, child->getZOrder(), child->getTag());
+    if (child)
+        addChild(child, child->getZOrder(), child->getTag());
 }
 
 void ScrollView::registerWithTouchDispatcher() {
@@ -159,12 +173,16 @@ void ScrollView::untrack(const eng::Touch* touch) {
 }
 
 bool ScrollView::onTouchBegan(eng::Touch* touch) {
-    if (!isVisible()) return false;
+    if (!isVisible())
+        return false;
     const eng::Vec2 origin = getParent() ? getParent()->convertToWorldSpace(getPosition()) : getPosition();
     const eng::Rect frame(origin, m_viewSize);
-    if (m_touches.size() > 2 || m_moved) return false;
-    if (!frame.containsPoint(touch->getLocation())) return false;
-    if (!isTracked(touch)) m_touches.emplace_back(touch);
+    if (m_touches.size() > 2 || m_moved)
+        return false;
+    if (!frame.containsPoint(touch->getLocation()))
+        return false;
+    if (!isTracked(touch))
+        m_touches.emplace_back(touch);
 
     if (m_touches.size() == 1) {
         m_lastPoint = m_startPoint = convertToNodeSpace(touch->getLocation());
@@ -183,22 +201,28 @@ bool ScrollView::onTouchBegan(eng::Touch* touch) {
 }
 
 void ScrollView::onTouchMoved(eng::Touch* touch) {
-    if (!isVisible() || !isTracked(touch)) return;
+    if (!isVisible() || !isTracked(touch))
+        return;
     if (m_touches.size() == 1 && m_touching) {
         const double time = now();
         double dt = time - m_lastTime;
-        if (dt < 1.0 / 60) dt = 1.0 / 60;
+        if (dt < 1.0 / 60)
+            dt = 1.0 / 60;
         m_lastTime = time;
         m_moved = true;
 
         const eng::Vec2 point = convertToNodeSpace(touch->getLocation());
-        if (m_startPoint.distance(point) > STEAL_DISTANCE) cancelAndStoleTouch(touch);
+        if (m_startPoint.distance(point) > STEAL_DISTANCE)
+            cancelAndStoleTouch(touch);
         eng::Vec2 delta = point - m_lastPoint;
         m_lastPoint = point;
-        if (!getViewRect().containsPoint(touch->getLocation())) return;
+        if (!getViewRect().containsPoint(touch->getLocation()))
+            return;
 
-        if (m_direction == DIRECTION_HORIZONTAL) delta.y = 0;
-        if (m_direction == DIRECTION_VERTICAL) delta.x = 0;
+        if (m_direction == DIRECTION_HORIZONTAL)
+            delta.y = 0;
+        if (m_direction == DIRECTION_VERTICAL)
+            delta.x = 0;
         m_velocity = eng::Vec2(static_cast<float>(delta.x / dt), static_cast<float>(delta.y / dt));
 
         const eng::Vec2 p = m_container->getPosition();
@@ -217,21 +241,27 @@ void ScrollView::onTouchMoved(eng::Touch* touch) {
         const float distance = m_container->convertToNodeSpace(m_touches[0]->getLocation())
                                    .distance(m_container->convertToNodeSpace(m_touches[1]->getLocation()));
         // Two fingers that came down on one point give no pinch to scale by.
-        if (m_touchLength > 0) setZoomScale(getZoomScale() * distance / m_touchLength);
+        if (m_touchLength > 0)
+            setZoomScale(getZoomScale() * distance / m_touchLength);
     }
 }
 
 void ScrollView::onTouchEnded(eng::Touch* touch) {
-    if (!isTracked(touch)) return;
-    if (m_touches.size() == 1 && m_moved) m_relocateSpeedX = m_relocateSpeedY = 0;
+    if (!isTracked(touch))
+        return;
+    if (m_touches.size() == 1 && m_moved)
+        m_relocateSpeedX = m_relocateSpeedY = 0;
     untrack(touch);
-    if (m_touches.empty()) m_touching = m_moved = false;
+    if (m_touches.empty())
+        m_touching = m_moved = false;
 }
 
 void ScrollView::onTouchCancelled(eng::Touch* touch) {
-    if (m_stealing || !isTracked(touch)) return;
+    if (m_stealing || !isTracked(touch))
+        return;
     untrack(touch);
-    if (m_touches.empty()) m_touching = m_moved = false;
+    if (m_touches.empty())
+        m_touching = m_moved = false;
 }
 
 void ScrollView::cancelAndStoleTouch(eng::Touch* touch) {
@@ -245,7 +275,8 @@ void ScrollView::cancelAndStoleTouch(eng::Touch* touch) {
 
 void ScrollView::claimTouch(eng::Touch* touch) {
     eng::TargetedTouchHandler* handler = eng::TouchDispatcher::getInstance()->findHandler(this);
-    if (!handler) return;
+    if (!handler)
+        return;
     if (handler->holdsTouch(touch))
         eng::log("ScrollView: touch %d is already claimed", touch->getID());
     else
@@ -254,14 +285,16 @@ void ScrollView::claimTouch(eng::Touch* touch) {
 
 void ScrollView::relocate(float& position, float& speed, float minimum, float maximum, float dt) const {
     if (position > maximum) {
-        if (speed == 0) speed = (maximum - position) / RELOCATE_SECONDS;
+        if (speed == 0)
+            speed = (maximum - position) / RELOCATE_SECONDS;
         position += dt * speed;
         if (position < maximum) {
             position = maximum;
             speed = 0;
         }
     } else if (position < minimum) {
-        if (speed == 0) speed = (minimum - position) / RELOCATE_SECONDS;
+        if (speed == 0)
+            speed = (minimum - position) / RELOCATE_SECONDS;
         position += dt * speed;
         if (position > minimum) {
             position = minimum;
@@ -271,18 +304,23 @@ void ScrollView::relocate(float& position, float& speed, float minimum, float ma
 }
 
 void ScrollView::update(float dt) {
-    if (m_touching) return;
+    if (m_touching)
+        return;
     eng::Vec2 p = m_container->getPosition();
     const eng::Vec2 lo = minContainerOffset(), hi = maxContainerOffset();
-    m_velocity = eng::Vec2(nextVelocity(m_velocity.x, p.x, lo.x, hi.x), nextVelocity(m_velocity.y, p.y, lo.y, hi.y));
+    m_velocity =
+        eng::Vec2(nextVelocity(m_velocity.x, p.x, lo.x, hi.x), nextVelocity(m_velocity.y, p.y, lo.y, hi.y));
     p += m_velocity * dt;
-    if (m_velocity.x == 0) relocate(p.x, m_relocateSpeedX, lo.x, hi.x, dt);
-    if (m_velocity.y == 0) relocate(p.y, m_relocateSpeedY, lo.y, hi.y, dt);
+    if (m_velocity.x == 0)
+        relocate(p.x, m_relocateSpeedX, lo.x, hi.x, dt);
+    if (m_velocity.y == 0)
+        relocate(p.y, m_relocateSpeedY, lo.y, hi.y, dt);
     m_container->setPosition(p);
 }
 
 void ScrollView::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform) {
-    if (!isVisible()) return;
+    if (!isVisible())
+        return;
     if (!m_clipping) {
         eng::Layer::visit(renderer, parentTransform);
         return;

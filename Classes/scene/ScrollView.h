@@ -27,7 +27,7 @@ class Touch;
 }
 
 class ScrollView : public eng::Layer {
-public:
+  public:
     enum Direction { DIRECTION_HORIZONTAL = 0, DIRECTION_VERTICAL = 1, DIRECTION_BOTH = 2 };
 
     // A missing container is replaced by a new empty layer.
@@ -89,11 +89,11 @@ public:
     static constexpr float STEAL_DISTANCE = 10.0f;
     static constexpr float RELOCATE_SECONDS = 0.2f;
 
-protected:
+  protected:
     ScrollView() = default;
     bool initWithViewSize(const eng::Size& viewSize, eng::Node* container);
 
-private:
+  private:
     bool isTracked(const eng::Touch* touch) const;
     void untrack(const eng::Touch* touch);
     void relocate(float& position, float& speed, float minimum, float maximum, float dt) const;

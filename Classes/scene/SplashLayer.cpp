@@ -29,10 +29,14 @@
 #include <cstring>
 
 namespace {
-void step(const char* name) { eng::log("STARTUP: %s", name); }
+void step(const char* name) {
+    eng::log("STARTUP: %s", name);
+}
 } // namespace
 
-SplashLayer* SplashLayer::create() { return initAndAutorelease(new SplashLayer()); }
+SplashLayer* SplashLayer::create() {
+    return initAndAutorelease(new SplashLayer());
+}
 
 eng::Scene* SplashLayer::scene() {
     eng::Scene* scene = eng::Scene::create();
@@ -59,7 +63,8 @@ void SplashLayer::initParam() {
     srand48(static_cast<long>(now.tv_usec));
 
     step("level path");
-    if (!CGameLevelPathObj::getInstance().init()) ENG_ASSERT(false, "CGameLevelPathObj--init error!");
+    if (!CGameLevelPathObj::getInstance().init())
+        ENG_ASSERT(false, "CGameLevelPathObj--init error!");
 
     step("parameter table");
     ParamInfoLoader::getInstance().init();
@@ -90,8 +95,8 @@ void SplashLayer::initParam() {
 
     step("sound setting");
     AudioHelper& audio = AudioHelper::getInstance();
-    audio.setEffectsVolume(eng::UserDefault::getInstance()->getBoolForKey(AudioHelper::KEY_SOUND_ON, true) ? 1.0f
-                                                                                                          : 0.0f);
+    audio.setEffectsVolume(
+        eng::UserDefault::getInstance()->getBoolForKey(AudioHelper::KEY_SOUND_ON, true) ? 1.0f : 0.0f);
     step("music setting");
     audio.setBackgroundMusicVolume(
         eng::UserDefault::getInstance()->getBoolForKey(AudioHelper::KEY_MUSIC_ON, true) ? 1.0f : 0.0f);
@@ -105,9 +110,13 @@ void SplashLayer::onPlay(eng::Ref* /*sender*/, eng::ControlEvent /*event*/) {
     eng::Director::getInstance()->replaceScene(WorldMapLayer::scene(0, false));
 }
 
-bool SplashLayer::onAssignMember(eng::Ref* /*target*/, const char* /*memberName*/, eng::Node* /*node*/) { return true; }
+bool SplashLayer::onAssignMember(eng::Ref* /*target*/, const char* /*memberName*/, eng::Node* /*node*/) {
+    return true;
+}
 
-eng::MenuCallback SplashLayer::onResolveMenuSelector(eng::Ref* /*target*/, const char* /*name*/) { return nullptr; }
+eng::MenuCallback SplashLayer::onResolveMenuSelector(eng::Ref* /*target*/, const char* /*name*/) {
+    return nullptr;
+}
 
 eng::ControlCallback SplashLayer::onResolveControlSelector(eng::Ref* /*target*/, const char* name) {
     if (std::strcmp(name, "onPlay") == 0) {

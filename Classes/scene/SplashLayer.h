@@ -17,7 +17,7 @@ class Scene;
 }
 
 class SplashLayer : public eng::Layer, public eng::MemberVariableAssigner, public eng::SelectorResolver {
-public:
+  public:
     static SplashLayer* create();
     // A scene holding the splash layer read from its layout file, after the start-up loading.
     static eng::Scene* scene();
@@ -35,6 +35,6 @@ public:
 
     static constexpr const char* LAYOUT_FILE = "newccb/ui/SplashLayer.ccbi";
 
-protected:
+  protected:
     SplashLayer() = default;
 };

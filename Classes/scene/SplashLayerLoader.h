@@ -6,7 +6,7 @@
 #include "layout/LayerLoader.h"
 
 class SplashLayerLoader : public eng::LayerLoader {
-public:
+  public:
     static SplashLayerLoader* create() {
         SplashLayerLoader* loader = new SplashLayerLoader();
         loader->autorelease();

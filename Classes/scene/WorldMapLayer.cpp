@@ -34,10 +34,14 @@ constexpr float MAP_HALF_WIDTH = 320.0f;
 // A bound on the clouds in case the map's height is absurd.
 constexpr int MAX_CLOUDS = 1000;
 
-social::SocialUser* currentUser() { return social::SocialNetwork::getInstance()->getCurrentUser(); }
+social::SocialUser* currentUser() {
+    return social::SocialNetwork::getInstance()->getCurrentUser();
+}
 } // namespace
 
-WorldMapLayer* WorldMapLayer::create() { return initAndAutorelease(new WorldMapLayer()); }
+WorldMapLayer* WorldMapLayer::create() {
+    return initAndAutorelease(new WorldMapLayer());
+}
 
 eng::Scene* WorldMapLayer::scene(int level, bool returning) {
     eng::Scene* scene = eng::Scene::create();
@@ -57,7 +61,8 @@ eng::Scene* WorldMapLayer::scene(int level, bool returning) {
 }
 
 bool WorldMapLayer::onAssignMember(eng::Ref* target, const char* memberName, eng::Node* node) {
-    if (target != this) return false;
+    if (target != this)
+        return false;
     if (std::strcmp(memberName, "m_pContainer") == 0) {
         m_container = node;
         return true;
@@ -75,12 +80,14 @@ bool WorldMapLayer::onAssignMember(eng::Ref* target, const char* memberName, eng
 
 void WorldMapLayer::onEnter() {
     eng::Layer::onEnter();
-    if (m_entered) return;
+    if (m_entered)
+        return;
     m_entered = true;
     ENG_ASSERT(m_container, "m_pContainer");
     ENG_ASSERT(m_levelNodeContainer, "m_pLevelNodeContainer");
     ENG_ASSERT(m_cloudContainer, "m_pCloudContainer");
-    if (!m_container || !m_levelNodeContainer || !m_cloudContainer) return;
+    if (!m_container || !m_levelNodeContainer || !m_cloudContainer)
+        return;
 
     // After the scroll view's own update, so a map pushed above its bottom edge is put back
     // before the frame is drawn.
@@ -98,18 +105,21 @@ void WorldMapLayer::onEnter() {
     m_scrollView->setTouchPriority(0);
     addChild(m_scrollView.get());
 
-    if (m_focusLevel == 0) m_focusLevel = DBHandler::m_instance.getMaxPlayLevel();
+    if (m_focusLevel == 0)
+        m_focusLevel = DBHandler::m_instance.getMaxPlayLevel();
     buildLevelNodes();
     m_scrollView->setContentOffset(eng::Vec2(0, window.height * 0.5f - m_focusPoint.y), false);
 
     showCloudNode();
 
     m_ownAvatar = AvatarNode::create();
-    m_ownAvatar->setPosition(positionOfLevel(DBHandler::m_instance.getMaxPlayLevel()) + eng::Vec2(0, AVATAR_RAISE));
+    m_ownAvatar->setPosition(positionOfLevel(DBHandler::m_instance.getMaxPlayLevel()) +
+                             eng::Vec2(0, AVATAR_RAISE));
     m_container->addChild(m_ownAvatar.get());
 
     m_friendAvatars.clear();
-    if (social::SocialUser* user = currentUser()) m_ownAvatar->showPhoto(user->getUserPhotoPath());
+    if (social::SocialUser* user = currentUser())
+        m_ownAvatar->showPhoto(user->getUserPhotoPath());
     showFriendsAvatar();
 
     eng::NotificationCenter* centre = eng::NotificationCenter::getInstance();
@@ -137,25 +147,32 @@ void WorldMapLayer::buildLevelNodes() {
             node->setVisible(true);
             m_levelNodeContainer->addChild(node);
         }
-        if (i == m_focusLevel) m_focusPoint = position;
+        if (i == m_focusLevel)
+            m_focusPoint = position;
         ++i;
     }
 }
 
 LevelNode* WorldMapLayer::levelNodeOf(int level) const {
-    if (!m_levelNodeContainer || level < 1) return nullptr;
+    if (!m_levelNodeContainer || level < 1)
+        return nullptr;
     const auto& nodes = m_levelNodeContainer->getChildren();
-    if (level > static_cast<int>(nodes.size())) return nullptr;
+    if (level > static_cast<int>(nodes.size()))
+        return nullptr;
     return dynamic_cast<LevelNode*>(nodes[level - 1].get());
 }
 
 eng::Vec2 WorldMapLayer::positionOfLevel(int level) const {
-    if (!m_levelNodeContainer) return eng::Vec2(0, 0);
+    if (!m_levelNodeContainer)
+        return eng::Vec2(0, 0);
     const auto& nodes = m_levelNodeContainer->getChildren();
     const int count = static_cast<int>(nodes.size());
-    if (count == 0) return eng::Vec2(0, 0);
-    if (level > count) level = count;
-    if (level < 1) level = 1;
+    if (count == 0)
+        return eng::Vec2(0, 0);
+    if (level > count)
+        level = count;
+    if (level < 1)
+        level = 1;
     return nodes[level - 1]->getPosition();
 }
 
@@ -164,59 +181,76 @@ void WorldMapLayer::showCloudNode() {
     const float height = m_scrollView ? m_scrollView->getScrollContentSize().height : 0.0f;
     for (int k = 0; k < MAX_CLOUDS; ++k) {
         eng::Node* cloud = GameUtil::loadCCBNode(CLOUD_FILE);
-        if (!cloud) break; // logged by the reader
+        if (!cloud)
+            break; // logged by the reader
         const float y = k * CLOUD_STEP;
         cloud->setPosition(eng::Vec2(0, y));
         cloud->setVisible(true);
         m_cloudContainer->addChild(cloud);
-        if (y < current.y) cloud->setVisible(false);
-        if (y > height + CLOUD_MARGIN) break;
+        if (y < current.y)
+            cloud->setVisible(false);
+        if (y > height + CLOUD_MARGIN)
+            break;
     }
 }
 
 void WorldMapLayer::removeFriendAvatars() {
-    for (auto& avatar : m_friendAvatars) avatar->removeFromParent();
+    for (auto& avatar : m_friendAvatars)
+        avatar->removeFromParent();
     m_friendAvatars.clear();
 }
 
 void WorldMapLayer::showFriendsAvatar() {
-    if (!social::SocialNetwork::getInstance()->isSessionActive() || !m_container) return;
+    if (!social::SocialNetwork::getInstance()->isSessionActive() || !m_container)
+        return;
     removeFriendAvatars();
     const Json::Value scores = SynLevelScore::m_instance.getFriendsScore();
-    if (!scores.isObject()) return;
+    if (!scores.isObject())
+        return;
     for (const auto& entry : FBHandler::m_instance.getFriendDictionary()) {
-        if (!scores.isMember(entry.first)) continue;
+        if (!scores.isMember(entry.first))
+            continue;
         const Json::Value& record = scores[entry.first];
         // A friend whose record has no usable "max" is left out rather than guessed.
-        if (!record.isObject() || !record["max"].isIntegral()) continue;
+        if (!record.isObject() || !record["max"].isIntegral())
+            continue;
         const int max = record["max"].asInt();
         eng::RefPtr<AvatarNode> avatar = AvatarNode::create();
         m_friendAvatars.push_back(avatar);
         m_container->addChild(avatar.get());
         avatar->setPosition(positionOfLevel(max + 1) + eng::Vec2(0, AVATAR_RAISE));
-        if (entry.second) avatar->showPhoto(entry.second->getPhotoPath());
+        if (entry.second)
+            avatar->showPhoto(entry.second->getPhotoPath());
     }
 }
 
-void WorldMapLayer::fbLogout(eng::Ref* /*object*/) { removeFriendAvatars(); }
+void WorldMapLayer::fbLogout(eng::Ref* /*object*/) {
+    removeFriendAvatars();
+}
 
 void WorldMapLayer::fbAvatarNotifiction(eng::Ref* /*object*/) {
     if (social::SocialUser* user = currentUser()) {
-        if (m_ownAvatar) m_ownAvatar->showPhoto(user->getUserPhotoPath());
+        if (m_ownAvatar)
+            m_ownAvatar->showPhoto(user->getUserPhotoPath());
     }
 }
 
-void WorldMapLayer::netFetchFriendsScoreNotification(eng::Ref* /*object*/) { showFriendsAvatar(); }
+void WorldMapLayer::netFetchFriendsScoreNotification(eng::Ref* /*object*/) {
+    showFriendsAvatar();
+}
 
 void WorldMapLayer::update(float /*dt*/) {
-    if (!m_scrollView) return;
+    if (!m_scrollView)
+        return;
     const eng::Vec2 offset = m_scrollView->getContentOffset();
-    if (offset.y > 0) m_scrollView->setContentOffset(eng::Vec2(offset.x, 0), false);
+    if (offset.y > 0)
+        m_scrollView->setContentOffset(eng::Vec2(offset.x, 0), false);
 }
 
 bool WorldMapLayer::onTouchBegan(eng::Touch* touch) {
     m_touchedIndex = -1;
-    if (!m_levelNodeContainer) return true;
+    if (!m_levelNodeContainer)
+        return true;
     const eng::Vec2 point = m_levelNodeContainer->convertToNodeSpace(touch->getLocation());
     const auto& nodes = m_levelNodeContainer->getChildren();
     for (size_t i = 0; i < nodes.size(); ++i) {
@@ -228,15 +262,19 @@ bool WorldMapLayer::onTouchBegan(eng::Touch* touch) {
 }
 
 void WorldMapLayer::onTouchEnded(eng::Touch* touch) {
-    if (m_touchedIndex == -1 || !m_levelNodeContainer) return;
+    if (m_touchedIndex == -1 || !m_levelNodeContainer)
+        return;
     const int index = m_touchedIndex;
     m_touchedIndex = -1;
     const auto& nodes = m_levelNodeContainer->getChildren();
-    if (index >= static_cast<int>(nodes.size())) return;
+    if (index >= static_cast<int>(nodes.size()))
+        return;
     auto* node = dynamic_cast<LevelNode*>(nodes[index].get());
-    if (!node || node->isLocked()) return;
+    if (!node || node->isLocked())
+        return;
     const eng::Vec2 point = m_levelNodeContainer->convertToNodeSpace(touch->getLocation());
-    if (node->getBoundingBox().containsPoint(point)) openStartLevel(index + 1);
+    if (node->getBoundingBox().containsPoint(point))
+        openStartLevel(index + 1);
 }
 
 void WorldMapLayer::onTouchCancelled(eng::Touch* /*touch*/) {}
@@ -248,5 +286,6 @@ void WorldMapLayer::openStartLevel(int level) {
 }
 
 void WorldMapLayer::onBackButtonPressedCallback() {
-    if (ExitWP8PopWindow* window = ExitWP8PopWindow::node()) addChild(window);
+    if (ExitWP8PopWindow* window = ExitWP8PopWindow::node())
+        addChild(window);
 }

@@ -27,7 +27,7 @@ class LevelNode;
 class ScrollView;
 
 class WorldMapLayer : public eng::Layer, public eng::MemberVariableAssigner, public BackButtonListener {
-public:
+  public:
     static WorldMapLayer* create();
     // A scene with the map read from its layout file, focused on the level (0: the player's
     // current level); returning tells the map the player comes back from that level.
@@ -76,10 +76,10 @@ public:
     static constexpr float AVATAR_RAISE = 85.0f;
     static constexpr int START_LEVEL_Z = 2;
 
-protected:
+  protected:
     WorldMapLayer() = default;
 
-private:
+  private:
     void buildLevelNodes();
     void removeFriendAvatars();
 

@@ -6,7 +6,7 @@
 #include "layout/LayerLoader.h"
 
 class WorldMapLayerLoader : public eng::LayerLoader {
-public:
+  public:
     static WorldMapLayerLoader* create() {
         WorldMapLayerLoader* loader = new WorldMapLayerLoader();
         loader->autorelease();

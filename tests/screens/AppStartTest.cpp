@@ -19,7 +19,7 @@ namespace {
 using mapflow::MapFlowTest;
 
 class AppStartTest : public MapFlowTest {
-protected:
+  protected:
     // Launches the application on a frame of that size.
     void launch(float width = 640, float height = 960) {
         eng::Director::getInstance()->setFrameSize(eng::Size(width, height));
@@ -31,7 +31,8 @@ protected:
         std::vector<std::string> steps;
         for (const std::string& line : m_log.lines()) {
             const size_t at = line.find("STARTUP: ");
-            if (at != std::string::npos) steps.push_back(line.substr(at + 9));
+            if (at != std::string::npos)
+                steps.push_back(line.substr(at + 9));
         }
         return steps;
     }
@@ -40,15 +41,19 @@ protected:
     int callIndex(const std::string& op, const std::string& path = std::string()) const {
         const auto& calls = m_audio->getCalls();
         for (size_t i = 0; i < calls.size(); ++i)
-            if (calls[i].op == op && (path.empty() || calls[i].path == path)) return static_cast<int>(i);
+            if (calls[i].op == op && (path.empty() || calls[i].path == path))
+                return static_cast<int>(i);
         return -1;
     }
 
     static eng::Node* findNode(eng::Node* root, const std::function<bool(eng::Node*)>& match) {
-        if (!root) return nullptr;
-        if (match(root)) return root;
+        if (!root)
+            return nullptr;
+        if (match(root))
+            return root;
         for (const auto& child : root->getChildren())
-            if (eng::Node* found = findNode(child.get(), match)) return found;
+            if (eng::Node* found = findNode(child.get(), match))
+                return found;
         return nullptr;
     }
 
@@ -58,8 +63,9 @@ protected:
     }
 
     void pressPlay() {
-        eng::Node* button = findNode(eng::Director::getInstance()->getRunningScene(),
-                                     [](eng::Node* n) { return dynamic_cast<eng::ControlButton*>(n) != nullptr; });
+        eng::Node* button = findNode(eng::Director::getInstance()->getRunningScene(), [](eng::Node* n) {
+            return dynamic_cast<eng::ControlButton*>(n) != nullptr;
+        });
         ASSERT_NE(button, nullptr);
         tap(centreOf(button));
         frame();
@@ -67,7 +73,8 @@ protected:
 
     ExitWP8PopWindow* exitWindowOf(WorldMapLayer* map) const {
         for (const auto& child : map->getChildren())
-            if (auto* window = dynamic_cast<ExitWP8PopWindow*>(child.get())) return window;
+            if (auto* window = dynamic_cast<ExitWP8PopWindow*>(child.get()))
+                return window;
         return nullptr;
     }
 
@@ -112,9 +119,9 @@ TEST_F(AppStartTest, LaunchSetsTheDesignAreaSixtyFramesASecondAndRunsTheSplash) 
 TEST_F(AppStartTest, StartUpLoadsEverythingInItsOrder) {
     launch();
     const std::vector<std::string> expected = {
-        "random seed",     "level path",        "parameter table",      "tutorial table", "player database",
-        "social handler",  "custom shaders",    "store bridge",         "audio",          "remote configuration",
-        "session requests", "sound setting",    "music setting",        "map music"};
+        "random seed",      "level path",     "parameter table", "tutorial table", "player database",
+        "social handler",   "custom shaders", "store bridge",    "audio",          "remote configuration",
+        "session requests", "sound setting",  "music setting",   "map music"};
     EXPECT_EQ(startupSteps(), expected);
 
     // Each step did its work.

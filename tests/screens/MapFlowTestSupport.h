@@ -1,8 +1,8 @@
-// Shared set-up of the start-up, scroll view and world map tests: the bundled assets, a fresh writable folder (player
-// database and settings), the silent audio backend, a local social network nobody is logged
-// in to, a score server address where nothing answers, a stepped touch clock, a 640 × 960
-// design area and the start-up data (level path file, parameter table, player database,
-// custom shaders) loaded as the splash screen loads them.
+// Shared set-up of the start-up, scroll view and world map tests: the bundled assets, a fresh writable folder
+// (player database and settings), the silent audio backend, a local social network nobody is logged in to, a
+// score server address where nothing answers, a stepped touch clock, a 640 × 960 design area and the start-up
+// data (level path file, parameter table, player database, custom shaders) loaded as the splash screen loads
+// them.
 #pragma once
 
 #include "data/CGameLevelPathObj.h"
@@ -50,10 +50,12 @@ inline std::string makeTempDir(const char* tag) {
     return made ? std::string(made) + "/" : std::string();
 }
 
-inline std::string bundledAssets() { return std::string(ZELVO_TEST_BINARY_DIR) + "/assets"; }
+inline std::string bundledAssets() {
+    return std::string(ZELVO_TEST_BINARY_DIR) + "/assets";
+}
 
 class MapFlowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Director* director = eng::Director::getInstance();
         director->reset();
@@ -117,9 +119,11 @@ protected:
 
     WorldMapLayer* runningMap() const {
         eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-        if (!scene) return nullptr;
+        if (!scene)
+            return nullptr;
         for (const auto& child : scene->getChildren())
-            if (auto* map = dynamic_cast<WorldMapLayer*>(child.get())) return map;
+            if (auto* map = dynamic_cast<WorldMapLayer*>(child.get()))
+                return map;
         return nullptr;
     }
 
@@ -139,7 +143,8 @@ protected:
 
     int played(const std::string& op, const std::string& path) const {
         int n = 0;
-        for (const auto& call : m_audio->getCalls()) n += call.op == op && call.path == path;
+        for (const auto& call : m_audio->getCalls())
+            n += call.op == op && call.path == path;
         return n;
     }
 
@@ -149,7 +154,7 @@ protected:
     std::string m_writable;
     std::string m_store;
 
-private:
+  private:
     std::vector<std::string> m_paths;
     std::string m_writablePrevious;
 };

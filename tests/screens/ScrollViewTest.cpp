@@ -16,7 +16,7 @@ using mapflow::MapFlowTest;
 
 // A handler that claims every touch without swallowing it and remembers what it got.
 class Probe : public eng::TouchDelegate {
-public:
+  public:
     bool onTouchBegan(eng::Touch*) override {
         ++began;
         return true;
@@ -28,7 +28,7 @@ public:
 };
 
 class ScrollViewTest : public MapFlowTest {
-protected:
+  protected:
     void SetUp() override {
         MapFlowTest::SetUp();
         eng::Scene* scene = eng::Scene::create();
@@ -69,7 +69,8 @@ TEST_F(ScrollViewTest, ATapLeavesTheVelocityZeroAndNothingMovesAfterwards) {
     m_now += 0.3;
     touchUp(eng::Vec2(320, 480));
     EXPECT_EQ(m_view->getVelocity(), eng::Vec2(0, 0));
-    for (int i = 0; i < 30; ++i) frame();
+    for (int i = 0; i < 30; ++i)
+        frame();
     EXPECT_EQ(offset(), eng::Vec2(0, -400));
     EXPECT_EQ(m_probe.ended, 1);
     EXPECT_EQ(m_probe.cancelled, 0);
@@ -108,7 +109,8 @@ TEST_F(ScrollViewTest, VelocityIsTheMoveOverTheTimeSinceTheLastEventButNeverOver
     struct Case {
         double gap;
         float expected;
-    } cases[] = {{0.5, -6 / 0.5f}, {0.002, -6 * 60.0f}, {0.0, -6 * 60.0f}, {0.05, -6 / 0.05f}, {1.0 / 60, -360.0f}};
+    } cases[] = {
+        {0.5, -6 / 0.5f}, {0.002, -6 * 60.0f}, {0.0, -6 * 60.0f}, {0.05, -6 / 0.05f}, {1.0 / 60, -360.0f}};
     float y = 600;
     for (const Case& c : cases) {
         m_now += c.gap;
@@ -129,7 +131,7 @@ TEST_F(ScrollViewTest, BeyondAnEdgeTheFingerMovesTheContainerLessByTheFifthPower
         float move;
         float expected;
     } cases[] = {
-        {beyond, 10, beyond + 10 * factor},              // past the top, further up
+        {beyond, 10, beyond + 10 * factor},                // past the top, further up
         {-960 - beyond, -10, -960 - beyond - 10 * factor}, // past the bottom, further down
         {beyond, -10, beyond - 10},                        // coming back is not resisted
         {-500, 10, -490},                                  // inside the limits: one to one
@@ -154,14 +156,17 @@ TEST_F(ScrollViewTest, AContainerBeyondAnEdgeWithoutVelocityReturnsInTwoTenthsOf
     } cases[] = {{100, 0}, {-960 - 240, -960}};
     for (const Case& c : cases) {
         m_view->getContainer()->setPosition(eng::Vec2(0, c.start));
-        for (int i = 0; i < 6; ++i) frame();
+        for (int i = 0; i < 6; ++i)
+            frame();
         EXPECT_NEAR(offset().y, (c.start + c.edge) / 2, 0.01) << c.start; // halfway at 0.1 s
-        for (int i = 0; i < 5; ++i) frame();
+        for (int i = 0; i < 5; ++i)
+            frame();
         EXPECT_NE(offset().y, c.edge) << c.start; // 11/60 s: not there yet
         frame();
         frame();
         EXPECT_EQ(offset().y, c.edge) << c.start; // 0.2 s and one frame of rounding
-        for (int i = 0; i < 30; ++i) frame();
+        for (int i = 0; i < 30; ++i)
+            frame();
         EXPECT_EQ(offset().y, c.edge) << c.start;
     }
 }
@@ -219,7 +224,8 @@ TEST_F(ScrollViewTest, VerticalOnlyIgnoresHorizontalMovement) {
     EXPECT_EQ(offset(), eng::Vec2(-300, -430));
     EXPECT_EQ(m_view->getVelocity().x, 0.0f);
     touchUp(eng::Vec2(400, 450));
-    for (int i = 0; i < 60; ++i) frame();
+    for (int i = 0; i < 60; ++i)
+        frame();
     EXPECT_EQ(offset().x, -300.0f);
 
     m_view->setDirection(ScrollView::DIRECTION_HORIZONTAL);
@@ -292,7 +298,8 @@ TEST_F(ScrollViewTest, DrawingIsClippedToTheViewRectangleUnlessClippingIsOff) {
     frame();
     bool sawSprite = false;
     for (const auto& r : renderer->getRecords()) {
-        if (r.texture.find("level_node.png") == std::string::npos) continue;
+        if (r.texture.find("level_node.png") == std::string::npos)
+            continue;
         sawSprite = true;
         EXPECT_TRUE(r.scissored);
         EXPECT_EQ(r.scissor, eng::Rect(20, 30, 400, 500));
