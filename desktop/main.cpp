@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
         windowOptions.height = options.height;
         windowOptions.screenshotPath = options.screenshot;
         windowOptions.screenshotAfter = options.after;
+        windowOptions.background = eng::Color4F(0.04f, 0.12f, 0.22f, 1); // deep sea
         if (!window.open(windowOptions)) {
             std::fprintf(stderr, "zelvo: the window does not open\n");
             eng::AudioEngine::setInstance(nullptr);

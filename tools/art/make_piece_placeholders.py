@@ -79,13 +79,13 @@ def countdown_font(folder):
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     element = os.path.join(root, "assets", "element")
+    drawn = os.path.join(root, "assets-src", "art", "element")
     for name, look in sorted(PICTURES.items()):
-        picture(os.path.join(element, name), *look)
+        # Pictures drawn as SVG in assets-src/art are rendered by the build instead.
+        if not os.path.exists(os.path.join(drawn, name[:-4] + ".svg")):
+            picture(os.path.join(element, name), *look)
     countdown_font(os.path.join(root, "assets", "fonts"))
-    # The hint marker: a nine-slice frame (cap insets 40, 40, 2, 2) stretched over two cells.
-    subprocess.run(["convert", "-size", "84x84", "xc:none", "-fill", "none", "-stroke", "#fff6a0", "-strokewidth", "8",
-                    "-draw", "roundrectangle 5,5 78,78 20,20", "PNG32:" + os.path.join(root, "assets", "select.png")],
-                   check=True)
+    # The hint marker is drawn in assets-src/art/select.svg.
 
 
 if __name__ == "__main__":

@@ -75,6 +75,7 @@ bool SDLWindow::open(const Options& options) {
     }
     SDL_GL_SetSwapInterval(1);
     m_renderer = std::make_unique<GLRenderer>();
+    m_renderer->setBorderColor(options.background);
     Director::getInstance()->setRenderer(m_renderer.get());
     updateFrameSize();
     return true;

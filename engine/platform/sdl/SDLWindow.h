@@ -31,6 +31,8 @@ public:
         // and the loop ends.
         std::string screenshotPath;
         double screenshotAfter = 0;
+        // What shows where the scene draws nothing, and in the letter-box borders.
+        Color4F background{0, 0, 0, 1};
     };
 
     SDLWindow();
