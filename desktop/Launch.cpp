@@ -13,10 +13,8 @@
 #include "platform/FileUtils.h"
 #include "scene/Scene.h"
 
-#if __has_include("scene/SplashLayer.h")
+#include "scene/CustomerShaders.h"
 #include "scene/SplashLayer.h"
-#define ZELVO_HAVE_SPLASH 1
-#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,7 +41,7 @@ void setUpFiles(const Options& options) {
     if (!options.data.empty()) eng::FileUtils::getInstance().setWritablePath(options.data);
 }
 
-void loadGame(const Options& options) {
+void seed(const Options& options) {
     if (options.haveSeed) {
         srand48(options.seed);
     } else {
@@ -51,10 +49,15 @@ void loadGame(const Options& options) {
         gettimeofday(&now, nullptr);
         srand48(long(now.tv_usec));
     }
+}
+
+void loadGame(const Options& options) {
+    seed(options);
     if (!CGameLevelPathObj::getInstance().init()) ENG_ASSERT(false, "CGameLevelPathObj--init error!");
     ParamInfoLoader::getInstance().init();
     GuideInfoLoader::getInstance().init();
     if (!DBHandler::m_instance.init()) eng::log("GAME: the player database did not open; progress is not kept");
+    CustomerShaders::getInstance().init();
     AudioHelper::getInstance().init();
     AudioHelper::getInstance().applySettings();
 }
@@ -68,13 +71,15 @@ void setUpDirector() {
 }
 
 eng::Scene* firstScene(const Options& options) {
-    if (options.level > 0) return GameLayer::scene(options.level, false);
-#ifdef ZELVO_HAVE_SPLASH
-    return SplashLayer::scene();
-#else
-    // Until the first screens exist the game opens on the first level.
-    return GameLayer::scene(1, false);
-#endif
+    if (options.level > 0) {
+        loadGame(options);
+        return GameLayer::scene(options.level, false);
+    }
+    // The splash screen does the whole start-up loading itself, seeding from the clock;
+    // a seed given on the command line replaces that one.
+    eng::Scene* scene = SplashLayer::scene();
+    if (options.haveSeed) seed(options);
+    return scene;
 }
 
 } // namespace launch

@@ -20,13 +20,16 @@ eng::Size designSizeFor(const eng::Size& frame);
 // Search paths (--assets first, then the bundled folder, then the repository's assets) and
 // the writable folder.
 void setUpFiles(const Options& options);
-// The seed (given, or the microseconds of the time of day), the level path, the parameter
-// and tutorial tables, the player database and the audio with its settings.
+// The seed (given, or the microseconds of the time of day).
+void seed(const Options& options);
+// For a level opened directly: the seed, the level path, the parameter and tutorial tables,
+// the player database, the game's shader programs and the audio with its settings.
 void loadGame(const Options& options);
 // The design resolution for the director's current frame, shown whole and letter-boxed;
 // no statistics; 60 frames a second.
 void setUpDirector();
-// The level asked for, or the first screen; nullptr (logged) when it cannot be built.
+// The level asked for (after loadGame), or the splash screen, which loads the game itself;
+// nullptr (logged) when it cannot be built.
 eng::Scene* firstScene(const Options& options);
 
 } // namespace launch

@@ -48,7 +48,6 @@ int main(int argc, char** argv) {
             return 2;
         }
         launch::setUpDirector();
-        launch::loadGame(options);
         window.setBackgroundHandlers(
             [] {
                 eng::Director::getInstance()->stopAnimation();

@@ -140,6 +140,23 @@ struct Board {
     int y(double row) const { return int(top() + kCell * row); }
 };
 
+// The whole window after two seconds against a stored picture.
+void expectLooksLike(const Picture& got, const std::string& reference, double tolerance) {
+    Picture want;
+    ASSERT_TRUE(load(std::string(ZELVO_TEST_FIXTURES) + "/desktop/" + reference, want)) << reference;
+    ASSERT_EQ(got.width, want.width);
+    ASSERT_EQ(got.height, want.height);
+    EXPECT_LT(differingShare(got, want, 0, 0, got.width, got.height), tolerance) << reference;
+}
+
+TEST_F(WindowTest, SplashMatchesItsStoredPicture) {
+    const std::string shot = m_dir + "/splash.png";
+    ASSERT_EQ(run(zelvo("--screenshot '" + shot + "' --after 2")), 0);
+    Picture got;
+    ASSERT_TRUE(load(shot, got));
+    expectLooksLike(got, "splash.png", 0.02);
+}
+
 TEST_F(WindowTest, LevelMatchesItsStoredPicture) {
     const std::string shot = m_dir + "/level1.png";
     ASSERT_EQ(run(zelvo("--level 1 --screenshot '" + shot + "' --after 2")), 0);
@@ -152,7 +169,7 @@ TEST_F(WindowTest, LevelMatchesItsStoredPicture) {
     // the bars around it grow with the game; a renderer that draws nothing, misplaces the
     // board or loses its colours differs almost everywhere.
     const Board board{7, 7};
-    EXPECT_LT(differingShare(got, want, 0, 0, got.width, got.height), 0.12);
+    expectLooksLike(got, "level1.png", 0.12);
     EXPECT_LT(differingShare(got, want, board.x(0), board.y(0), board.x(7), board.y(7)), 0.06);
 }
 
