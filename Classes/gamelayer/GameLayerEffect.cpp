@@ -5,7 +5,9 @@ void GameLayerEffect::showDisappearEffect(int /*row*/, int /*column*/) {}
 // Hand-offs (built with the board effects): each loads its layout or picture on the cell,
 // plays its sound and removes itself.
 // "newccb/particle/ice.ccbi", "sound/ice_disappear.mp3".
-void GameLayerEffect::showIceBreakEffect(int /*row*/, int /*column*/) { (void)m_layer; }
+void GameLayerEffect::showIceBreakEffect(int /*row*/, int /*column*/) {
+    (void)m_layer;
+}
 // "ccb/icedis.ccbi", "sound/ice_disappear.mp3".
 void GameLayerEffect::showIce2BreakEffect(int /*row*/, int /*column*/) {}
 // "ccb/soildis.ccbi", "sound/ice_disappear.mp3".

@@ -9,7 +9,7 @@ class ActionInterval;
 class GameLayer;
 
 class GameLayerEffect {
-public:
+  public:
     explicit GameLayerEffect(GameLayer* layer) : m_layer(layer) {}
 
     // Shows nothing: a leaving piece's own shrink is its effect.
@@ -25,6 +25,6 @@ public:
     void showIceCollectEffect(int row, int column, eng::ActionInterval* curve);
     void showBubbleCollectEffect(int row, int column, eng::ActionInterval* curve);
 
-private:
+  private:
     GameLayer* m_layer;
 };

@@ -7,7 +7,7 @@ class GameLayer;
 class MosaroSprite;
 
 class GameLayerUseProp {
-public:
+  public:
     explicit GameLayerUseProp(GameLayer* layer) : m_layer(layer) {}
 
     // A full mini fish tank fires.
@@ -25,6 +25,6 @@ public:
     // An item of the item bar ("item1".."item4") used on a cell.
     void useGlobalItem(const std::string& key, int row, int column);
 
-private:
+  private:
     GameLayer* m_layer;
 };

@@ -16,10 +16,12 @@
 #include <cstdlib>
 
 namespace {
-constexpr int LINE = 3;  // pieces of one kind that make a line
+constexpr int LINE = 3; // pieces of one kind that make a line
 constexpr int SHUFFLE_SEED_LINE = 4;
 
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
 } // namespace
 
 GameLayerUtil::GameLayerUtil(GameLayer* layer) : m_layer(layer) {
@@ -30,17 +32,23 @@ GameLayerUtil::GameLayerUtil(GameLayer* layer) : m_layer(layer) {
 // ---- unlock schedule ----
 
 int GameLayerUtil::getComposeCount() {
-    if (g_nLevel <= 7) return 1;
-    if (g_nLevel <= 25) return 2;
-    if (g_nLevel <= 37) return 3;
-    if (g_nLevel <= 54) return 4;
+    if (g_nLevel <= 7)
+        return 1;
+    if (g_nLevel <= 25)
+        return 2;
+    if (g_nLevel <= 37)
+        return 3;
+    if (g_nLevel <= 54)
+        return 4;
     return 5;
 }
 
 bool GameLayerUtil::isPropUnlocked(const std::string& propType) {
-    if (propType.empty()) return false;
+    if (propType.empty())
+        return false;
     for (int i = 0; i < ELEMENT_COLOUR_COUNT; ++i)
-        if (propType == COMPOSE_TYPES[i]) return getComposeCount() >= i;
+        if (propType == COMPOSE_TYPES[i])
+            return getComposeCount() >= i;
     ENG_ASSERT(false, "GameLayerUtil::isPropUnlocked -- error!");
     return true;
 }
@@ -48,35 +56,46 @@ bool GameLayerUtil::isPropUnlocked(const std::string& propType) {
 int GameLayerUtil::getGlobalItemUnlockedCount() {
     const int level = g_nLevel == 1 ? DBHandler::m_instance.getMaxPlayLevel() : g_nLevel;
     int unlocked = 0;
-    while (unlocked < itemtable::ITEM_COUNT && level >= itemtable::itemUnlockLevel(unlocked)) ++unlocked;
+    while (unlocked < itemtable::ITEM_COUNT && level >= itemtable::itemUnlockLevel(unlocked))
+        ++unlocked;
     return unlocked;
 }
 
 std::string GameLayerUtil::getPropFilePath(int level) {
     switch (level) {
-    case 8: return "newUI/daoju_yaoshui.png";
-    case 26: return "newUI/daoju_yucha.png";
-    case 38: return "newUI/daoju_yugou.png";
-    case 55: return "newUI/daoju_mofamao.png";
-    default: return "";
+    case 8:
+        return "newUI/daoju_yaoshui.png";
+    case 26:
+        return "newUI/daoju_yucha.png";
+    case 38:
+        return "newUI/daoju_yugou.png";
+    case 55:
+        return "newUI/daoju_mofamao.png";
+    default:
+        return "";
     }
 }
 
 // ---- chains and swaps ----
 
-MosaroSprite* GameLayerUtil::pieceAt(int row, int column) const { return m_layer->pieceAt(row, column); }
+MosaroSprite* GameLayerUtil::pieceAt(int row, int column) const {
+    return m_layer->pieceAt(row, column);
+}
 
 namespace {
 // Appends the pieces of the start piece's kind met walking from (row, column) by (dr, dc).
 void walkChain(const GameLayer* layer, MosaroSprite* start, int row, int column, int dr, int dc,
                GameLayerUtil::Chain& out) {
-    if (!start->isBasicType()) return;
+    if (!start->isBasicType())
+        return;
     for (;;) {
         row += dr;
         column += dc;
-        if (!layer->isInBoard(row, column)) return;
+        if (!layer->isInBoard(row, column))
+            return;
         MosaroSprite* next = layer->pieces[layer->cellIndex(row, column)].get();
-        if (!next || !start->isSameKind(next)) return;
+        if (!next || !start->isSameKind(next))
+            return;
         out.push_back(next);
     }
 }
@@ -84,7 +103,8 @@ void walkChain(const GameLayer* layer, MosaroSprite* start, int row, int column,
 
 int GameLayerUtil::getHorizontalChain(MosaroSprite* piece, Chain& out) const {
     out.clear();
-    if (!piece) return 0;
+    if (!piece)
+        return 0;
     out.push_back(piece);
     walkChain(m_layer, piece, piece->getRow(), piece->getColumn(), 0, 1, out);
     walkChain(m_layer, piece, piece->getRow(), piece->getColumn(), 0, -1, out);
@@ -93,7 +113,8 @@ int GameLayerUtil::getHorizontalChain(MosaroSprite* piece, Chain& out) const {
 
 int GameLayerUtil::getVerticalChain(MosaroSprite* piece, Chain& out) const {
     out.clear();
-    if (!piece) return 0;
+    if (!piece)
+        return 0;
     out.push_back(piece);
     walkChain(m_layer, piece, piece->getRow(), piece->getColumn(), 1, 0, out);
     walkChain(m_layer, piece, piece->getRow(), piece->getColumn(), -1, 0, out);
@@ -104,13 +125,17 @@ bool GameLayerUtil::chainMatches(MosaroSprite* piece) const {
     return getHorizontalChain(piece, m_scratchH) >= LINE || getVerticalChain(piece, m_scratchV) >= LINE;
 }
 
-bool GameLayerUtil::checkSelfMatch(MosaroSprite* piece) const { return piece && chainMatches(piece); }
+bool GameLayerUtil::checkSelfMatch(MosaroSprite* piece) const {
+    return piece && chainMatches(piece);
+}
 
 bool GameLayerUtil::swapInMatrix(MosaroSprite* a, MosaroSprite* b) const {
-    if (!a || !b || !a->canMove() || !b->canMove()) return false;
+    if (!a || !b || !a->canMove() || !b->canMove())
+        return false;
     const int ra = a->getRow(), ca = a->getColumn();
     const int rb = b->getRow(), cb = b->getColumn();
-    if (!m_layer->isInBoard(ra, ca) || !m_layer->isInBoard(rb, cb)) return false;
+    if (!m_layer->isInBoard(ra, ca) || !m_layer->isInBoard(rb, cb))
+        return false;
     GameLayer::PieceRef hold(a);
     m_layer->pieces[m_layer->cellIndex(ra, ca)] = b;
     m_layer->pieces[m_layer->cellIndex(rb, cb)] = a;
@@ -122,7 +147,8 @@ bool GameLayerUtil::swapInMatrix(MosaroSprite* a, MosaroSprite* b) const {
 }
 
 bool GameLayerUtil::checkSwapMatch(MosaroSprite* a, MosaroSprite* b) const {
-    if (!swapInMatrix(a, b)) return false;
+    if (!swapInMatrix(a, b))
+        return false;
     const bool match = checkSelfMatch(a) || checkSelfMatch(b);
     swapInMatrix(a, b);
     return match;
@@ -131,13 +157,15 @@ bool GameLayerUtil::checkSwapMatch(MosaroSprite* a, MosaroSprite* b) const {
 bool GameLayerUtil::match3Enable(MosaroSprite* piece, MosaroSprite*& outA, MosaroSprite*& outB) const {
     outA = nullptr;
     outB = nullptr;
-    if (!piece || !piece->canMove()) return false;
+    if (!piece || !piece->canMove())
+        return false;
     const int row = piece->getRow(), column = piece->getColumn();
-    static const int steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};  // left, right, up, down
+    static const int steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}}; // left, right, up, down
     bool found = false;
     for (const auto& step : steps) {
         MosaroSprite* neighbour = pieceAt(row + step[0], column + step[1]);
-        if (!neighbour || !neighbour->canMove()) continue;
+        if (!neighbour || !neighbour->canMove())
+            continue;
         swapInMatrix(piece, neighbour);
         const bool line = chainMatches(piece);
         swapInMatrix(piece, neighbour);
@@ -159,15 +187,19 @@ bool GameLayerUtil::isMatch3Enable(MosaroSprite*& outA, MosaroSprite*& outB) con
     if (!composeType.empty()) {
         for (size_t i = 0; i < cells; ++i) {
             MosaroSprite* piece = m_layer->pieces[i].get();
-            if (!piece || !piece->canMove() || piece->getPropType() != composeType) continue;
+            if (!piece || !piece->canMove() || piece->getPropType() != composeType)
+                continue;
             remembered[i] = 1;
-            if (match3Enable(piece, outA, outB)) return true;
+            if (match3Enable(piece, outA, outB))
+                return true;
         }
     }
     for (size_t i = 0; i < cells; ++i) {
         MosaroSprite* piece = m_layer->pieces[i].get();
-        if (!piece || !piece->canMove() || remembered[i]) continue;
-        if (match3Enable(piece, outA, outB)) return true;
+        if (!piece || !piece->canMove() || remembered[i])
+            continue;
+        if (match3Enable(piece, outA, outB))
+            return true;
     }
     outA = nullptr;
     outB = nullptr;
@@ -177,14 +209,16 @@ bool GameLayerUtil::isMatch3Enable(MosaroSprite*& outA, MosaroSprite*& outB) con
 // ---- the compose colour rule ----
 
 bool GameLayerUtil::canCompose(const MosaroSprite* piece) const {
-    if (!piece) return false;
+    if (!piece)
+        return false;
     const std::string prop = piece->getPropType();
     return !prop.empty() && (prop == m_layer->composeType || m_layer->composeType == TYPE_COMPOSE_UNIVERSAL);
 }
 
 std::string GameLayerUtil::getBaseTypeFromComposeType(const std::string& type) {
     for (int i = 0; i < ELEMENT_COLOUR_COUNT; ++i)
-        if (type == COMPOSE_TYPES[i]) return ELEMENT_TYPES[i];
+        if (type == COMPOSE_TYPES[i])
+            return ELEMENT_TYPES[i];
     return std::string();
 }
 
@@ -192,17 +226,21 @@ void GameLayerUtil::giveReward(MosaroSprite* piece, bool horizontal) const {
     piece->setRewardFlag(true);
     m_layer->composeType = piece->getPropType();
     m_layer->composeBaseType = piece->getType();
-    if (piece->isRowColProp()) piece->setRowColPropType(horizontal ? ROWCOL_COLUMN : ROWCOL_ROW);
+    if (piece->isRowColProp())
+        piece->setRowColPropType(horizontal ? ROWCOL_COLUMN : ROWCOL_ROW);
 }
 
 bool GameLayerUtil::checkMagicTerrainMatch3(const Chain& chain) const {
-    if (chain.size() < static_cast<size_t>(LINE)) return false;
+    if (chain.size() < static_cast<size_t>(LINE))
+        return false;
     const bool horizontal = chain[0]->getRow() == chain[1]->getRow();
     bool marked = false;
     for (MosaroSprite* piece : chain) {
-        if (piece->getRewardFlag()) continue;
+        if (piece->getRewardFlag())
+            continue;
         const int row = piece->getRow(), column = piece->getColumn();
-        if (!m_layer->isInBoard(row, column) || !m_layer->terrains[m_layer->cellIndex(row, column)]) continue;
+        if (!m_layer->isInBoard(row, column) || !m_layer->terrains[m_layer->cellIndex(row, column)])
+            continue;
         giveReward(piece, horizontal);
         marked = true;
     }
@@ -232,7 +270,8 @@ void GameLayerUtil::applyComposeRule(MosaroSprite* a, MosaroSprite* b) const {
     terrain = checkMagicTerrainMatch3(bh) || terrain;
     terrain = checkMagicTerrainMatch3(av) || terrain;
     terrain = checkMagicTerrainMatch3(bv) || terrain;
-    if (special || terrain) return;
+    if (special || terrain)
+        return;
 
     // The matched colour becomes the armed colour.
     MosaroSprite* from = nullptr;
@@ -252,73 +291,100 @@ bool GameLayerUtil::isNeighborRemoveable(const std::string& type) {
     return type == TYPE_ICE || type == TYPE_SHELL || type == TYPE_MINIFISHTANK || type == TYPE_EATPROPMONSTER;
 }
 
-bool GameLayerUtil::isNeedPlayerMatch(const std::string& type) { return type != TYPE_ICE && type != TYPE_MINIFISHTANK; }
+bool GameLayerUtil::isNeedPlayerMatch(const std::string& type) {
+    return type != TYPE_ICE && type != TYPE_MINIFISHTANK;
+}
 
 // ---- targets, score and stars ----
 
 bool GameLayerUtil::isTargetSprite(const MosaroSprite* piece) const {
-    if (!piece || piece->isBomb()) return false;
+    if (!piece || piece->isBomb())
+        return false;
     const MosaroMap* map = m_layer->getMosaroMap();
-    if (!map) return false;
-    if (map->targets.count(piece->getType())) return true;
+    if (!map)
+        return false;
+    if (map->targets.count(piece->getType()))
+        return true;
     return piece->isBasicType() && map->targets.count(TYPE_ELEMENT0);
 }
 
 bool GameLayerUtil::isCollectFull(const MosaroSprite* piece) const {
-    if (!isTargetSprite(piece)) return true;
+    if (!isTargetSprite(piece))
+        return true;
     const MosaroMap* map = m_layer->getMosaroMap();
     auto target = map->targets.find(piece->getType());
-    if (target == map->targets.end()) target = map->targets.find(TYPE_ELEMENT0);
-    if (target->second == -1) return false;
+    if (target == map->targets.end())
+        target = map->targets.find(TYPE_ELEMENT0);
+    if (target->second == -1)
+        return false;
     auto it = m_layer->collected.find(target->first);
     return it != m_layer->collected.end() && it->second >= target->second;
 }
 
 bool GameLayerUtil::isTargetFinished() const {
     const MosaroMap* map = m_layer->getMosaroMap();
-    if (!map) return false;
+    if (!map)
+        return false;
     for (const auto& target : map->targets) {
         auto it = m_layer->collected.find(target.first);
-        if (it == m_layer->collected.end() || target.second == -1 || it->second < target.second) return false;
+        if (it == m_layer->collected.end() || target.second == -1 || it->second < target.second)
+            return false;
     }
     return true;
 }
 
 int GameLayerUtil::getBaseScore(const std::string& type) {
-    if (contains(type, TYPE_PREFIX_BOMBELEMENT)) return 20;
-    if (contains(type, TYPE_PREFIX_ELEMENT)) return 10;
-    if (type == TYPE_BUBBLE) return 33;
-    if (type == TYPE_ICE) return 30;
-    if (type == TYPE_ICE2 || type == TYPE_ICE2MAGICTERRAIN) return 33;
-    if (type == TYPE_SHELL || type == TYPE_ZERG) return 66;
-    if (type == TYPE_MINIFISHTANK || type == TYPE_EATPROPMONSTER || type == TYPE_JELLY) return 10;
+    if (contains(type, TYPE_PREFIX_BOMBELEMENT))
+        return 20;
+    if (contains(type, TYPE_PREFIX_ELEMENT))
+        return 10;
+    if (type == TYPE_BUBBLE)
+        return 33;
+    if (type == TYPE_ICE)
+        return 30;
+    if (type == TYPE_ICE2 || type == TYPE_ICE2MAGICTERRAIN)
+        return 33;
+    if (type == TYPE_SHELL || type == TYPE_ZERG)
+        return 66;
+    if (type == TYPE_MINIFISHTANK || type == TYPE_EATPROPMONSTER || type == TYPE_JELLY)
+        return 10;
     return 0;
 }
 
 int GameLayerUtil::getScore(const std::string& type) const {
     const int points = getBaseScore(type);
-    if (points == 0) return 0;
+    if (points == 0)
+        return 0;
     TargetLayer* hud = m_layer->targetLayer.get();
     return hud && hud->isTargetType(type) ? points * 3 : points;
 }
 
 int GameLayerUtil::getStarsByScore(int score) const {
     const MosaroMap* map = m_layer->getMosaroMap();
-    if (!map || map->starScores.size() < 3) return 0;
-    if (score < map->starScores[0]) return 0;
-    if (score < map->starScores[1]) return 1;
-    if (score >= map->starScores[2]) return 3;
+    if (!map || map->starScores.size() < 3)
+        return 0;
+    if (score < map->starScores[0])
+        return 0;
+    if (score < map->starScores[1])
+        return 1;
+    if (score >= map->starScores[2])
+        return 3;
     return 2;
 }
 
-bool GameLayerUtil::isBossLevel(int level) { return level == 30 || level == 50 || level == 70 || level == 90; }
+bool GameLayerUtil::isBossLevel(int level) {
+    return level == 30 || level == 50 || level == 70 || level == 90;
+}
 
 float GameLayerUtil::getBossLevelIceCoef() const {
     int ice = 0, basic = 0;
     for (const GameLayer::PieceRef& piece : m_layer->pieces) {
-        if (!piece) continue;
-        if (piece->getType() == TYPE_ICE) ++ice;
-        if (piece->isBasicType()) ++basic;
+        if (!piece)
+            continue;
+        if (piece->getType() == TYPE_ICE)
+            ++ice;
+        if (piece->isBasicType())
+            ++basic;
     }
     return basic == 0 ? 100.0f : static_cast<float>(ice) / static_cast<float>(basic);
 }
@@ -326,16 +392,20 @@ float GameLayerUtil::getBossLevelIceCoef() const {
 // ---- gravity ----
 
 bool GameLayerUtil::isDynamicBlankGrid(int row, int column) const {
-    if (!m_layer->isInBoard(row, column)) return true;
-    if (m_layer->getMosaroMap()->isBlankGrid(row, column)) return true;
+    if (!m_layer->isInBoard(row, column))
+        return true;
+    if (m_layer->getMosaroMap()->isBlankGrid(row, column))
+        return true;
     const MosaroSprite* piece = m_layer->pieces[m_layer->cellIndex(row, column)].get();
     return piece && !piece->canDrop();
 }
 
 bool GameLayerUtil::isNoDrop(int row, int column) const {
     for (int r = row - 1; r >= 0; --r) {
-        if (isDynamicBlankGrid(r, column)) return true;
-        if (m_layer->pieces[m_layer->cellIndex(r, column)]) return false;
+        if (isDynamicBlankGrid(r, column))
+            return true;
+        if (m_layer->pieces[m_layer->cellIndex(r, column)])
+            return false;
     }
     return false;
 }
@@ -343,20 +413,26 @@ bool GameLayerUtil::isNoDrop(int row, int column) const {
 bool GameLayerUtil::isNotDeathCorner(int row, int column) const {
     int r = row, q = column;
     while (r >= 0 && q >= 0 && q < m_layer->columns) {
-        if (r == 0 && !isDynamicBlankGrid(0, q)) return true;
-        if (isDynamicBlankGrid(r, q)) return false;
-        if (isNotDeathCorner(r - 1, q) || isNotDeathCorner(r - 1, q + 1)) return true;
+        if (r == 0 && !isDynamicBlankGrid(0, q))
+            return true;
+        if (isDynamicBlankGrid(r, q))
+            return false;
+        if (isNotDeathCorner(r - 1, q) || isNotDeathCorner(r - 1, q + 1))
+            return true;
         --r;
         --q;
     }
     return false;
 }
 
-void GameLayerUtil::beginDropPass() const { m_reachValid = false; }
+void GameLayerUtil::beginDropPass() const {
+    m_reachValid = false;
+}
 
 bool GameLayerUtil::isNotDeathCornerCached(int row, int column) const {
     const int rows = m_layer->rows, columns = m_layer->columns;
-    if (row < 0 || column < 0 || column >= columns || row >= rows) return false;
+    if (row < 0 || column < 0 || column >= columns || row >= rows)
+        return false;
     if (!m_reachValid) {
         // The walk of isNotDeathCorner, continued at (r - 1, q - 1), is the same question
         // asked of that cell, so a cell is reached when it is open and is in the top row or
@@ -385,16 +461,20 @@ bool GameLayerUtil::isNotDeathCornerCached(int row, int column) const {
 
 bool GameLayerUtil::checkAcrossOccupied(const Across& across) const {
     for (const Across& claim : m_layer->dropClaims) {
-        if (claim == across) return false;
-        if (claim.toRow == across.toRow && claim.toCol == across.toCol) return true;
+        if (claim == across)
+            return false;
+        if (claim.toRow == across.toRow && claim.toCol == across.toCol)
+            return true;
     }
     m_layer->dropClaims.push_back(across);
     return false;
 }
 
 bool GameLayerUtil::slideAllowed(int row, int toColumn) const {
-    if (toColumn < 0 || toColumn >= m_layer->columns) return false;
-    if (m_layer->pieces[m_layer->cellIndex(row + 1, toColumn)] || isDynamicBlankGrid(row + 1, toColumn)) return false;
+    if (toColumn < 0 || toColumn >= m_layer->columns)
+        return false;
+    if (m_layer->pieces[m_layer->cellIndex(row + 1, toColumn)] || isDynamicBlankGrid(row + 1, toColumn))
+        return false;
     return isNoDrop(row + 1, toColumn) && !isNotDeathCornerCached(row, toColumn);
 }
 
@@ -410,13 +490,15 @@ void GameLayerUtil::initDropPath(MosaroSprite* piece, int& row, int& column) con
                 side = -1;
             else if (slideAllowed(row, column + 1))
                 side = 1;
-            if (side == 0) break;
+            if (side == 0)
+                break;
             Across step;
             step.fromRow = row;
             step.fromCol = column;
             step.toRow = row + 1;
             step.toCol = column + side;
-            if (checkAcrossOccupied(step)) break;
+            if (checkAcrossOccupied(step))
+                break;
             ++row;
             column += side;
         }
@@ -440,18 +522,22 @@ void GameLayerUtil::initDropPath(MosaroSprite* piece, int& row, int& column) con
 
 bool GameLayerUtil::isShuffleCell(int row, int column) const {
     const MosaroSprite* piece = pieceAt(row, column);
-    if (!piece) return false;
+    if (!piece)
+        return false;
     const int32_t a = piece->getAttributes();
     return a == FLAG_BASIC || a == (FLAG_BASIC | FLAG_MAGICTERRAIN);
 }
 
 void GameLayerUtil::getShuffleChainH(const MosaroSprite* piece, std::vector<GRID>& out) const {
     out.clear();
-    if (!piece) return;
+    if (!piece)
+        return;
     const int row = piece->getRow(), column = piece->getColumn();
     out.emplace_back(row, column);
-    for (int q = column + 1; isShuffleCell(row, q); ++q) out.emplace_back(row, q);
-    for (int q = column - 1; isShuffleCell(row, q); --q) out.emplace_back(row, q);
+    for (int q = column + 1; isShuffleCell(row, q); ++q)
+        out.emplace_back(row, q);
+    for (int q = column - 1; isShuffleCell(row, q); --q)
+        out.emplace_back(row, q);
 }
 
 void GameLayerUtil::getShuffleChainV(const MosaroSprite* piece, std::vector<GRID>& out) const {
@@ -462,15 +548,18 @@ void GameLayerUtil::getShuffleChainV(const MosaroSprite* piece, std::vector<GRID
     }
     const int row = piece->getRow(), column = piece->getColumn();
     out.emplace_back(row, column);
-    for (int r = row + 1; isShuffleCell(r, column); ++r) out.emplace_back(r, column);
-    for (int r = row - 1; isShuffleCell(r, column); --r) out.emplace_back(r, column);
+    for (int r = row + 1; isShuffleCell(r, column); ++r)
+        out.emplace_back(r, column);
+    for (int r = row - 1; isShuffleCell(r, column); --r)
+        out.emplace_back(r, column);
 }
 
 bool GameLayerUtil::canMatch3ShufflePos(const MosaroSprite* piece, std::vector<GRID>& out) const {
     getShuffleChainH(piece, out);
     if (out.size() < static_cast<size_t>(SHUFFLE_SEED_LINE)) {
         getShuffleChainV(piece, out);
-        if (out.size() < static_cast<size_t>(SHUFFLE_SEED_LINE)) return false;
+        if (out.size() < static_cast<size_t>(SHUFFLE_SEED_LINE))
+            return false;
     }
     std::sort(out.begin(), out.end());
     return true;
@@ -478,7 +567,8 @@ bool GameLayerUtil::canMatch3ShufflePos(const MosaroSprite* piece, std::vector<G
 
 bool GameLayerUtil::getRandomSprites(const std::vector<MosaroSprite*>& from, size_t count,
                                      std::vector<MosaroSprite*>& out) {
-    if (from.size() < count) return false;
+    if (from.size() < count)
+        return false;
     out.clear();
     std::vector<MosaroSprite*> left(from);
     while (out.size() < count) {
@@ -491,7 +581,8 @@ bool GameLayerUtil::getRandomSprites(const std::vector<MosaroSprite*>& from, siz
 
 // ---- analytics ----
 
-std::map<std::string, std::string> GameLayerUtil::flurryParams(const std::string& event, const FLURRYPARAM& p) {
+std::map<std::string, std::string> GameLayerUtil::flurryParams(const std::string& event,
+                                                               const FLURRYPARAM& p) {
     auto has = [&event](const char* part) { return event.find(part) != std::string::npos; };
     std::map<std::string, std::string> params;
     params["max_passed_levelID"] = std::to_string(DBHandler::m_instance.getMaxPlayLevel());
@@ -504,8 +595,10 @@ std::map<std::string, std::string> GameLayerUtil::flurryParams(const std::string
         params["level_stars"] = std::to_string(p.stars);
         params["level_combprop_num"] = std::to_string(p.composeNum);
     }
-    if (event == "buyProp") params["buy_PropKey"] = p.propKey;
-    if (event == "buyGem") params["buy_gem_num"] = std::to_string(p.gemNum);
+    if (event == "buyProp")
+        params["buy_PropKey"] = p.propKey;
+    if (event == "buyGem")
+        params["buy_gem_num"] = std::to_string(p.gemNum);
     return params;
 }
 

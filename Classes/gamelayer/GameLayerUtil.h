@@ -32,7 +32,7 @@ struct SwapGrid {
 };
 
 class GameLayerUtil {
-public:
+  public:
     using Chain = std::vector<MosaroSprite*>;
 
     explicit GameLayerUtil(GameLayer* layer);
@@ -135,7 +135,8 @@ public:
     // The piece lies in such a line of at least four cells; the cells come back sorted.
     bool canMatch3ShufflePos(const MosaroSprite* piece, std::vector<GRID>& out) const;
     // Picks count distinct pieces at random; false (out untouched) when from has fewer.
-    static bool getRandomSprites(const std::vector<MosaroSprite*>& from, size_t count, std::vector<MosaroSprite*>& out);
+    static bool getRandomSprites(const std::vector<MosaroSprite*>& from, size_t count,
+                                 std::vector<MosaroSprite*>& out);
 
     // ---- analytics ----
     // The parameter map of an event: the player's progress always, the level's failures,
@@ -145,7 +146,7 @@ public:
     // Builds the event's parameters and hands them to the platform's analytics.
     static void setFlurryInfo(const std::string& event, const FLURRYPARAM& p);
 
-private:
+  private:
     MosaroSprite* pieceAt(int row, int column) const;
     bool chainMatches(MosaroSprite* piece) const;
     // The reward flag, the compose colour and, for the row/column special, its direction.

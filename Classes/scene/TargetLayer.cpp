@@ -26,7 +26,8 @@ TargetLayer* TargetLayer::node(GameLayer* owner, const LevelRate& rate) {
 }
 
 bool TargetLayer::initWithOwner(GameLayer* owner, const LevelRate& rate) {
-    if (!owner || !eng::Layer::init()) return false;
+    if (!owner || !eng::Layer::init())
+        return false;
     m_owner = owner;
     m_rate = rate;
     // The strip sits along the top of the visible area.
@@ -39,9 +40,13 @@ bool TargetLayer::initWithOwner(GameLayer* owner, const LevelRate& rate) {
     return true;
 }
 
-bool TargetLayer::isBossLevel() const { return m_owner && m_owner->isBossLevel(); }
+bool TargetLayer::isBossLevel() const {
+    return m_owner && m_owner->isBossLevel();
+}
 
-void TargetLayer::setRestMoveCount(int moves) { m_shownMoves = std::max(moves, 0); }
+void TargetLayer::setRestMoveCount(int moves) {
+    m_shownMoves = std::max(moves, 0);
+}
 
 void TargetLayer::setScore(int score) {
     float p = m_rate.fullScore > 0 ? score * 100.0f / m_rate.fullScore : 100.0f;
@@ -71,24 +76,30 @@ int TargetLayer::targetIndexFor(const std::string& type) const {
     const bool fish = type.find("element") != std::string::npos;
     int index = 0;
     for (const auto& target : map->targets) {
-        if (target.first == type || (fish && target.first == TARGET_ANY_FISH)) return index;
+        if (target.first == type || (fish && target.first == TARGET_ANY_FISH))
+            return index;
         ++index;
     }
     return -1;
 }
 
-bool TargetLayer::isTargetType(const std::string& type) const { return targetIndexFor(type) >= 0; }
+bool TargetLayer::isTargetType(const std::string& type) const {
+    return targetIndexFor(type) >= 0;
+}
 
 eng::Vec2 TargetLayer::getCollectTargetPosition(const std::string& type) const {
     const int index = targetIndexFor(type);
-    if (index < 0) return eng::Vec2(0, 0);
+    if (index < 0)
+        return eng::Vec2(0, 0);
     return m_pTargetContainer->convertToWorldSpace(eng::Vec2(TARGET_NODE_SPACING * index, 0));
 }
 
 void TargetLayer::playCollectEffect(const std::string& type) {
-    if (isBossLevel()) return;
+    if (isBossLevel())
+        return;
     const MosaroMap* map = m_owner->getMosaroMap();
-    if (!map) return;
+    if (!map)
+        return;
     const bool fish = type.find("element") != std::string::npos;
     for (const auto& target : map->targets)
         if (target.first == type || (fish && target.first == TARGET_ANY_FISH))
@@ -96,19 +107,23 @@ void TargetLayer::playCollectEffect(const std::string& type) {
 }
 
 void TargetLayer::playReduceTargetNumEffect(const std::string& /*type*/, int amount) {
-    if (amount > 0) return;
+    if (amount > 0)
+        return;
     // The penalty number belongs on the target nodes, which the layout-built strip adds.
 }
 
 void TargetLayer::showCurrentBasicSprite() {
-    if (!m_owner) return;
+    if (!m_owner)
+        return;
     std::string fish = m_owner->composeBaseType;
-    if (fish.compare(0, 11, "bombelement") == 0 && fish.size() == 12) fish = "element" + fish.substr(11);
+    if (fish.compare(0, 11, "bombelement") == 0 && fish.size() == 12)
+        fish = "element" + fish.substr(11);
     char image[64];
     std::snprintf(image, sizeof image, IMAGE_FORMAT, fish.c_str());
     if (image != m_shownImage && !fish.empty() && fish != m_shownType) {
         m_shownType = fish;
         m_shownImage = image;
     }
-    if (m_owner->composeType.empty()) m_shownImage.clear();
+    if (m_owner->composeType.empty())
+        m_shownImage.clear();
 }

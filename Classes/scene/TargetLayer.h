@@ -26,7 +26,7 @@ struct LevelRate {
 };
 
 class TargetLayer : public eng::Layer {
-public:
+  public:
     // Distance between two target nodes in the target container.
     static constexpr float TARGET_NODE_SPACING = 95.0f;
 
@@ -57,7 +57,7 @@ public:
 
     eng::Node* getTargetContainer() const { return m_pTargetContainer.get(); }
 
-private:
+  private:
     TargetLayer() = default;
     bool initWithOwner(GameLayer* owner, const LevelRate& rate);
     // The target's display index when it matches as isTargetType does, else -1.

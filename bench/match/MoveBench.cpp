@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr float DT = 0.25f;  // one frame of the headless player
+constexpr float DT = 0.25f; // one frame of the headless player
 
 GameLayer* startLevel(int level) {
     eng::FileUtils::getInstance().setSearchPaths({std::string(ZELVO_TEST_FIXTURES) + "/match",
@@ -39,11 +39,12 @@ GameLayer* startLevel(int level) {
     director->setFrameSize(eng::Size(640, 960));
     director->setDesignResolutionSize(640, 960, eng::ResolutionPolicy::ShowAll);
     director->setTimeJump(true);
-    director->setRenderer(nullptr);  // the automatic player draws nothing
+    director->setRenderer(nullptr); // the automatic player draws nothing
     eng::AudioEngine::setInstance(std::make_unique<eng::SilentAudioEngine>());
     srand48(20261223);
     eng::Scene* scene = GameLayer::scene(level, false);
-    if (!scene) return nullptr;
+    if (!scene)
+        return nullptr;
     director->runWithScene(scene);
     return dynamic_cast<GameLayer*>(scene->getChildren().front().get());
 }
@@ -53,8 +54,10 @@ GameLayer* startLevel(int level) {
 bool waitForSwap(GameLayer* layer, MosaroSprite*& a, MosaroSprite*& b) {
     for (int i = 0; i < 40; ++i) {
         eng::Director::getInstance()->step(DT);
-        if (layer->busy || layer->idleTime < 0.2f || layer->shuffling) continue;
-        if (layer->getUtil()->isMatch3Enable(a, b)) return true;
+        if (layer->busy || layer->idleTime < 0.2f || layer->shuffling)
+            continue;
+        if (layer->getUtil()->isMatch3Enable(a, b))
+            return true;
     }
     return false;
 }
@@ -82,7 +85,8 @@ void BM_MoveToRest(benchmark::State& state) {
                 break;
             }
         }
-        const eng::Vec2 from = layer->boardNode->convertToWorldSpace(layer->cellPosition(a->getRow(), a->getColumn()));
+        const eng::Vec2 from =
+            layer->boardNode->convertToWorldSpace(layer->cellPosition(a->getRow(), a->getColumn()));
         const eng::Vec2 d(static_cast<float>(b->getColumn() - a->getColumn()) * 40,
                           static_cast<float>(a->getRow() - b->getRow()) * 40);
         touch->touchBegan(1, from);

@@ -18,7 +18,7 @@ TEST_F(ArmedItemTest, ItemIsUsedOnlyOnAPieceThatAcceptsIt) {
         const char* type;
         int32_t extra;
         bool accepted;
-        bool specialFires;  // refused on an open special, which then reacts to the tap
+        bool specialFires; // refused on an open special, which then reacts to the tap
     } cases[] = {
         {"magic stick on a plain fish", 3, "element2", 0, true, false},
         {"magic stick on a bubble-covered fish", 3, "element2", FLAG_BUBBLE, false, false},

@@ -9,7 +9,7 @@ using matchtest::MatchTest;
 namespace {
 
 class ComposeTest : public MatchTest {
-protected:
+  protected:
     // The specials on the board, as "row,column:type".
     std::vector<std::string> specials() const {
         std::vector<std::string> out;
@@ -24,8 +24,8 @@ protected:
 struct ComposeCase {
     const char* name;
     int level;
-    const char* armed;  // composeType before the swap
-    int row, column;    // the dragged piece
+    const char* armed; // composeType before the swap
+    int row, column;   // the dragged piece
     float dy;
     std::vector<std::string> specials;
     const char* armedAfter;
@@ -35,17 +35,45 @@ struct ComposeCase {
 TEST_F(ComposeTest, PlayerMatchesArmAndComposeTheColour) {
     const ComposeCase cases[] = {
         {"the first match of a colour arms it", 61, "", 4, 2, 40, {}, "compose1", "element1"},
-        {"the armed colour composes in the touched piece's cell", 61, "compose1", 4, 2, 40, {"3,2:compose1"},
-         "compose1", "element1"},
-        {"the partner composes when the touched piece makes no line", 61, "compose1", 3, 2, -40, {"3,2:compose1"},
-         "compose1", "element1"},
+        {"the armed colour composes in the touched piece's cell",
+         61,
+         "compose1",
+         4,
+         2,
+         40,
+         {"3,2:compose1"},
+         "compose1",
+         "element1"},
+        {"the partner composes when the touched piece makes no line",
+         61,
+         "compose1",
+         3,
+         2,
+         -40,
+         {"3,2:compose1"},
+         "compose1",
+         "element1"},
         {"another armed colour is replaced", 61, "compose4", 4, 2, 40, {}, "compose1", "element1"},
-        {"compose_universal composes any unlocked colour", 61, "compose_universal", 4, 2, 40, {"3,2:compose1"},
-         "compose1", "element1"},
+        {"compose_universal composes any unlocked colour",
+         61,
+         "compose_universal",
+         4,
+         2,
+         40,
+         {"3,2:compose1"},
+         "compose1",
+         "element1"},
         {"a locked colour never composes", 5, "compose2", 4, 2, 40, {}, "", "element2"},
         {"nor with compose_universal", 5, "compose_universal", 4, 2, 40, {}, "", "element2"},
-        {"a line on magic terrain composes on every terrain cell", 65, "", 4, 2, 40,
-         {"3,0:compose1", "3,1:compose1", "3,3:compose1"}, "compose1", "element1"},
+        {"a line on magic terrain composes on every terrain cell",
+         65,
+         "",
+         4,
+         2,
+         40,
+         {"3,0:compose1", "3,1:compose1", "3,3:compose1"},
+         "compose1",
+         "element1"},
     };
     for (const ComposeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,7 +109,8 @@ TEST_F(ComposeTest, RowColumnSpecialOfAHorizontalMatchClearsAColumn) {
     ASSERT_EQ(specials().size(), 1u);
     MosaroSprite* special = nullptr;
     for (const auto& piece : m_layer->pieces)
-        if (piece && piece->isPropType()) special = piece.get();
+        if (piece && piece->isPropType())
+            special = piece.get();
     EXPECT_EQ(special->getType(), "compose3");
     EXPECT_TRUE(special->isColProp());
 }
@@ -91,7 +120,7 @@ TEST_F(ComposeTest, FallingPieceMatchesNeverCompose) {
     ASSERT_TRUE(start(63));
     eng::RefPtr<MosaroSprite> cascade = at(1, 1);
     drag(4, 2, 0, 40);
-    m_layer->composeType = "compose5";  // armed with the colour the fall will match
+    m_layer->composeType = "compose5"; // armed with the colour the fall will match
     m_layer->composeBaseType = "element5";
     ASSERT_TRUE(settle());
     EXPECT_EQ(cascade->getParent(), nullptr);
@@ -114,9 +143,9 @@ TEST_F(ComposeTest, UnlockScheduleFollowsTheCurrentLevel) {
         const char* type;
         int level;
         bool unlocked;
-    } unlocks[] = {{"", 100, false},         {"compose1", 1, true},  {"compose2", 1, true},
-                   {"compose3", 7, false},   {"compose3", 8, true},  {"compose5", 37, false},
-                   {"compose5", 38, true},   {"compose4", 26, true}};
+    } unlocks[] = {{"", 100, false},       {"compose1", 1, true}, {"compose2", 1, true},
+                   {"compose3", 7, false}, {"compose3", 8, true}, {"compose5", 37, false},
+                   {"compose5", 38, true}, {"compose4", 26, true}};
     for (const Unlock& u : unlocks) {
         g_nLevel = u.level;
         EXPECT_EQ(GameLayerUtil::isPropUnlocked(u.type), u.unlocked) << u.type << " at " << u.level;
@@ -128,10 +157,11 @@ TEST_F(ComposeTest, UnlockScheduleFollowsTheCurrentLevel) {
 }
 
 TEST_F(ComposeTest, BaseTypeOfAComposeType) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"compose1", "element1"}, {"compose2", "element2"}, {"compose5", "element5"},
-        {"compose_universal", ""}, {"compose6", ""},        {"", ""}};
-    for (const auto& c : cases) EXPECT_EQ(GameLayerUtil::getBaseTypeFromComposeType(c.first), c.second) << c.first;
+    const std::pair<const char*, const char*> cases[] = {{"compose1", "element1"}, {"compose2", "element2"},
+                                                         {"compose5", "element5"}, {"compose_universal", ""},
+                                                         {"compose6", ""},         {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GameLayerUtil::getBaseTypeFromComposeType(c.first), c.second) << c.first;
 }
 
 } // namespace

@@ -17,7 +17,7 @@ using matchtest::MatchTest;
 namespace {
 
 class DeadBoardTest : public MatchTest {
-protected:
+  protected:
     std::vector<std::string> sortedTypes() const {
         std::vector<std::string> t = types();
         std::sort(t.begin(), t.end());
@@ -34,16 +34,18 @@ TEST_F(DeadBoardTest, DeadBoardShowsTheBannerRefusesTouchesAndIsShuffledAfterTwo
     ASSERT_TRUE(start(76, 0));
     const std::vector<std::string> before = sortedTypes();
     const int banners = bannersShown();
-    while (!m_layer->shuffling && m_time < 3) step();
+    while (!m_layer->shuffling && m_time < 3)
+        step();
     ASSERT_TRUE(m_layer->shuffling);
-    EXPECT_NEAR(m_time, 1.5, 2 * FRAME);  // the first check: 1.5 s since the last, 1 s still
+    EXPECT_NEAR(m_time, 1.5, 2 * FRAME); // the first check: 1.5 s since the last, 1 s still
     EXPECT_EQ(bannersShown(), banners + 1);
     EXPECT_EQ(m_layer->deadBoardCount, 1);
     EXPECT_FALSE(m_layer->hintReady);
     tap(2, 2);
     EXPECT_FALSE(m_layer->touchActive);
     const double shown = m_time;
-    while (m_layer->shuffling && m_time - shown < 3) step();
+    while (m_layer->shuffling && m_time - shown < 3)
+        step();
     EXPECT_NEAR(m_time - shown, 2.0, 2 * FRAME);
     EXPECT_EQ(bannersShown(), banners);
     EXPECT_TRUE(m_log.contains("GameLayer::shuffle() -- info"));
@@ -99,7 +101,8 @@ TEST_F(DeadBoardTest, ShuffleLeavesNoReadyLineAndASwapWhenASeedLineExists) {
 TEST_F(DeadBoardTest, BossLevelJammedWithIceIsLostOnItsFourthDeadBoard) {
     ASSERT_TRUE(start(30, 0));
     EXPECT_GT(m_layer->getUtil()->getBossLevelIceCoef(), 1.0f);
-    while (m_layer->gameState == GameLayer::STATE_PLAYING && m_time < 40) step();
+    while (m_layer->gameState == GameLayer::STATE_PLAYING && m_time < 40)
+        step();
     EXPECT_EQ(m_layer->deadBoardCount, 4);
     EXPECT_EQ(m_log.count("GameLayer::shuffle() -- info"), 3);
     EXPECT_TRUE(m_log.contains("error! --- !bFind shuffle"));
@@ -111,7 +114,8 @@ TEST_F(DeadBoardTest, BossLevelJammedWithIceIsLostOnItsFourthDeadBoard) {
 TEST_F(DeadBoardTest, HintShowsAfterTwoSecondsOfStillnessButNotInTheFirstTen) {
     ASSERT_TRUE(start(61, 0));
     eng::Scale9Sprite* marker = m_layer->hintMarker.get();
-    while (!marker->isVisible() && m_time < 12) step();
+    while (!marker->isVisible() && m_time < 12)
+        step();
     ASSERT_TRUE(marker->isVisible());
     EXPECT_NEAR(m_time, 10.0, 2 * FRAME);
     ASSERT_TRUE(m_layer->hintA && m_layer->hintB);
@@ -128,7 +132,8 @@ TEST_F(DeadBoardTest, HintShowsAfterTwoSecondsOfStillnessButNotInTheFirstTen) {
     EXPECT_FALSE(m_layer->hintReady);
     piece->setUnStableFlag(false);
     const double still = m_time;
-    while (!marker->isVisible() && m_time - still < 5) step();
+    while (!marker->isVisible() && m_time - still < 5)
+        step();
     EXPECT_NEAR(m_time - still, 2.0, 2 * FRAME);
 }
 
@@ -137,7 +142,10 @@ TEST_F(DeadBoardTest, MarkerCoversTheTwoPiecesOfTheHint) {
     struct Case {
         int r1, c1, r2, c2;
         eng::Size size;
-    } cases[] = {{0, 1, 1, 1, {128, 256}}, {3, 2, 4, 2, {128, 256}}, {5, 0, 5, 1, {256, 128}}, {2, 4, 2, 3, {256, 128}}};
+    } cases[] = {{0, 1, 1, 1, {128, 256}},
+                 {3, 2, 4, 2, {128, 256}},
+                 {5, 0, 5, 1, {256, 128}},
+                 {2, 4, 2, 3, {256, 128}}};
     for (const Case& c : cases) {
         m_layer->hintA = at(c.r1, c.c1);
         m_layer->hintB = at(c.r2, c.c2);
@@ -166,7 +174,8 @@ TEST_F(DeadBoardTest, RandomPicksAreDistinctPiecesOfTheList) {
         std::vector<MosaroSprite*> sorted = out;
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
-        for (MosaroSprite* p : out) EXPECT_NE(std::find(from.begin(), from.end(), p), from.end());
+        for (MosaroSprite* p : out)
+            EXPECT_NE(std::find(from.begin(), from.end(), p), from.end());
     }
 }
 
@@ -180,7 +189,8 @@ TEST_F(DeadBoardTest, StartFlashSweepsAntiDiagonalsOnce) {
             EXPECT_EQ(at(r, c)->getNumberOfRunningActions(), met ? 1u : 0u) << r << "," << c;
         }
     seconds(2.5f);
-    for (const auto& piece : m_layer->pieces) EXPECT_EQ(piece->getNumberOfRunningActions(), 0u);
+    for (const auto& piece : m_layer->pieces)
+        EXPECT_EQ(piece->getNumberOfRunningActions(), 0u);
 }
 
 } // namespace

@@ -22,7 +22,7 @@ TEST_F(GravityTest, ShadowOfAnObstacleIsFilledBySlidesAndTheFirstClaimWins) {
     ASSERT_TRUE(start(71, 0));
     eng::RefPtr<MosaroSprite> left = at(2, 1), right = at(2, 3), ice = at(2, 2), aboveLeft = at(1, 1);
     eng::RefPtr<MosaroSprite> besideLow[2] = {at(3, 1), at(3, 3)};
-    step();  // the first still frame runs one gravity pass
+    step(); // the first still frame runs one gravity pass
     // (3,2) can be reached from (2,3)'s side, so no slide goes to (4,2) from row 3; the
     // cell under the ice is open only to a slide from row 2, and (2,1) is visited first:
     // it slides into (3,2) and falls on to (4,2); (2,3) finds (3,2) claimed and stays. The
@@ -58,7 +58,7 @@ TEST_F(GravityTest, BlankTopCellGetsNoRefillAndItsColumnFillsBySlides) {
     EXPECT_TRUE(m_layer->getUtil()->isDynamicBlankGrid(0, 1));
     eng::RefPtr<MosaroSprite> corner = at(0, 0);
     step();
-    EXPECT_EQ(at(2, 1), corner.get());  // (0,0) slides under the blank cell and falls
+    EXPECT_EQ(at(2, 1), corner.get()); // (0,0) slides under the blank cell and falls
     EXPECT_EQ(at(0, 1), nullptr);
     ASSERT_TRUE(settle());
     EXPECT_EQ(at(0, 1), nullptr);
@@ -95,7 +95,8 @@ TEST_F(GravityTest, PathKeepsOnlyTurningPointsAndMovesAtSevenHundredthsPerCell) 
         step();
         if (!straightDone && m_time - t0 >= 0.02 + 0.21 + FRAME) {
             straightDone = true;
-            EXPECT_NEAR(piece->getPositionY(), m_layer->cellPosition(3, 0).y - 128 / std::sqrt(2.0f) * 0.0f, 60.0f);
+            EXPECT_NEAR(piece->getPositionY(), m_layer->cellPosition(3, 0).y - 128 / std::sqrt(2.0f) * 0.0f,
+                        60.0f);
             EXPECT_LT(piece->getPositionY(), m_layer->cellPosition(2, 0).y);
         }
     }
@@ -117,7 +118,8 @@ TEST_F(GravityTest, ReachabilityTableGivesTheWalksAnswers) {
                         << "level " << level << " round " << round << " cell " << r << "," << c;
             const int r = static_cast<int>(lrand48() % m_layer->rows);
             const int c = static_cast<int>(lrand48() % m_layer->columns);
-            if (m_layer->getMosaroMap()->isBlankGrid(r, c)) continue;
+            if (m_layer->getMosaroMap()->isBlankGrid(r, c))
+                continue;
             if (lrand48() % 2) {
                 place(r, c, "ice");
             } else if (MosaroSprite* piece = at(r, c)) {
@@ -138,9 +140,11 @@ TEST_F(GravityTest, RefillDrawsBombsOnlyAboveTheThreshold) {
         for (int round = 0; round < 8; ++round) {
             for (int c = 0; c < m_layer->columns; ++c)
                 for (int r = 0; r < 3; ++r)
-                    if (MosaroSprite* piece = at(r, c)) piece->setIsNeedRemove(true);
+                    if (MosaroSprite* piece = at(r, c))
+                        piece->setIsNeedRemove(true);
             ASSERT_TRUE(settle(0.1f));
-            for (const auto& piece : m_layer->pieces) bombs += piece && piece->isBomb();
+            for (const auto& piece : m_layer->pieces)
+                bombs += piece && piece->isBomb();
         }
         if (level == 82) {
             EXPECT_EQ(bombs, 0);

@@ -33,7 +33,7 @@ namespace matchtest {
 constexpr float FRAME = 1.0f / 60;
 
 class MatchTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_paths = eng::FileUtils::getInstance().getSearchPaths();
         eng::FileUtils::getInstance().setSearchPaths({std::string(ZELVO_TEST_FIXTURES) + "/match",
@@ -60,10 +60,12 @@ protected:
     GameLayer* start(int level, float settle = 0.5f) {
         eng::Scene* scene = GameLayer::scene(level, false);
         EXPECT_NE(scene, nullptr) << level;
-        if (!scene) return nullptr;
+        if (!scene)
+            return nullptr;
         eng::Director::getInstance()->runWithScene(scene);
         m_layer = dynamic_cast<GameLayer*>(scene->getChildren().front().get());
-        if (m_layer) seconds(settle);
+        if (m_layer)
+            seconds(settle);
         return m_layer;
     }
     void step(int frames = 1) {
@@ -79,7 +81,8 @@ protected:
         const double t0 = m_time;
         while (m_time - t0 < limit) {
             step();
-            if (!m_layer->busy && m_layer->idleTime >= stillFor) return true;
+            if (!m_layer->busy && m_layer->idleTime >= stillFor)
+                return true;
         }
         return false;
     }
@@ -102,9 +105,10 @@ protected:
     // in place of what was there.
     MosaroSprite* place(int row, int column, const std::string& type, int32_t extra = 0, int bombCount = 4) {
         const int i = m_layer->cellIndex(row, column);
-        if (m_layer->pieces[i]) m_layer->pieces[i]->removeFromParent();
-        MosaroSprite* piece = MosaroSprite::node({type, MosaroMap::getAttrMaskBit(type) | extra}, row, column, bombCount,
-                                                 ROWCOL_NONE);
+        if (m_layer->pieces[i])
+            m_layer->pieces[i]->removeFromParent();
+        MosaroSprite* piece = MosaroSprite::node({type, MosaroMap::getAttrMaskBit(type) | extra}, row, column,
+                                                 bombCount, ROWCOL_NONE);
         piece->setPosition(m_layer->cellPosition(row, column));
         m_layer->boardNode->addChild(piece, 1);
         m_layer->pieces[i] = piece;
@@ -117,12 +121,14 @@ protected:
     // The board's types row by row, "-" for an empty cell.
     std::vector<std::string> types() const {
         std::vector<std::string> out;
-        for (const auto& piece : m_layer->pieces) out.push_back(piece ? piece->getType() : "-");
+        for (const auto& piece : m_layer->pieces)
+            out.push_back(piece ? piece->getType() : "-");
         return out;
     }
     bool anyLine() const {
         for (const auto& piece : m_layer->pieces)
-            if (piece && m_layer->getUtil()->checkSelfMatch(piece.get())) return true;
+            if (piece && m_layer->getUtil()->checkSelfMatch(piece.get()))
+                return true;
         return false;
     }
     int emptyBoardCells() const {
@@ -134,13 +140,15 @@ protected:
     }
     int played(const std::string& path) const {
         int n = 0;
-        for (const auto& call : m_audio->getCalls()) n += call.op == "playEffect" && call.path == path;
+        for (const auto& call : m_audio->getCalls())
+            n += call.op == "playEffect" && call.path == path;
         return n;
     }
     // Children of the game layer at the z-order of the banners.
     int bannersShown() const {
         int n = 0;
-        for (const auto& child : m_layer->getChildren()) n += child->getZOrder() == 5;
+        for (const auto& child : m_layer->getChildren())
+            n += child->getZOrder() == 5;
         return n;
     }
 
@@ -149,7 +157,7 @@ protected:
     testsupport::LogCapture m_log;
     double m_time = 0;
 
-private:
+  private:
     std::vector<std::string> m_paths;
 };
 

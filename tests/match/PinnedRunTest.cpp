@@ -12,32 +12,38 @@ using matchtest::MatchTest;
 namespace {
 
 class PinnedRunTest : public MatchTest {
-protected:
+  protected:
     // FNV-1a over the board's types (with each special's direction) and the collected
     // counts.
     uint64_t boardHash() const {
         uint64_t h = 1469598103934665603ull;
         auto mix = [&h](const std::string& s) {
-            for (unsigned char ch : s) h = (h ^ ch) * 1099511628211ull;
+            for (unsigned char ch : s)
+                h = (h ^ ch) * 1099511628211ull;
             h = (h ^ 0xff) * 1099511628211ull;
         };
         for (const auto& piece : m_layer->pieces) {
             mix(piece ? piece->getType() : "-");
-            if (piece && piece->isPropType()) mix(std::to_string(piece->getRowColPropType()));
+            if (piece && piece->isPropType())
+                mix(std::to_string(piece->getRowColPropType()));
         }
-        for (const auto& entry : m_layer->collected) mix(entry.first + "=" + std::to_string(entry.second));
+        for (const auto& entry : m_layer->collected)
+            mix(entry.first + "=" + std::to_string(entry.second));
         return h;
     }
     // Plays the hint until the moves are spent; the number of moves made.
     int playHints(float dt) {
         int moves = 0;
-        for (int guard = 0; guard < 100000 && m_layer->restMove > 0 && m_layer->gameState == GameLayer::STATE_PLAYING;
+        for (int guard = 0;
+             guard < 100000 && m_layer->restMove > 0 && m_layer->gameState == GameLayer::STATE_PLAYING;
              ++guard) {
             eng::Director::getInstance()->step(dt);
-            if (m_layer->busy || m_layer->idleTime < 0.2f || m_layer->shuffling) continue;
+            if (m_layer->busy || m_layer->idleTime < 0.2f || m_layer->shuffling)
+                continue;
             MosaroSprite* a = nullptr;
             MosaroSprite* b = nullptr;
-            if (!m_layer->getUtil()->isMatch3Enable(a, b)) continue;  // the dead-board check will shuffle
+            if (!m_layer->getUtil()->isMatch3Enable(a, b))
+                continue; // the dead-board check will shuffle
             const float dx = static_cast<float>(b->getColumn() - a->getColumn()) * 40;
             const float dy = static_cast<float>(a->getRow() - b->getRow()) * 40;
             const int before = m_layer->restMove;
@@ -45,7 +51,8 @@ protected:
             EXPECT_EQ(m_layer->restMove, before - 1);
             ++moves;
         }
-        for (int i = 0; i < 600 && (m_layer->busy || m_layer->idleTime < 0.1f); ++i) eng::Director::getInstance()->step(dt);
+        for (int i = 0; i < 600 && (m_layer->busy || m_layer->idleTime < 0.1f); ++i)
+            eng::Director::getInstance()->step(dt);
         return moves;
     }
 };

@@ -7,7 +7,7 @@ using matchtest::MatchTest;
 namespace {
 
 class QueriesTest : public MatchTest {
-protected:
+  protected:
     void SetUp() override {
         MatchTest::SetUp();
         start(67, 0);
@@ -15,7 +15,8 @@ protected:
     }
     // Row 5 (the bottom row) from the left.
     void bottomRow(const std::vector<std::string>& types, int32_t extra = 0) {
-        for (size_t c = 0; c < types.size(); ++c) place(5, static_cast<int>(c), types[c], extra);
+        for (size_t c = 0; c < types.size(); ++c)
+            place(5, static_cast<int>(c), types[c], extra);
     }
     GameLayerUtil* util = nullptr;
 };
@@ -30,14 +31,15 @@ TEST_F(QueriesTest, ChainsFollowTheStartPiecesKind) {
         {{"element1", "element1", "bombelement1", "element3"}, 2, 3},
         {{"bombelement1", "bombelement1", "bombelement2", "element3"}, 0, 2},
         {{"element4", "ice", "element4", "element3"}, 0, 1},
-        {{"ice", "ice", "ice", "element3"}, 1, 1},  // only a basic piece starts a run
+        {{"ice", "ice", "ice", "element3"}, 1, 1}, // only a basic piece starts a run
         {{"compose1", "element1", "element1", "element3"}, 1, 2},
-        {{"element3", "element3", "element3", "element3"}, 2, 4},  // (5,4) is a 5
+        {{"element3", "element3", "element3", "element3"}, 2, 4}, // (5,4) is a 5
     };
     for (const Case& c : cases) {
         bottomRow(c.row);
         GameLayerUtil::Chain chain;
-        EXPECT_EQ(util->getHorizontalChain(at(5, c.startColumn), chain), c.length) << c.row[0] << " " << c.row[2];
+        EXPECT_EQ(util->getHorizontalChain(at(5, c.startColumn), chain), c.length)
+            << c.row[0] << " " << c.row[2];
         EXPECT_EQ(chain.front(), at(5, c.startColumn));
         EXPECT_EQ(util->checkSelfMatch(at(5, c.startColumn)), c.length >= 3);
     }
@@ -52,8 +54,9 @@ TEST_F(QueriesTest, BubbleCoveredFishCountInTheirLine) {
 }
 
 TEST_F(QueriesTest, TShapeGivesBothChainsThroughTheCrossing) {
-    for (int c = 0; c < 3; ++c) place(5, c, "element1");
-    place(4, 1, "element1");  // (3,1) is a 1 already
+    for (int c = 0; c < 3; ++c)
+        place(5, c, "element1");
+    place(4, 1, "element1"); // (3,1) is a 1 already
     GameLayerUtil::Chain h, v;
     EXPECT_EQ(util->getHorizontalChain(at(5, 1), h), 3);
     EXPECT_EQ(util->getVerticalChain(at(5, 1), v), 3);
@@ -82,7 +85,7 @@ TEST_F(QueriesTest, SwapQuestionsLeaveTheMatrixAsItWas) {
     EXPECT_TRUE(util->match3Enable(fish, a, b));
     EXPECT_EQ(a, fish);
     EXPECT_EQ(b, up);
-    EXPECT_FALSE(util->match3Enable(up, a, b));  // the 4 makes no line of its own by moving down
+    EXPECT_FALSE(util->match3Enable(up, a, b)); // the 4 makes no line of its own by moving down
     EXPECT_EQ(a, nullptr);
     EXPECT_EQ(types()[5], "element3");
 }
@@ -91,10 +94,10 @@ TEST_F(QueriesTest, HintSearchPrefersSwapsThatCompose) {
     MosaroSprite* a = nullptr;
     MosaroSprite* b = nullptr;
     ASSERT_TRUE(util->isMatch3Enable(a, b));
-    EXPECT_EQ(a, at(0, 1));  // the first piece in cell order with a line of its own
+    EXPECT_EQ(a, at(0, 1)); // the first piece in cell order with a line of its own
     m_layer->composeType = "compose1";
     ASSERT_TRUE(util->isMatch3Enable(a, b));
-    EXPECT_EQ(a, at(4, 2));  // the only fish of colour 1 that can line up
+    EXPECT_EQ(a, at(4, 2)); // the only fish of colour 1 that can line up
     EXPECT_EQ(b, at(3, 2));
 }
 
@@ -104,15 +107,15 @@ TEST_F(QueriesTest, TargetsStarsAndTheIceShare) {
     m_layer->collected.clear();
     EXPECT_FALSE(util->isTargetFinished());
     m_layer->collected["element2"] = 5;
-    EXPECT_FALSE(util->isTargetFinished());  // "ice" has no entry yet
+    EXPECT_FALSE(util->isTargetFinished()); // "ice" has no entry yet
     m_layer->collected["ice"] = 2;
     EXPECT_TRUE(util->isTargetFinished());
     map->targets["zerg"] = -1;
     m_layer->collected["zerg"] = 100;
     EXPECT_FALSE(util->isTargetFinished());
 
-    EXPECT_TRUE(util->isTargetSprite(at(0, 0)));   // element2
-    EXPECT_FALSE(util->isTargetSprite(at(0, 1)));  // element3
+    EXPECT_TRUE(util->isTargetSprite(at(0, 0)));  // element2
+    EXPECT_FALSE(util->isTargetSprite(at(0, 1))); // element3
     EXPECT_TRUE(util->isCollectFull(at(0, 0)));
     EXPECT_TRUE(util->isCollectFull(at(0, 1)));
     m_layer->collected["element2"] = 4;
@@ -122,14 +125,18 @@ TEST_F(QueriesTest, TargetsStarsAndTheIceShare) {
     EXPECT_TRUE(util->isTargetSprite(at(0, 1)));
 
     // Star scores 400, 100, 300, 200 of level 61 are sorted; here 100 200 300 400 too.
-    const std::pair<int, int> stars[] = {{99, 0}, {100, 1}, {199, 1}, {200, 2}, {299, 2}, {300, 3}, {5000, 3}};
-    for (const auto& s : stars) EXPECT_EQ(util->getStarsByScore(s.first), s.second) << s.first;
+    const std::pair<int, int> stars[] = {{99, 0},  {100, 1}, {199, 1}, {200, 2},
+                                         {299, 2}, {300, 3}, {5000, 3}};
+    for (const auto& s : stars)
+        EXPECT_EQ(util->getStarsByScore(s.first), s.second) << s.first;
 
     EXPECT_FLOAT_EQ(util->getBossLevelIceCoef(), 0.0f);
-    for (int c = 0; c < 6; ++c) place(0, c, "ice");
+    for (int c = 0; c < 6; ++c)
+        place(0, c, "ice");
     EXPECT_FLOAT_EQ(util->getBossLevelIceCoef(), 6.0f / 30.0f);
     for (int r = 0; r < 6; ++r)
-        for (int c = 0; c < 6; ++c) place(r, c, "shell");
+        for (int c = 0; c < 6; ++c)
+            place(r, c, "shell");
     EXPECT_FLOAT_EQ(util->getBossLevelIceCoef(), 100.0f);
     for (int level : {29, 30, 31, 50, 70, 90, 91})
         EXPECT_EQ(GameLayerUtil::isBossLevel(level), level % 20 == 10 && level >= 30) << level;
@@ -139,8 +146,12 @@ TEST_F(QueriesTest, NeighbourRulesOfTheObstacles) {
     const struct {
         const char* type;
         bool removeable, needsPlayer;
-    } cases[] = {{"ice", true, false},          {"shell", true, true},   {"minifishtank", true, false},
-                 {"eatpropmonster", true, true}, {"ice2", false, true},   {"element1", false, true},
+    } cases[] = {{"ice", true, false},
+                 {"shell", true, true},
+                 {"minifishtank", true, false},
+                 {"eatpropmonster", true, true},
+                 {"ice2", false, true},
+                 {"element1", false, true},
                  {"ice2magicterrain", false, true}};
     for (const auto& c : cases) {
         EXPECT_EQ(GameLayerUtil::isNeighborRemoveable(c.type), c.removeable) << c.type;
@@ -149,24 +160,25 @@ TEST_F(QueriesTest, NeighbourRulesOfTheObstacles) {
 }
 
 TEST_F(QueriesTest, FallQuestionsOfACell) {
-    for (int c = 0; c < 6; ++c) place(1, c, "ice");
+    for (int c = 0; c < 6; ++c)
+        place(1, c, "ice");
     m_layer->pieces[m_layer->cellIndex(2, 1)]->removeFromParent();
     m_layer->pieces[m_layer->cellIndex(2, 1)] = nullptr;
     m_layer->pieces[m_layer->cellIndex(0, 3)]->removeFromParent();
     m_layer->pieces[m_layer->cellIndex(0, 3)] = nullptr;
     EXPECT_TRUE(util->isDynamicBlankGrid(1, 1));
-    EXPECT_FALSE(util->isDynamicBlankGrid(2, 1));  // empty
-    EXPECT_FALSE(util->isDynamicBlankGrid(2, 2));  // a fish
-    EXPECT_TRUE(util->isNoDrop(3, 1));             // (2,1) empty, then ice
-    EXPECT_FALSE(util->isNoDrop(3, 2));            // a fish above
-    EXPECT_FALSE(util->isNoDrop(1, 3));            // an open top cell above
+    EXPECT_FALSE(util->isDynamicBlankGrid(2, 1)); // empty
+    EXPECT_FALSE(util->isDynamicBlankGrid(2, 2)); // a fish
+    EXPECT_TRUE(util->isNoDrop(3, 1));            // (2,1) empty, then ice
+    EXPECT_FALSE(util->isNoDrop(3, 2));           // a fish above
+    EXPECT_FALSE(util->isNoDrop(1, 3));           // an open top cell above
     EXPECT_FALSE(util->isNoDrop(0, 0));
-    EXPECT_FALSE(util->isNotDeathCorner(2, 1));    // the whole row 1 is frozen
+    EXPECT_FALSE(util->isNotDeathCorner(2, 1)); // the whole row 1 is frozen
     EXPECT_TRUE(util->isNotDeathCorner(0, 3));
 
     m_layer->dropClaims.clear();
     EXPECT_FALSE(util->checkAcrossOccupied({2, 0, 3, 1}));
-    EXPECT_FALSE(util->checkAcrossOccupied({2, 0, 3, 1}));  // the same step asked again
+    EXPECT_FALSE(util->checkAcrossOccupied({2, 0, 3, 1})); // the same step asked again
     EXPECT_TRUE(util->checkAcrossOccupied({2, 2, 3, 1}));
     EXPECT_FALSE(util->checkAcrossOccupied({2, 2, 3, 3}));
     EXPECT_EQ(m_layer->dropClaims.size(), 2u);
@@ -180,15 +192,18 @@ TEST_F(QueriesTest, ShuffleLinesOfPlainFish) {
     EXPECT_EQ(cells, (std::vector<GRID>{{3, 3}, {3, 4}, {3, 5}, {3, 2}}));
     EXPECT_TRUE(util->canMatch3ShufflePos(at(3, 3), cells));
     EXPECT_EQ(cells, (std::vector<GRID>{{3, 2}, {3, 3}, {3, 4}, {3, 5}}));
-    util->getShuffleChainH(at(3, 2), cells);  // stops at the bubble-covered fish
+    util->getShuffleChainH(at(3, 2), cells); // stops at the bubble-covered fish
     EXPECT_EQ(cells, (std::vector<GRID>{{3, 2}, {3, 3}, {3, 4}, {3, 5}}));
-    util->getShuffleChainV(at(3, 1), cells);  // the start cell is its own; only the others are asked
+    util->getShuffleChainV(at(3, 1), cells); // the start cell is its own; only the others are asked
     EXPECT_EQ(cells.size(), 6u);
-    EXPECT_TRUE(util->canMatch3ShufflePos(at(0, 0), cells));  // column 0 from row 0 down to row 5
+    EXPECT_TRUE(util->canMatch3ShufflePos(at(0, 0), cells)); // column 0 from row 0 down to row 5
     EXPECT_EQ(cells.size(), 6u);
-    for (int r = 0; r < 6; ++r) place(r, 0, "ice");
-    for (int c = 0; c < 6; ++c) place(2, c, "ice");
-    for (int r = 0; r < 6; ++r) place(r, 3, "ice");
+    for (int r = 0; r < 6; ++r)
+        place(r, 0, "ice");
+    for (int c = 0; c < 6; ++c)
+        place(2, c, "ice");
+    for (int r = 0; r < 6; ++r)
+        place(r, 3, "ice");
     EXPECT_FALSE(util->canMatch3ShufflePos(at(1, 1), cells));
     util->getShuffleChainV(nullptr, cells);
     EXPECT_TRUE(m_log.contains("error! -- GameLayer::getShuffleChainV"));

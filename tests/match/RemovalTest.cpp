@@ -38,9 +38,11 @@ TEST_F(RemovalTest, LinesScoreByTheirPiecesAndTargets) {
         eng::RefPtr<MosaroSprite> ends[2] = {at(3, 0), at(4, 2)};
         drag(4, 2, 0, 40);
         // The points of this line, before the fall it causes lines up anything else.
-        while (ends[0]->getParent() || ends[1]->getParent()) step();
+        while (ends[0]->getParent() || ends[1]->getParent())
+            step();
         EXPECT_EQ(m_layer->score, c.score);
-        EXPECT_EQ(m_layer->targetLayer->getBarPercentage(), std::min(c.score * 100.0f / 360, 100.0f) * 0.5f + 38);
+        EXPECT_EQ(m_layer->targetLayer->getBarPercentage(),
+                  std::min(c.score * 100.0f / 360, 100.0f) * 0.5f + 38);
         if (c.bubbleFishStays) {
             EXPECT_EQ(at(3, 1), middle.get());
             EXPECT_FALSE(middle->getAttributes() & FLAG_BUBBLE);
@@ -61,7 +63,7 @@ TEST_F(RemovalTest, TargetFishFlyToTheirTargetBeforeTheyCount) {
     eng::RefPtr<MosaroSprite> first = at(3, 0);
     m_audio->clearCalls();
     drag(4, 2, 0, 40);
-    step(12);  // the swap ends, the scan marks, the removal starts the flights
+    step(12); // the swap ends, the scan marks, the removal starts the flights
     EXPECT_EQ(first->getParent(), m_layer->effectNode.get());
     EXPECT_TRUE(first->getUnStableFlag());
     EXPECT_EQ(m_layer->score, 0);
@@ -90,8 +92,9 @@ TEST_F(RemovalTest, ObstaclesBesideALineReactByWhoMadeIt) {
             fish->setPosition(other->getPosition());
             other->setPosition(p);
         }
-        while (ice->getParent()) step();
-        EXPECT_EQ(m_layer->score, 30 + 30);  // the line and the ice
+        while (ice->getParent())
+            step();
+        EXPECT_EQ(m_layer->score, 30 + 30); // the line and the ice
         EXPECT_EQ(shell->shellStage, player ? 2 : 1);
         EXPECT_EQ(shell->getParent(), m_layer->boardNode.get());
         EXPECT_EQ(ice2->getParent(), m_layer->boardNode.get());
@@ -114,7 +117,8 @@ TEST_F(RemovalTest, ShellNeedsTwoHitsToBeFullAndAThirdToLeave) {
     }
     EXPECT_TRUE(shell->isFull());
     shell->setIsNeedRemove(true);
-    while (shell->getParent()) step();
+    while (shell->getParent())
+        step();
     EXPECT_EQ(m_layer->score, 66);
 }
 
@@ -125,8 +129,12 @@ TEST_F(RemovalTest, CollectedCountsNeverDropBelowZero) {
         int n;
         int element1, element0, score;
     } steps[] = {
-        {"element1", 2, 2, 2, 60},   {"element1", -5, 0, 0, 60 - 150}, {"element2", 1, 0, 1, -90 + 10},
-        {"bombelement1", 1, 0, 1, -80 + 20}, {"", 4, 0, 1, -60},       {"element0", -3, 0, 0, -60 - 30},
+        {"element1", 2, 2, 2, 60},
+        {"element1", -5, 0, 0, 60 - 150},
+        {"element2", 1, 0, 1, -90 + 10},
+        {"bombelement1", 1, 0, 1, -80 + 20},
+        {"", 4, 0, 1, -60},
+        {"element0", -3, 0, 0, -60 - 30},
     };
     for (const Step& s : steps) {
         m_layer->addCollection(s.type, s.n);
@@ -138,13 +146,24 @@ TEST_F(RemovalTest, CollectedCountsNeverDropBelowZero) {
 }
 
 TEST_F(RemovalTest, ScoreTableWithTheTargetBonus) {
-    ASSERT_TRUE(start(66));  // "element1" is the target
-    const std::pair<const char*, int> cases[] = {
-        {"element1", 30},  {"element2", 10},     {"bombelement1", 20}, {"bubble", 33},
-        {"ice", 30},       {"ice2", 33},         {"ice2magicterrain", 33}, {"shell", 66},
-        {"zerg", 66},      {"minifishtank", 10}, {"eatpropmonster", 10}, {"jelly", 10},
-        {"compose1", 0},   {"universal", 0},     {"end", 0}};
-    for (const auto& c : cases) EXPECT_EQ(m_layer->getUtil()->getScore(c.first), c.second) << c.first;
+    ASSERT_TRUE(start(66)); // "element1" is the target
+    const std::pair<const char*, int> cases[] = {{"element1", 30},
+                                                 {"element2", 10},
+                                                 {"bombelement1", 20},
+                                                 {"bubble", 33},
+                                                 {"ice", 30},
+                                                 {"ice2", 33},
+                                                 {"ice2magicterrain", 33},
+                                                 {"shell", 66},
+                                                 {"zerg", 66},
+                                                 {"minifishtank", 10},
+                                                 {"eatpropmonster", 10},
+                                                 {"jelly", 10},
+                                                 {"compose1", 0},
+                                                 {"universal", 0},
+                                                 {"end", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(m_layer->getUtil()->getScore(c.first), c.second) << c.first;
 }
 
 TEST_F(RemovalTest, ExplodedBombsTakeMoreFishBackEachTime) {
@@ -159,7 +178,8 @@ TEST_F(RemovalTest, ExplodedBombsTakeMoreFishBackEachTime) {
             m_layer->bombZeroCount = c.bombZeroCount;
             m_layer->bombZeroType = "element1";
             m_layer->collected["element1"] = 50;
-            MosaroSprite* bomb = MosaroSprite::node({"bombelement1", FLAG_BASIC | FLAG_BOMB}, 0, 0, 0, ROWCOL_NONE);
+            MosaroSprite* bomb =
+                MosaroSprite::node({"bombelement1", FLAG_BASIC | FLAG_BOMB}, 0, 0, 0, ROWCOL_NONE);
             m_layer->effectNode->addChild(bomb);
             ASSERT_TRUE(bomb->isFull());
             m_layer->removeMosaroSprite(bomb);
@@ -189,7 +209,7 @@ TEST_F(RemovalTest, ZeroedBombUnderABubbleLosesTheBubbleFirst) {
 namespace {
 
 TEST_F(RemovalTest, FishCarriedAwayByAPropCountTwice) {
-    ASSERT_TRUE(start(66));  // "element1" is the target
+    ASSERT_TRUE(start(66)); // "element1" is the target
     eng::RefPtr<MosaroSprite> fish = at(3, 0);
     fish->setValue(2);
     fish->setIsNeedRemove(true);
@@ -234,7 +254,7 @@ TEST_F(RemovalTest, JellyUnderARemovedFishBreaksAndCounts) {
     EXPECT_EQ(m_layer->jellies[m_layer->cellIndex(3, 0)], nullptr);
     EXPECT_EQ(jelly->getParent(), nullptr);
     EXPECT_EQ(m_layer->collected["jelly"], 1);
-    EXPECT_EQ(m_layer->score, 10);  // the fish still leaving
+    EXPECT_EQ(m_layer->score, 10); // the fish still leaving
 }
 
 TEST_F(RemovalTest, DeletedPiecesLeaveEveryListUncounted) {

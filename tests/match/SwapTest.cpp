@@ -22,8 +22,8 @@ struct DragCase {
     const char* name;
     int row, column;
     float dx, dy;
-    bool spendsMove;  // a valid swap with (3,2) started
-    bool anyMotion;   // some swap (valid or not) started
+    bool spendsMove; // a valid swap with (3,2) started
+    bool anyMotion;  // some swap (valid or not) started
 };
 
 TEST_F(SwapTest, DragsDecideTheSwapPartner) {
@@ -49,7 +49,7 @@ TEST_F(SwapTest, DragsDecideTheSwapPartner) {
             EXPECT_EQ(types(), before);
         }
         if (c.anyMotion) {
-            EXPECT_EQ(m_layer->selected, nullptr);  // a swap ends the selection
+            EXPECT_EQ(m_layer->selected, nullptr); // a swap ends the selection
         }
         eng::Director::getInstance()->reset();
     }
@@ -68,14 +68,14 @@ TEST_F(SwapTest, InvalidSwapReturnsBothPiecesAfterThreeTenths) {
     EXPECT_EQ(at(5, 1), b);
     EXPECT_EQ(a->getRow(), 5);
     EXPECT_EQ(a->getColumn(), 0);
-    step(9);  // 0.15 s
+    step(9); // 0.15 s
     EXPECT_NEAR(a->getPositionX(), homeB.x, 0.5f);
     EXPECT_NEAR(b->getPositionX(), homeA.x, 0.5f);
     EXPECT_TRUE(a->getUnStableFlag());
     // Busy meanwhile: a touch is refused.
     tap(2, 2);
     EXPECT_FALSE(m_layer->touchActive);
-    step(10);  // past 0.3 s
+    step(10); // past 0.3 s
     EXPECT_EQ(a->getPosition(), homeA);
     EXPECT_EQ(b->getPosition(), homeB);
     EXPECT_FALSE(a->getUnStableFlag());
@@ -107,9 +107,10 @@ TEST_F(SwapTest, ValidSwapSpendsAMoveRemovesFallsAndRefills) {
     EXPECT_EQ(m_layer->composeBaseType, "element1");
     EXPECT_FALSE(dragged->getRewardFlag());
 
-    step(10);  // the swap moves end after 0.15 s
+    step(10); // the swap moves end after 0.15 s
     EXPECT_EQ(partner->getPosition(), partnerTo);
-    for (auto& piece : line) EXPECT_TRUE(piece->getIsNeedRemove());
+    for (auto& piece : line)
+        EXPECT_TRUE(piece->getIsNeedRemove());
 
     // The line leaves within its 0.3 s effects; then the fish above fall and new ones enter.
     bool fell = false;
@@ -118,10 +119,11 @@ TEST_F(SwapTest, ValidSwapSpendsAMoveRemovesFallsAndRefills) {
         fell = at(3, 0) == above.get();
     }
     ASSERT_TRUE(fell);
-    for (auto& piece : line) EXPECT_EQ(piece->getParent(), nullptr);
+    for (auto& piece : line)
+        EXPECT_EQ(piece->getParent(), nullptr);
     MosaroSprite* fresh = at(0, 0);
     ASSERT_NE(fresh, nullptr);
-    EXPECT_GT(fresh->getPositionY(), 128.0f * m_layer->rows - 64);  // it starts above the board
+    EXPECT_GT(fresh->getPositionY(), 128.0f * m_layer->rows - 64); // it starts above the board
     EXPECT_TRUE(above->getUnStableFlag());
 
     ASSERT_TRUE(settle());
@@ -138,7 +140,8 @@ TEST_F(SwapTest, FallingPiecesCascadeUntilTheBoardIsStill) {
     eng::RefPtr<MosaroSprite> cascade[3] = {at(1, 1), at(2, 1), at(4, 1)};
     drag(4, 2, 0, 40);
     ASSERT_TRUE(settle());
-    for (auto& piece : cascade) EXPECT_EQ(piece->getParent(), nullptr);
+    for (auto& piece : cascade)
+        EXPECT_EQ(piece->getParent(), nullptr);
     EXPECT_FALSE(cascade[0]->getPlayerMatchFlag());
     EXPECT_GE(m_layer->score, 40 + 30);
     EXPECT_EQ(m_layer->restMove, 19);
