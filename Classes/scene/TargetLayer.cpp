@@ -106,6 +106,8 @@ void TargetLayer::playCollectEffect(const std::string& type) {
             AudioHelper::getInstance().playSoundEffect(sound::FLY_TARGET);
 }
 
+void TargetLayer::playBubbleCollectEffect() { playCollectEffect("bubble"); }
+
 void TargetLayer::playReduceTargetNumEffect(const std::string& /*type*/, int amount) {
     if (amount > 0)
         return;

@@ -48,6 +48,8 @@ class TargetLayer : public eng::Layer {
     eng::Vec2 getCollectTargetPosition(const std::string& type) const;
     // Sound (and bounce) of every target the type counts for; nothing on boss levels.
     void playCollectEffect(const std::string& type);
+    // playCollectEffect("bubble"), when a collected bubble is about to arrive.
+    void playBubbleCollectEffect();
     // The penalty number on the targets of that type (amount <= 0 only).
     void playReduceTargetNumEffect(const std::string& type, int amount);
     // The last-swap indicator from the owner's composeType and composeBaseType.
