@@ -32,8 +32,8 @@ protected:
     }
 
     // Runs the clock for `seconds` in steps of `dt` and reports, for every piece of `before`,
-    // the time at which it was first marked for removal or left its cell (pieces never hit
-    // are absent).
+    // the time at which it was first marked for removal or left the board (pieces never hit
+    // are absent; pieces that only fall are not hit).
     std::map<int, double> hitTimes(const std::map<int, eng::RefPtr<MosaroSprite>>& before, float seconds,
                                    float dt = 0.005f) {
         std::map<int, double> out;
@@ -44,8 +44,7 @@ protected:
             m_time += dt;
             for (const auto& cell : before) {
                 if (out.count(cell.first)) continue;
-                const bool gone = m_layer->pieces[static_cast<size_t>(cell.first)] != cell.second;
-                if (gone || cell.second->getIsNeedRemove()) out[cell.first] = t;
+                if (cell.second->getIsNeedRemove() || !cell.second->getParent()) out[cell.first] = t;
             }
         }
         return out;
