@@ -106,7 +106,9 @@ void TargetLayer::playCollectEffect(const std::string& type) {
             AudioHelper::getInstance().playSoundEffect(sound::FLY_TARGET);
 }
 
-void TargetLayer::playBubbleCollectEffect() { playCollectEffect("bubble"); }
+void TargetLayer::playBubbleCollectEffect() {
+    playCollectEffect("bubble");
+}
 
 void TargetLayer::playReduceTargetNumEffect(const std::string& /*type*/, int amount) {
     if (amount > 0)

@@ -20,7 +20,9 @@ using propstest::PropsTest;
 // Children of the game layer at the effects' z-order.
 int effectsShown(GameLayer* layer) {
     int n = 0;
-    for (const auto& child : layer->getChildren()) n += child->getZOrder() == GameLayerEffect::EFFECT_Z && child.get() != static_cast<eng::Node*>(layer->targetLayer.get());
+    for (const auto& child : layer->getChildren())
+        n += child->getZOrder() == GameLayerEffect::EFFECT_Z &&
+             child.get() != static_cast<eng::Node*>(layer->targetLayer.get());
     return n;
 }
 
@@ -28,7 +30,8 @@ int effectsShown(GameLayer* layer) {
 std::vector<eng::Node*> effects(GameLayer* layer) {
     std::vector<eng::Node*> out;
     for (const auto& child : layer->getChildren())
-        if (child->getZOrder() == GameLayerEffect::EFFECT_Z && child.get() != static_cast<eng::Node*>(layer->targetLayer.get()))
+        if (child->getZOrder() == GameLayerEffect::EFFECT_Z &&
+            child.get() != static_cast<eng::Node*>(layer->targetLayer.get()))
             out.push_back(child.get());
     return out;
 }
@@ -38,15 +41,17 @@ TEST_F(PropsTest, EachCatalogueEffectPlaysItsSoundAndGoesAfterItsTime) {
         const char* name;
         std::function<void(GameLayerEffect*)> show;
         const char* sound;
-        float seconds;  // < 0: when its particles are finished
+        float seconds; // < 0: when its particles are finished
     } cases[] = {
         {"bubble break", [](GameLayerEffect* e) { e->showBubbleBreakEffect(2, 2); }, sound::NEST_BREAK, 1.0f},
-        {"bomb explosion", [](GameLayerEffect* e) { e->showBombExplodeEffect(2, 2); }, sound::BOMB_EXPLODE, 3.0f},
+        {"bomb explosion", [](GameLayerEffect* e) { e->showBombExplodeEffect(2, 2); }, sound::BOMB_EXPLODE,
+         3.0f},
         {"new special", [](GameLayerEffect* e) { e->showCreatePropEffect(2, 2); }, sound::DAOJU, 3.0f},
         {"shovel", [](GameLayerEffect* e) { e->showShovelItemEffect(2, 2); }, sound::SHOVEL, 4.0f},
         {"magic stick", [](GameLayerEffect* e) { e->showMagicBarItemEffect(2, 2); }, sound::ITEM_CLASS, 3.0f},
         {"ice break", [](GameLayerEffect* e) { e->showIceBreakEffect(2, 2); }, sound::ICE_DISAPPEAR, -1},
-        {"double ice break", [](GameLayerEffect* e) { e->showIce2BreakEffect(2, 2); }, sound::ICE_DISAPPEAR, -1},
+        {"double ice break", [](GameLayerEffect* e) { e->showIce2BreakEffect(2, 2); }, sound::ICE_DISAPPEAR,
+         -1},
         {"jelly break", [](GameLayerEffect* e) { e->showJellyBreakEffect(2, 2); }, sound::ICE_DISAPPEAR, -1},
     };
     ASSERT_NE(start(101), nullptr);
@@ -97,7 +102,8 @@ TEST_F(PropsTest, DisappearEffectShowsNothing) {
     ASSERT_NE(start(101), nullptr);
     const size_t children = m_layer->getChildrenCount();
     m_audio->clearCalls();
-    for (int r = -1; r < 8; ++r) m_layer->getEffect()->showDisappearEffect(r, 3);
+    for (int r = -1; r < 8; ++r)
+        m_layer->getEffect()->showDisappearEffect(r, 3);
     EXPECT_EQ(m_layer->getChildrenCount(), children);
     EXPECT_TRUE(m_audio->getCalls().empty());
 }
@@ -139,7 +145,7 @@ TEST_F(PropsTest, CollectFlightsFollowTheirCurveAndGo) {
 }
 
 class ActionsTest : public PropsTest {
-protected:
+  protected:
     eng::Node* stagedNode(const eng::Vec2& at) {
         eng::Scene* scene = eng::Scene::create();
         eng::Director::getInstance()->runWithScene(scene);
@@ -155,7 +161,7 @@ TEST_F(ActionsTest, ShakeActionLeavesItsNodeExactlyWhereItStarted) {
     struct Case {
         const char* name;
         float duration, strengthX, strengthY;
-        int stopAfterFrames;  // -1: runs to its end
+        int stopAfterFrames; // -1: runs to its end
     } cases[] = {
         {"runs out", 0.5f, 8, 3, -1},
         {"stopped early", 2.0f, 5, 5, 10},
@@ -165,7 +171,8 @@ TEST_F(ActionsTest, ShakeActionLeavesItsNodeExactlyWhereItStarted) {
         SCOPED_TRACE(c.name);
         const eng::Vec2 start(123.25f, -47.5f);
         eng::Node* node = stagedNode(start);
-        eng::Action* shake = node->runAction(ShakeAction::actionWithDuration(c.duration, c.strengthX, c.strengthY));
+        eng::Action* shake =
+            node->runAction(ShakeAction::actionWithDuration(c.duration, c.strengthX, c.strengthY));
         bool moved = false;
         const int frames = c.stopAfterFrames >= 0 ? c.stopAfterFrames : static_cast<int>(c.duration * 60) - 2;
         for (int i = 0; i < frames; ++i) {
@@ -214,7 +221,7 @@ TEST_F(ActionsTest, CallFuncIntCallsItsMemberOnceWithItsValueAndCopiesAlike) {
     EXPECT_EQ(target->getTag(), 42);
     target->setTag(1);
     seconds(0.5f);
-    EXPECT_EQ(target->getTag(), 1);  // once only
+    EXPECT_EQ(target->getTag(), 1); // once only
 
     // The copy calls the same member of the same target with the same value.
     ASSERT_NE(copy, nullptr);

@@ -20,7 +20,8 @@ Cells hitCells(const std::map<int, double>& hits, int columns, int skipRow = -1,
     Cells out;
     for (const auto& hit : hits) {
         const int row = hit.first / columns, column = hit.first % columns;
-        if (row == skipRow && column == skipColumn) continue;
+        if (row == skipRow && column == skipColumn)
+            continue;
         out.insert({row, column});
     }
     return out;
@@ -35,7 +36,7 @@ MosaroSprite* placeRowCol(PropsTest* t, MosaroSprite* piece, ROWCOLPROPTYPE dire
 struct BombCase {
     const char* name;
     int row, column;
-    bool item;  // the bomb item, else a tapped bomb special
+    bool item; // the bomb item, else a tapped bomb special
     Cells expected;
 };
 
@@ -44,12 +45,17 @@ TEST_F(PropsTest, BombHitsItsSquareInsideTheBoardAfterAThirdOfASecond) {
         {"special on the top-left corner", 0, 0, false, {{0, 1}, {1, 0}, {1, 1}}},
         {"item on the bottom-right corner", 6, 6, true, {{5, 5}, {5, 6}, {6, 5}, {6, 6}}},
         {"special on an edge", 0, 3, false, {{0, 2}, {0, 4}, {1, 2}, {1, 3}, {1, 4}}},
-        {"item in the middle", 3, 3, true, {{2, 2}, {2, 3}, {2, 4}, {3, 2}, {3, 3}, {3, 4}, {4, 2}, {4, 3}, {4, 4}}},
+        {"item in the middle",
+         3,
+         3,
+         true,
+         {{2, 2}, {2, 3}, {2, 4}, {3, 2}, {3, 3}, {3, 4}, {4, 2}, {4, 3}, {4, 4}}},
     };
     for (const BombCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(start(101), nullptr);
-        if (!c.item) place(c.row, c.column, "compose1");
+        if (!c.item)
+            place(c.row, c.column, "compose1");
         const auto before = snapshot();
         m_audio->clearCalls();
         if (c.item)
@@ -59,7 +65,8 @@ TEST_F(PropsTest, BombHitsItsSquareInsideTheBoardAfterAThirdOfASecond) {
         const auto hits = hitTimes(before, 0.5f);
         EXPECT_EQ(hitCells(hits, 7, c.item ? -1 : c.row, c.item ? -1 : c.column), c.expected);
         for (const auto& hit : hits) {
-            if (!c.item && hit.first == cell(c.row, c.column)) continue;
+            if (!c.item && hit.first == cell(c.row, c.column))
+                continue;
             EXPECT_NEAR(hit.second, 0.3, 0.021) << hit.first;
         }
         EXPECT_EQ(played(sound::BOMB_EXPLODE), 1);
@@ -110,7 +117,9 @@ TEST_F(PropsTest, RowClearsLeftToRightAndColumnTopToBottomInStepsOfTwoHundredths
         tap(c.row, c.column);
         const auto hits = hitTimes(before, 0.4f, 0.0025f);
         Cells expected;
-        for (int i = 1; i < 7; ++i) expected.insert(c.direction == ROWCOL_ROW ? std::make_pair(c.row, i) : std::make_pair(i, c.column));
+        for (int i = 1; i < 7; ++i)
+            expected.insert(c.direction == ROWCOL_ROW ? std::make_pair(c.row, i)
+                                                      : std::make_pair(i, c.column));
         EXPECT_EQ(hitCells(hits, 7, c.row, c.column), expected);
         const int first = c.direction == ROWCOL_ROW ? cell(c.row, 1) : cell(1, c.column);
         ASSERT_TRUE(hits.count(first));
@@ -129,15 +138,18 @@ TEST_F(PropsTest, RowClearBreaksTheJelliesOfItsCells) {
     ASSERT_NE(start(103), nullptr);
     placeRowCol(this, place(3, 6, "compose3"), ROWCOL_ROW);
     int jelliesInRow = 0;
-    for (int c = 0; c < 7; ++c) jelliesInRow += m_layer->jellies[cell(3, c)] != nullptr;
+    for (int c = 0; c < 7; ++c)
+        jelliesInRow += m_layer->jellies[cell(3, c)] != nullptr;
     ASSERT_EQ(jelliesInRow, 7);
-    const int otherJellies = 6;  // the rest of the middle column
+    const int otherJellies = 6; // the rest of the middle column
     tap(3, 6);
     // Before anything lands and lines up again.
     seconds(0.25f);
     int left = 0, leftInRow = 0;
-    for (int i = 0; i < 49; ++i) left += m_layer->jellies[i] != nullptr;
-    for (int c = 0; c < 7; ++c) leftInRow += m_layer->jellies[cell(3, c)] != nullptr;
+    for (int i = 0; i < 49; ++i)
+        left += m_layer->jellies[i] != nullptr;
+    for (int c = 0; c < 7; ++c)
+        leftInRow += m_layer->jellies[cell(3, c)] != nullptr;
     EXPECT_EQ(leftInRow, 0);
     EXPECT_EQ(left, otherJellies);
     EXPECT_EQ(m_layer->collected["jelly"], 7);
@@ -151,7 +163,8 @@ TEST_F(PropsTest, MagicStickTakesEveryPlainFishOfTheTypeButNotInsideIceOrCarryin
     Cells plain;
     for (int r = 0; r < 7; ++r)
         for (int c = 0; c < 7; ++c)
-            if (at(r, c)->getType() == "element2" && at(r, c)->getAttributes() == FLAG_BASIC) plain.insert({r, c});
+            if (at(r, c)->getType() == "element2" && at(r, c)->getAttributes() == FLAG_BASIC)
+                plain.insert({r, c});
     ASSERT_GE(plain.size(), 7u);
     const auto before = snapshot();
     m_audio->clearCalls();
@@ -236,13 +249,16 @@ TEST_F(PropsTest, FishhookSplitFollowsTheMissCounter) {
     srand48(7);
     const int draws = 20000;
     int none = 0;
-    for (int i = 0; i < draws; ++i) none += GameLayerUseProp::countObstacleHooks(1) == 0;
+    for (int i = 0; i < draws; ++i)
+        none += GameLayerUseProp::countObstacleHooks(1) == 0;
     EXPECT_NEAR(none / double(draws), 0.95 * 0.94 * 0.93 * 0.92 * 0.91 * 0.90, 0.012);
     // From 17 on the first trial always hits.
-    for (int i = 0; i < 2000; ++i) ASSERT_GE(GameLayerUseProp::countObstacleHooks(17), 1);
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_GE(GameLayerUseProp::countObstacleHooks(17), 1);
     // Counter 0: the first trial needs r < -1, never; later trials still may.
     int zeroFirst = 0;
-    for (int i = 0; i < 2000; ++i) zeroFirst += GameLayerUseProp::countObstacleHooks(0);
+    for (int i = 0; i < 2000; ++i)
+        zeroFirst += GameLayerUseProp::countObstacleHooks(0);
     EXPECT_LT(zeroFirst, 2000 * 6 * 0.06);
 }
 
@@ -281,7 +297,8 @@ TEST_F(PropsTest, FishhookAtSeventeenTakesAnObstacleAndResetsTheCounter) {
     place(0, 0, "compose4");
     const Cells obstacles = {{2, 2}, {4, 4}, {5, 1}};
     // Bubble-covered fish count as obstacles and take no damage from the hooked fish beside them.
-    for (const auto& c : obstacles) place(c.first, c.second, "element3", FLAG_BUBBLE);
+    for (const auto& c : obstacles)
+        place(c.first, c.second, "element3", FLAG_BUBBLE);
     props()->setFishhookMissCount(16);
     const auto before = snapshot();
     tap(0, 0);
@@ -289,7 +306,8 @@ TEST_F(PropsTest, FishhookAtSeventeenTakesAnObstacleAndResetsTheCounter) {
     const Cells hooked = hitCells(hits, 7, 0, 0);
     EXPECT_EQ(hooked.size(), 6u);
     int onObstacles = 0;
-    for (const auto& c : hooked) onObstacles += obstacles.count(c) ? 1 : 0;
+    for (const auto& c : hooked)
+        onObstacles += obstacles.count(c) ? 1 : 0;
     EXPECT_GE(onObstacles, 1);
     EXPECT_EQ(props()->getFishhookMissCount(), 0);
 }
@@ -300,7 +318,8 @@ TEST_F(PropsTest, FishhookWithTooFewFishLogsAndTakesNoFish) {
     int fish = 0;
     for (int r = 0; r < 7; ++r)
         for (int c = 0; c < 7; ++c) {
-            if (r == 0 && c == 0) continue;
+            if (r == 0 && c == 0)
+                continue;
             if (fish < 3 && r == 6) {
                 ++fish;
                 continue;
@@ -314,7 +333,8 @@ TEST_F(PropsTest, FishhookWithTooFewFishLogsAndTakesNoFish) {
     tap(0, 0);
     const auto hits = hitTimes(before, 1.6f);
     EXPECT_TRUE(m_log.contains("getRandomSprites -- error!"));
-    for (const auto& c : hitCells(hits, 7, 0, 0)) EXPECT_NE(c.first, 6) << "a fish was hooked";
+    for (const auto& c : hitCells(hits, 7, 0, 0))
+        EXPECT_NE(c.first, 6) << "a fish was hooked";
 }
 
 TEST_F(PropsTest, MedicineBottleTakesTheNeededFishFirstAndEachCountsTwice) {
@@ -334,7 +354,8 @@ TEST_F(PropsTest, MedicineBottleTakesTheNeededFishFirstAndEachCountsTwice) {
     EXPECT_EQ(taken.size(), 4u);
     EXPECT_TRUE(taken.count({1, 1}));
     EXPECT_TRUE(taken.count({4, 5}));
-    for (const auto& c : taken) EXPECT_EQ(before.at(cell(c.first, c.second))->getAttributes(), FLAG_BASIC);
+    for (const auto& c : taken)
+        EXPECT_EQ(before.at(cell(c.first, c.second))->getAttributes(), FLAG_BASIC);
     EXPECT_TRUE(settle());
     EXPECT_EQ(m_layer->collected["element1"], 4);
 }
@@ -346,7 +367,8 @@ TEST_F(PropsTest, MedicineBottlePicksFourOfManyNeededFish) {
     tap(6, 6);
     const Cells taken = hitCells(hitTimes(before, 3.0f), 7, 6, 6);
     EXPECT_EQ(taken.size(), 4u);
-    for (const auto& c : taken) EXPECT_EQ(before.at(cell(c.first, c.second))->getType(), "element1");
+    for (const auto& c : taken)
+        EXPECT_EQ(before.at(cell(c.first, c.second))->getType(), "element1");
 }
 
 TEST_F(PropsTest, HatWithoutAComposeColourDoesNothing) {
@@ -424,7 +446,8 @@ TEST_F(PropsTest, UnderTheTimeJumpASpecialPlaysOutAndTheBoardComesToRest) {
     EXPECT_TRUE(settle(0.3f, 10.0f));
     eng::Director::getInstance()->setTimeJump(false);
     EXPECT_EQ(emptyBoardCells(), 0);
-    for (const auto& piece : m_layer->pieces) EXPECT_FALSE(piece && piece->getUnStableFlag());
+    for (const auto& piece : m_layer->pieces)
+        EXPECT_FALSE(piece && piece->getUnStableFlag());
 }
 
 } // namespace

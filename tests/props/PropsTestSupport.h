@@ -12,7 +12,7 @@
 namespace propstest {
 
 class PropsTest : public matchtest::MatchTest {
-protected:
+  protected:
     void SetUp() override {
         MatchTest::SetUp();
         eng::FileUtils::getInstance().setSearchPaths({std::string(ZELVO_TEST_FIXTURES) + "/props",
@@ -27,7 +27,8 @@ protected:
     std::map<int, eng::RefPtr<MosaroSprite>> snapshot() const {
         std::map<int, eng::RefPtr<MosaroSprite>> out;
         for (size_t i = 0; i < m_layer->pieces.size(); ++i)
-            if (m_layer->pieces[i]) out[static_cast<int>(i)] = m_layer->pieces[i];
+            if (m_layer->pieces[i])
+                out[static_cast<int>(i)] = m_layer->pieces[i];
         return out;
     }
 
@@ -43,8 +44,10 @@ protected:
             t += dt;
             m_time += dt;
             for (const auto& cell : before) {
-                if (out.count(cell.first)) continue;
-                if (cell.second->getIsNeedRemove() || !cell.second->getParent()) out[cell.first] = t;
+                if (out.count(cell.first))
+                    continue;
+                if (cell.second->getIsNeedRemove() || !cell.second->getParent())
+                    out[cell.first] = t;
             }
         }
         return out;
