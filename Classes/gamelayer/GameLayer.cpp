@@ -881,8 +881,11 @@ void GameLayer::removeMosaroSpriteFromMatrix(MosaroSprite* piece) {
     removeFromList(eatPropMonsters, piece);
     removeFromList(zergs, piece);
     if (!piece->getRewardFlag()) return;
-    ++composeCount;
+    // A colour whose special is still locked has no special to leave (magic terrain rewards
+    // every piece on it, whatever its colour).
     const std::string propType = piece->getPropType();
+    if (propType.empty()) return;
+    ++composeCount;
     const ROWCOLPROPTYPE direction = isRowColPropType(propType) ? piece->getRowColPropType() : ROWCOL_NONE;
     MosaroSprite* special = MosaroSprite::node({propType, FLAG_PROP}, row, column, 4, direction);
     special->setPosition(cellPosition(row, column));

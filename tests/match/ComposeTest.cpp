@@ -64,6 +64,7 @@ TEST_F(ComposeTest, PlayerMatchesArmAndComposeTheColour) {
          "compose1",
          "element1"},
         {"a locked colour never composes", 5, "compose2", 4, 2, 40, {}, "", "element2"},
+        {"magic terrain under a locked colour leaves nothing", 4, "", 4, 2, 40, {}, "", "element2"},
         {"nor with compose_universal", 5, "compose_universal", 4, 2, 40, {}, "", "element2"},
         {"a line on magic terrain composes on every terrain cell",
          65,
