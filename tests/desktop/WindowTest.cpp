@@ -1,6 +1,8 @@
 // The game in a real window on a virtual X display (Xvfb): a level drawn by the OpenGL
 // renderer matches its stored picture, and a fish dragged with the mouse (xdotool) makes a
 // match that changes the board. Skipped with a message when Xvfb or xdotool is missing.
+#include "VirtualDisplay.h"
+
 #include "platform/Image.h"
 
 #include <gtest/gtest.h>
@@ -44,49 +46,6 @@ double differingShare(const Picture& a, const Picture& b, int x0, int y0, int x1
         }
     return total ? double(differing) / double(total) : 0;
 }
-
-bool onPath(const char* program) {
-    const std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-}
-
-// A virtual X server of its own for the test program's lifetime.
-class VirtualDisplay {
-public:
-    bool start() {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char buf[32] = {0};
-        // The reading end stays open while the server runs: it may write to it again.
-        m_pipe = fds[0];
-        ssize_t n = read(fds[0], buf, sizeof buf - 1);
-        if (n <= 0) return false;
-        m_display = ":" + std::to_string(std::atoi(buf));
-        return true;
-    }
-    ~VirtualDisplay() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_pipe >= 0) close(m_pipe);
-    }
-    const std::string& name() const { return m_display; }
-
-private:
-    pid_t m_pid = -1;
-    int m_pipe = -1;
-    std::string m_display;
-};
 
 class WindowTest : public ::testing::Test {
 protected:

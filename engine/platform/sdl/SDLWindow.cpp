@@ -90,7 +90,8 @@ void SDLWindow::close() {
     m_context = nullptr;
     if (m_window) SDL_DestroyWindow(m_window);
     m_window = nullptr;
-    if (m_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video subsystem stays up until the process ends: shutting it down unloads the GL
+    // driver, whose own start-up allocations would then show up as leaks without names.
     m_videoStarted = false;
 }
 

@@ -1,0 +1,203 @@
+// The OpenGL renderer in a window on a virtual X display, checked pixel by pixel: colour
+// layers and their blending, scissor and stencil clipping (plain and inverted), render
+// textures (right way up, with the blend factors a node sets), and shader programs compiled
+// from their source, with a faulty one logged and drawn with the engine's program instead.
+#include "VirtualDisplay.h"
+#include "support/LogCapture.h"
+
+#include "base/AutoreleasePool.h"
+#include "base/RefPtr.h"
+#include "director/Director.h"
+#include "platform/GLProgram.h"
+#include "platform/sdl/SDLWindow.h"
+#include "render/sdl/GLRenderer.h"
+#include "scene/ClippingNode.h"
+#include "scene/LayerColor.h"
+#include "scene/RenderTexture.h"
+#include "scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Window 480x720 showing the 640x960 design area: 0.75 pixels per point.
+constexpr float kScale = 0.75f;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class GLRendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!onPath("Xvfb")) {
+            s_skip = "Xvfb is not installed (scripts/setup.sh installs it)";
+            return;
+        }
+        s_display = new VirtualDisplay();
+        if (!s_display->start()) {
+            s_skip = "Xvfb does not start";
+            return;
+        }
+        setenv("DISPLAY", s_display->name().c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        delete s_display;
+        s_display = nullptr;
+    }
+    void SetUp() override {
+        if (!s_skip.empty()) GTEST_SKIP() << s_skip;
+        eng::Director::getInstance()->reset();
+        m_window = std::make_unique<eng::SDLWindow>();
+        ASSERT_TRUE(m_window->open(eng::SDLWindow::Options()));
+        eng::Director::getInstance()->setDesignResolutionSize(640, 960, eng::ResolutionPolicy::ShowAll);
+        m_scene = eng::Scene::create();
+    }
+    void TearDown() override {
+        m_scene.reset();
+        eng::Director::getInstance()->reset();
+        eng::AutoreleasePool::current().clear();
+        m_window.reset();
+    }
+    // Draws the scene once and reads the window back.
+    void draw() {
+        eng::Renderer& r = *eng::Director::getInstance()->getRenderer();
+        r.beginFrame();
+        m_scene->visit(r, eng::AffineTransform());
+        r.endFrame();
+        ASSERT_TRUE(m_window->capture(m_width, m_height, m_pixels));
+    }
+    // The colour at a design point.
+    Rgb at(float x, float y) const {
+        const int px = int(x * kScale), py = m_height - 1 - int(y * kScale);
+        const unsigned char* p = &m_pixels[(size_t(py) * m_width + px) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    static void expectColour(const Rgb& got, int r, int g, int b, const char* where) {
+        EXPECT_NEAR(got.r, r, 3) << where;
+        EXPECT_NEAR(got.g, g, 3) << where;
+        EXPECT_NEAR(got.b, b, 3) << where;
+    }
+
+    static VirtualDisplay* s_display;
+    static std::string s_skip;
+    std::unique_ptr<eng::SDLWindow> m_window;
+    eng::RefPtr<eng::Scene> m_scene;
+    int m_width = 0, m_height = 0;
+    std::vector<unsigned char> m_pixels;
+};
+
+VirtualDisplay* GLRendererTest::s_display = nullptr;
+std::string GLRendererTest::s_skip;
+
+TEST_F(GLRendererTest, ColourLayersBlendByTheirOpacity) {
+    m_scene->addChild(eng::LayerColor::create(eng::Color4B(0, 0, 255, 255), 640, 960));
+    eng::LayerColor* half = eng::LayerColor::create(eng::Color4B(255, 0, 0, 255), 320, 480);
+    half->setPosition(320, 0);
+    half->setOpacity(128);
+    m_scene->addChild(half);
+    draw();
+    EXPECT_EQ(m_width, 480);
+    EXPECT_EQ(m_height, 720);
+    expectColour(at(100, 800), 0, 0, 255, "outside the red layer");
+    expectColour(at(480, 240), 128, 0, 127, "half-transparent red over blue");
+}
+
+TEST_F(GLRendererTest, ScissorAndStencilClipTheirChildren) {
+    m_scene->addChild(eng::LayerColor::create(eng::Color4B(0, 0, 0, 255), 640, 960));
+    // Scissor: a 200x200 window at (100, 100) onto a full-screen green layer.
+    eng::ClippingNode* scissor = eng::ClippingNode::createWithScissorRect(eng::Rect(100, 100, 200, 200));
+    scissor->addChild(eng::LayerColor::create(eng::Color4B(0, 255, 0, 255), 640, 960));
+    m_scene->addChild(scissor);
+    // Stencil: a 100x100 mask at (400, 600); inside it red, around it (inverted) white.
+    for (bool inverted : {false, true}) {
+        eng::LayerColor* mask = eng::LayerColor::create(eng::Color4B(255, 255, 255, 255), 100, 100);
+        mask->setPosition(400, 600);
+        eng::ClippingNode* stencil = eng::ClippingNode::create(mask);
+        stencil->setInverted(inverted);
+        eng::LayerColor* content = inverted ? eng::LayerColor::create(eng::Color4B(255, 255, 255, 255), 300, 300)
+                                            : eng::LayerColor::create(eng::Color4B(255, 0, 0, 255), 300, 300);
+        content->setPosition(300, 500);
+        stencil->addChild(content);
+        m_scene->addChild(stencil);
+    }
+    draw();
+    expectColour(at(200, 200), 0, 255, 0, "inside the scissor");
+    expectColour(at(50, 50), 0, 0, 0, "below and left of the scissor");
+    expectColour(at(350, 200), 0, 0, 0, "right of the scissor");
+    expectColour(at(450, 650), 255, 0, 0, "inside the stencil mask");
+    expectColour(at(350, 550), 255, 255, 255, "inverted: around the mask");
+    expectColour(at(450, 850), 0, 0, 0, "outside both contents");
+}
+
+TEST_F(GLRendererTest, RenderTextureKeepsItsPictureUprightAndUsesTheNodesBlend) {
+    m_scene->addChild(eng::LayerColor::create(eng::Color4B(0, 0, 0, 255), 640, 960));
+    eng::RefPtr<eng::RenderTexture> target = eng::RenderTexture::create(200, 200);
+    ASSERT_TRUE(target);
+    target->beginWithClear(0, 0, 1, 1);
+    // Red in the upper half of the texture.
+    eng::RefPtr<eng::LayerColor> top = eng::LayerColor::create(eng::Color4B(255, 0, 0, 255), 200, 100);
+    top->setPosition(0, 100);
+    target->visitNode(top.get());
+    // Additive green over the lower half: blue + green.
+    eng::RefPtr<eng::LayerColor> add = eng::LayerColor::create(eng::Color4B(0, 255, 0, 255), 200, 100);
+    add->setBlendFunc(eng::BlendFunc::additive());
+    target->visitNode(add.get());
+    target->end();
+    target->setPosition(320, 480); // centred
+    m_scene->addChild(target.get());
+    draw();
+    expectColour(at(320, 540), 255, 0, 0, "upper half of the texture");
+    expectColour(at(320, 420), 0, 255, 255, "lower half: green added to blue");
+    expectColour(at(100, 100), 0, 0, 0, "outside the texture");
+}
+
+TEST_F(GLRendererTest, ShaderProgramsAreCompiledFromTheirSource) {
+    const std::string vertex = R"(
+attribute vec4 a_position;
+attribute vec4 a_color;
+uniform mat4 u_MVPMatrix;
+varying vec4 v_color;
+void main() { gl_Position = u_MVPMatrix * a_position; v_color = a_color; }
+)";
+    // Shows the brightness of the colour in grey, scaled by a uniform.
+    const std::string grey = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+varying vec4 v_color;
+uniform float u_gain;
+void main() { float l = dot(v_color.rgb, vec3(0.299, 0.587, 0.114)) * u_gain; gl_FragColor = vec4(l, l, l, 1.0); }
+)";
+    eng::GLProgram* program = eng::GLProgram::create(vertex, grey);
+    ASSERT_TRUE(program);
+    program->setKey("test_grey");
+    ASSERT_TRUE(program->link());
+    program->setUniform("u_gain", {0.5f});
+    eng::LayerColor* left = eng::LayerColor::create(eng::Color4B(255, 255, 255, 255), 320, 960);
+    left->setShaderProgram(program);
+    m_scene->addChild(left);
+
+    eng::GLProgram* broken = eng::GLProgram::create(vertex, "void main() { gl_FragColor = undefined_thing; }");
+    ASSERT_TRUE(broken);
+    broken->setKey("test_broken");
+    broken->link();
+    eng::LayerColor* right = eng::LayerColor::create(eng::Color4B(0, 200, 0, 255), 320, 960);
+    right->setPosition(320, 0);
+    right->setShaderProgram(broken);
+    m_scene->addChild(right);
+
+    testsupport::LogCapture log;
+    draw();
+    expectColour(at(100, 480), 128, 128, 128, "white through the grey program at half gain");
+    // The faulty program is reported and the layer still shows in its own colour.
+    expectColour(at(500, 480), 0, 200, 0, "drawn with the engine's program");
+    EXPECT_TRUE(log.contains("program \"test_broken\" does not compile") ||
+                log.contains("shader of program \"test_broken\" does not compile"));
+}
+
+} // namespace
