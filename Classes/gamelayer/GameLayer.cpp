@@ -5,6 +5,7 @@
 #include "MagicTerrainSprite.h"
 #include "MosaroMap.h"
 #include "MosaroSprite.h"
+#include "data/GuideInfoLoader.h"
 #include "data/ParamInfoLoader.h"
 #include "database/DBHandler.h"
 #include "gamelayer/GameLayerAI.h"
@@ -14,6 +15,7 @@
 #include "scene/ItemLayer.h"
 #include "scene/TargetLayer.h"
 #include "platform/AudioHelper.h"
+#include "scene/IntroLayer.h"
 #include "utils/GameUtil.h"
 
 #include "action/Actions.h"
@@ -45,6 +47,8 @@ constexpr float DROP_TIME_PER_CELL = 0.07f;
 constexpr float REMOVE_EFFECT_TIME = 0.3f;
 constexpr float BUBBLE_FLIGHT_TIME = 0.6f;
 constexpr float FLIGHT_SWING = 300.0f;      // sideways reach of a flight's first control point
+// A tap of an item lesson counts this close (points) to the point the lesson waits for.
+constexpr float GUIDE_TAP_TOLERANCE = 50.0f;
 } // namespace
 
 GameLayer::GameLayer() = default;
@@ -243,11 +247,11 @@ bool GameLayer::onTouchBegan(eng::Touch* touch) {
     selected = nullptr;
     swapTarget = nullptr;
     const eng::Vec2 point = boardNode->convertToNodeSpace(touch->getLocation());
+    const int row = rows - static_cast<int>(std::floor(point.y / CELL_SIZE)) - 1;
+    const int column = static_cast<int>(std::floor(point.x / CELL_SIZE));
+    // An open tutorial step decides first: its item lessons wait for taps off the board.
+    if (introLayer && applyGuideTouchRules(touch->getLocation(), row, column) != GUIDE_TOUCH_NORMAL) return true;
     if (point.x < 0 || point.y < 0) return true;
-    const int row = rows - static_cast<int>(point.y / CELL_SIZE) - 1;
-    const int column = static_cast<int>(point.x / CELL_SIZE);
-    // Hand-off: the tutorial filter of an open tutorial step (built with the tutorial
-    // overlay) decides here whether the touch may select.
     if (!isInBoard(row, column)) return true;
     selected = pieces[cellIndex(row, column)];
     if (selected) selected->playIdleAnimate(true);
@@ -1192,8 +1196,6 @@ void GameLayer::initPathFinder(const std::vector<unsigned char>& grid, int /*wid
 // Each is called by the frame loop at its place; the bodies stay empty until the rules
 // they belong to are built.
 
-// The next tutorial overlay (tutorial overlay).
-bool GameLayer::openNextGuideStep() { return false; }
 // Firing the board's specials in the bonus phase (level end).
 bool GameLayer::useAutoProp() { return false; }
 // Remaining moves into row specials (level end).
@@ -1225,8 +1227,6 @@ int GameLayer::armedItemIndex() const { return itemLayer ? itemLayer->getPreSelI
 void GameLayer::cancelItemHighlights() {
     if (itemLayer) itemLayer->allItemNodeCancelHighlight(true);
 }
-// Advancing the tutorial script (tutorial overlay).
-void GameLayer::handleGuide() {}
 // The boss's hurt animation, hit point and health bar (bosses).
 void GameLayer::hurtBossByCollection() {}
 // A BossSprite from the parameters' name, given a copy of them, passed to addBossSprite
@@ -1257,4 +1257,77 @@ void GameLayer::createTargetLayer() {
 
 void GameLayer::resetTargetLayer() {
     if (targetLayer) targetLayer->updateTarget();
+// ---- the tutorial ----
+
+std::string GameLayer::getGuideFileName(int step) const {
+    char file[64];
+    std::snprintf(file, sizeof file, "newccb/guide/level%d_%d.ccbi", levelId, step);
+    return file;
+}
+
+bool GameLayer::openNextGuideStep() {
+    const std::string file = getGuideFileName(guideStep);
+    IntroLayer* overlay = IntroLayer::node(this, file.c_str(), GuideInfoLoader::guideKey(levelId, guideStep));
+    if (!overlay) return false;
+    eng::Vec2 p;
+    if (m_util->getGuidePos(levelId, guideStep, p)) overlay->setMaskContainerPosition(p);
+    if (m_util->getMask3Pos(levelId, guideStep, p)) overlay->setMask3Position(p);
+    addChild(overlay, 1024);
+    introLayer = overlay;
+    return true;
+}
+
+bool GameLayer::isTouchContinueGuide(bool& mustTapCell) const {
+    const GUIDESTEP* row = findGuideStep(levelId, guideStep);
+    mustTapCell = row && row->kind == GuideKind::Tap;
+    return row && (row->kind == GuideKind::Tap || row->kind == GuideKind::Continue);
+}
+
+eng::Vec2 GameLayer::get2StepGuidePos() const {
+    const GUIDEITEMLESSON* lesson = findGuideItemLesson(levelId);
+    if (!introLayer || !introLayer->is2StepGuide() || !lesson) return eng::Vec2(0, 0);
+    eng::Vec2 p;
+    if (introLayer->getState() == 1) return m_util->getGuideAnchorPos(lesson->slot, p) ? p : eng::Vec2(0, 0);
+    return boardNode->convertToWorldSpace(eng::Vec2(lesson->x, rows * CELL_SIZE + lesson->dy));
+}
+
+GameLayer::GuideTouch GameLayer::applyGuideTouchRules(const eng::Vec2& world, int row, int column) {
+    if (introLayer->is2StepGuide()) {
+        const eng::Vec2 d = world - get2StepGuidePos();
+        const GUIDEITEMLESSON* lesson = findGuideItemLesson(levelId);
+        bool inside = std::sqrt(d.x * d.x + d.y * d.y) < GUIDE_TAP_TOLERANCE;
+        // The fork's lesson points at a whole row: a tap along it counts too.
+        if (lesson && lesson->wideX > 0 && introLayer->getState() == 2)
+            inside = inside || (std::fabs(d.x) < lesson->wideX && std::fabs(d.y) < lesson->wideY);
+        if (!inside) return GUIDE_TOUCH_IGNORED;
+        const bool firstHalf = introLayer->getState() == 1;
+        handleGuide();
+        return firstHalf ? GUIDE_TOUCH_TAKEN : GUIDE_TOUCH_NORMAL;
+    }
+    guideCells[0] = GRID(0, 0);
+    guideCells[1] = GRID(0, 0);
+    GameLayerUtil::getGuideGrid(levelId, guideStep, guideCells[0], guideCells[1]);
+    const GRID cell(row, column);
+    bool mustTapCell = false;
+    if (isTouchContinueGuide(mustTapCell)) {
+        if (!mustTapCell || !(cell == guideCells[0])) return GUIDE_TOUCH_IGNORED;
+        handleGuide();
+        return GUIDE_TOUCH_NORMAL;
+    }
+    return cell == guideCells[0] || cell == guideCells[1] ? GUIDE_TOUCH_NORMAL : GUIDE_TOUCH_IGNORED;
+}
+
+void GameLayer::handleGuide() {
+    if (!guideActive || !introLayer) return;
+    if (introLayer->isGuideCompleted()) {
+        introLayer->removeFromParent();
+        introLayer = nullptr;
+        if (++guideStep > guideMoves) guideActive = false;
+        busy = true;
+        idleTime = 0;
+        return;
+    }
+    if (const GUIDEITEMLESSON* lesson = findGuideItemLesson(levelId))
+        if (itemLayer) itemLayer->guideSetSelItemIndex(lesson->item);
+    introLayer->setStep2Guide();
 }

@@ -38,6 +38,7 @@ class GameLayerAI;
 class GameLayerEffect;
 class GameLayerUseProp;
 class GameLayerUtil;
+class IntroLayer;
 class ItemLayer;
 class JellySprite;
 class MagicTerrainSprite;
@@ -147,8 +148,21 @@ public:
     bool shuffle();
     void ShowTipInfo();
     void showFlashScreen();
-    // Opens the next tutorial step; false when its overlay cannot be made.
+    // --- the tutorial ---
+    // Opens the overlay of the current step; false when its layout cannot be read.
     bool openNextGuideStep();
+    // "newccb/guide/level%d_%d.ccbi" of this level and the step.
+    std::string getGuideFileName(int step) const;
+    // True when the current step is completed by a tap: a tap on its cell (mustTapCell
+    // true) or on the continue button (false). Swap steps and item lessons give false.
+    bool isTouchContinueGuide(bool& mustTapCell) const;
+    // The world point the current half of an item lesson waits for; (0, 0) otherwise.
+    eng::Vec2 get2StepGuidePos() const;
+    // Advances the script: the open step is done (or an item lesson's first half is).
+    void handleGuide();
+    // What the open step makes of a touch coming down at a world point on (row, column).
+    enum GuideTouch { GUIDE_TOUCH_IGNORED, GUIDE_TOUCH_TAKEN, GUIDE_TOUCH_NORMAL };
+    GuideTouch applyGuideTouchRules(const eng::Vec2& world, int row, int column);
     bool useAutoProp();
     void restMoveToRowProp();
     void gameOver();
@@ -225,7 +239,7 @@ public:
     bool guideActive = false;
     int guideMoves = 0;
     int guideStep = 1;
-    eng::RefPtr<eng::Node> introLayer;
+    eng::RefPtr<IntroLayer> introLayer;  // the open tutorial overlay
     bool shuffling = false;
     int deadBoardCount = 0;
     int composeCount = 0;
@@ -281,8 +295,6 @@ private:
     // The item bar's pre-selected item (0..3), -1 for none.
     int armedItemIndex() const;
     void cancelItemHighlights();
-    // The tutorial advances after a tap or an accepted swap.
-    void handleGuide();
     // A collected piece reached the boss: hurt animation, one hit point, the HUD's bar.
     void hurtBossByCollection();
     // The point a collected piece of the type flies to, in the board node's space.

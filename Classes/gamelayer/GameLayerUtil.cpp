@@ -1,5 +1,6 @@
 #include "gamelayer/GameLayerUtil.h"
 
+#include "BoardNode.h"
 #include "MagicTerrainSprite.h"
 #include "MosaroMap.h"
 #include "MosaroSprite.h"
@@ -604,4 +605,48 @@ std::map<std::string, std::string> GameLayerUtil::flurryParams(const std::string
 
 void GameLayerUtil::setFlurryInfo(const std::string& event, const FLURRYPARAM& p) {
     PlatFormUtil::flurryLogEvent(event, flurryParams(event, p));
+}
+
+void GameLayerUtil::getGuideGrid(int level, int step, GRID& a, GRID& b) {
+    const GUIDESTEP* row = findGuideStep(level, step);
+    if (!row) return;
+    if (row->kind == GuideKind::Swap || row->kind == GuideKind::Tap) a = row->a;
+    if (row->kind == GuideKind::Swap) b = row->b;
+}
+
+bool GameLayerUtil::getGuidePos(int level, int step, eng::Vec2& p) const {
+    const GUIDESTEP* row = findGuideStep(level, step);
+    return row && getGuideAnchorPos(row->guide, p);
+}
+
+bool GameLayerUtil::getMask3Pos(int level, int step, eng::Vec2& p) const {
+    const GUIDESTEP* row = findGuideStep(level, step);
+    return row && getGuideAnchorPos(row->mask3, p);
+}
+
+bool GameLayerUtil::getGuideAnchorPos(GuideAnchor anchor, eng::Vec2& p) const {
+    switch (anchor) {
+    case GuideAnchor::Layout:
+        return false;
+    case GuideAnchor::Boss:
+        if (!m_layer->boss || !m_layer->boardNode) return false;
+        p = m_layer->boardNode->convertToWorldSpace(m_layer->boss->getPosition());
+        return true;
+    case GuideAnchor::ShovelSlot:
+    case GuideAnchor::BombSlot:
+    case GuideAnchor::ForkSlot:
+    case GuideAnchor::MagicStickSlot: {
+        const ItemLayer* bar = m_layer->itemLayer.get();
+        if (!bar) return false;
+        if (anchor == GuideAnchor::ShovelSlot) p = bar->getShovelItemPos();
+        else if (anchor == GuideAnchor::BombSlot) p = bar->getBombItemPos();
+        else if (anchor == GuideAnchor::ForkSlot) p = bar->getRowItemPos();
+        else p = bar->getMagicBarItemPos();
+        return true;
+    }
+    default:
+        // Hand-off: the HUD's current slot, target display and boss hit points come from
+        // the target HUD once it offers them; until then the layout's place is kept.
+        return false;
+    }
 }

@@ -15,6 +15,9 @@
 #include "ElementDefine.h"
 #include "gamelayer/Across.h"
 #include "gamelayer/FlurryParam.h"
+#include "gamelayer/GuideStep.h"
+
+#include "base/Types.h"
 
 #include <map>
 #include <string>
@@ -145,6 +148,19 @@ class GameLayerUtil {
     static std::map<std::string, std::string> flurryParams(const std::string& event, const FLURRYPARAM& p);
     // Builds the event's parameters and hands them to the platform's analytics.
     static void setFlurryInfo(const std::string& event, const FLURRYPARAM& p);
+
+    // --- the tutorial's step script (gamelayer/GuideStep) ---
+    // Writes the step's cells into a and b, only those the script names (the caller has
+    // zeroed both).
+    static void getGuideGrid(int level, int step, GRID& a, GRID& b);
+    // The world point the step's main mask container goes to; false when it stays where
+    // its layout puts it.
+    bool getGuidePos(int level, int step, eng::Vec2& p) const;
+    // The world point the step's third mask goes to; false when it stays put.
+    bool getMask3Pos(int level, int step, eng::Vec2& p) const;
+    // The world point of a HUD element, the boss or an item slot; false for Layout and for
+    // an element the level does not show.
+    bool getGuideAnchorPos(GuideAnchor anchor, eng::Vec2& p) const;
 
   private:
     MosaroSprite* pieceAt(int row, int column) const;

@@ -1,0 +1,45 @@
+#include "scene/GuideSpriteNode.h"
+
+#include "scene/IntroLayer.h"
+#include "scene/PopWindow.h"
+
+#include "scene/LabelBMFont.h"
+#include "scene/Scale9Sprite.h"
+
+#include <string>
+
+GuideSpriteNode* GuideSpriteNode::create() {
+    auto* node = new GuideSpriteNode();
+    if (!node->init()) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+namespace {
+template <class T> bool bindAs(const char* name, const char* memberName, eng::Node* node, eng::RefPtr<T>& slot) {
+    if (std::string(name) != memberName) return false;
+    T* typed = dynamic_cast<T*>(node);
+    if (!typed) return false;
+    slot = typed;
+    return true;
+}
+} // namespace
+
+bool GuideSpriteNode::onAssignMember(eng::Ref* /*target*/, const char* name, eng::Node* node) {
+    return bindAs(name, "m_pGuideInfoFrame", node, m_pGuideInfoFrame) ||
+           bindAs(name, "m_pGuideInfoLabel", node, m_pGuideInfoLabel) ||
+           bindAs(name, "m_pContinueButtonNode", node, m_pContinueButtonNode);
+}
+
+eng::ControlCallback GuideSpriteNode::onResolveControlSelector(eng::Ref* /*target*/, const char* name) {
+    if (std::string(name) == "OnContinue") return [this](eng::Ref* sender, eng::ControlEvent) { OnContinue(sender); };
+    return nullptr;
+}
+
+void GuideSpriteNode::OnContinue(eng::Ref* /*sender*/) {
+    PopWindow::playButtonSound();
+    if (auto* overlay = dynamic_cast<IntroLayer*>(getParent())) overlay->continueButtonClick();
+}
