@@ -1257,6 +1257,8 @@ void GameLayer::createTargetLayer() {
 
 void GameLayer::resetTargetLayer() {
     if (targetLayer) targetLayer->updateTarget();
+}
+
 // ---- the tutorial ----
 
 std::string GameLayer::getGuideFileName(int step) const {

@@ -7,6 +7,7 @@
 #include "database/DBHandler.h"
 #include "gamelayer/GameLayer.h"
 #include "platform/PlatFormUtil.h"
+#include "scene/ItemLayer.h"
 #include "scene/ItemTable.h"
 #include "scene/TargetLayer.h"
 
