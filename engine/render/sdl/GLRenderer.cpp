@@ -570,6 +570,21 @@ void GLRenderer::drawQuad(const QuadCommand& c) {
         v[i] = {p.x, p.y, corners[i]->color.r, corners[i]->color.g, corners[i]->color.b, corners[i]->color.a,
                 corners[i]->texCoord.x, corners[i]->texCoord.y};
     }
+    // A frame of a sprite sheet is sampled no closer than half a texel to its edge, so smooth
+    // sampling never mixes in the neighbouring frame (seams between tiles).
+    if (c.texture && c.textureRect.size.width > 0 && c.textureRect.size.height > 0) {
+        const float tw = float(c.texture->getPixelsWide()), th = float(c.texture->getPixelsHigh());
+        const float rw = c.rotated ? c.textureRect.size.height : c.textureRect.size.width;
+        const float rh = c.rotated ? c.textureRect.size.width : c.textureRect.size.height;
+        if (tw > 0 && th > 0 && (rw < tw || rh < th) && rw >= 1 && rh >= 1) {
+            const float u0 = (c.textureRect.origin.x + 0.5f) / tw, u1 = (c.textureRect.origin.x + rw - 0.5f) / tw;
+            const float v0 = (c.textureRect.origin.y + 0.5f) / th, v1 = (c.textureRect.origin.y + rh - 0.5f) / th;
+            for (auto& vertex : v) {
+                vertex.u = std::min(std::max(vertex.u, u0), u1);
+                vertex.v = std::min(std::max(vertex.v, v0), v1);
+            }
+        }
+    }
     static const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
     addGeometry(keyFor(c.texture, c.program, c.blend), v, 4, idx, 6);
 }
