@@ -16,6 +16,7 @@
 #include "scene/TargetLayer.h"
 #include "platform/AudioHelper.h"
 #include "scene/IntroLayer.h"
+#include "platform/BackButtonHandler.h"
 #include "utils/GameUtil.h"
 
 #include "action/Actions.h"
@@ -152,6 +153,7 @@ bool GameLayer::init(int level, bool plusFive) {
     scheduleUpdate();
     recordLevelStart();
     showFlashScreen();
+    BackButtonHandler::m_instance.setCurrentListener(this);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "ElementDefine.h"
 #include "gamelayer/Across.h"
 #include "gamelayer/ZergPosParam.h"
+#include "platform/BackButtonListener.h"
 
 #include "base/RefPtr.h"
 #include "scene/Layer.h"
@@ -50,7 +51,7 @@ class TargetLayer;
 // schedules read it. 1 until a level is played.
 extern int g_nLevel;
 
-class GameLayer : public eng::Layer {
+class GameLayer : public eng::Layer, public BackButtonListener {
 public:
     using PieceRef = eng::RefPtr<MosaroSprite>;
     using PieceList = std::vector<PieceRef>;
@@ -75,7 +76,7 @@ public:
     using eng::Layer::init;
     virtual bool init(int level, bool plusFive);
     // The back key opens the pause dialog through the item bar's settings button.
-    virtual void onBackButtonPressedCallback();
+    void onBackButtonPressedCallback() override;
     void update(float dt) override;
 
     void setShuffleFlag(bool flag) { shuffling = flag; }

@@ -7,6 +7,8 @@
 #include "scene/ExitWP8PopWindow.h"
 #include "scene/SplashLayer.h"
 
+#include "gamelayer/GameLayer.h"
+
 #include "layout/ControlButton.h"
 #include "layout/MenuItem.h"
 #include "platform/ShaderCache.h"
@@ -314,6 +316,86 @@ TEST(BackButtonHandlerTest, AListenerThatGoesAwayHandsTheKeyBackAndIsNeverCalled
     handler.BackButtonPressed();
     EXPECT_EQ(map.presses, 1);
     handler.init();
+}
+
+} // namespace
+
+namespace {
+
+using mapflow::MapFlowTest;
+
+class SceneFlowTest : public MapFlowTest {
+  protected:
+    void SetUp() override {
+        MapFlowTest::SetUp();
+        loadGameData();
+    }
+    GameLayer* runningGame() const {
+        eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+        if (!scene)
+            return nullptr;
+        for (const auto& child : scene->getChildren())
+            if (auto* game = dynamic_cast<GameLayer*>(child.get()))
+                return game;
+        return nullptr;
+    }
+};
+
+TEST_F(SceneFlowTest, TheBackKeyFollowsTheScreensAndNeverReachesOneThatLeft) {
+    WorldMapLayer* map = showMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(BackButtonHandler::m_instance.getCurrentListener(), static_cast<BackButtonListener*>(map));
+
+    // Map -> game: the game layer takes the key when it is made; the map is forgotten
+    // when it leaves.
+    eng::Scene* game = GameLayer::scene(1, false);
+    ASSERT_NE(game, nullptr);
+    eng::Director::getInstance()->replaceScene(game);
+    frame();
+    GameLayer* layer = runningGame();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(BackButtonHandler::m_instance.getCurrentListener(), static_cast<BackButtonListener*>(layer));
+    frame(); // the map scene is gone by now
+    EXPECT_EQ(runningMap(), nullptr);
+
+    // Game -> map, as the win and fail dialogs do: the new map takes it; the game layer,
+    // gone, is never called.
+    eng::Director::getInstance()->replaceScene(WorldMapLayer::scene(1, true));
+    frame();
+    frame();
+    WorldMapLayer* again = runningMap();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->isReturning());
+    EXPECT_EQ(again->getFocusLevel(), 1);
+    EXPECT_EQ(BackButtonHandler::m_instance.getCurrentListener(), static_cast<BackButtonListener*>(again));
+    BackButtonHandler::m_instance.connectToKeypad();
+    eng::KeypadDispatcher::getInstance()->dispatchBackClicked();
+    frame();
+    bool confirmation = false;
+    for (const auto& child : again->getChildren())
+        confirmation |= dynamic_cast<ExitWP8PopWindow*>(child.get()) != nullptr;
+    EXPECT_TRUE(confirmation);
+}
+
+TEST_F(SceneFlowTest, TheSurfaceGlueLaunchesOnceAndThenRestoresTheGpuState) {
+    int comeBack = 0;
+    eng::RefPtr<eng::Node> observer(eng::Node::create());
+    eng::NotificationCenter::getInstance()->addObserver(observer.get(), AppDelegate::EVENT_COME_TO_FOREGROUND,
+                                                        [&](eng::Ref*) { ++comeBack; });
+    const bool first = AppDelegate::getRunningApplication() == nullptr;
+    AppDelegate::surfaceReady(720, 1280);
+    ASSERT_NE(AppDelegate::getRunningApplication(), nullptr);
+    if (first) {
+        EXPECT_EQ(comeBack, 0);
+        EXPECT_EQ(eng::Director::getInstance()->getFrameSize(), eng::Size(720, 1280));
+        EXPECT_EQ(eng::Director::getInstance()->getWinSize(), eng::Size(640, 1136));
+        ASSERT_NE(eng::Director::getInstance()->getRunningScene(), nullptr);
+        AppDelegate::surfaceReady(720, 1280);
+    }
+    EXPECT_EQ(comeBack, 1);
+    EXPECT_NE(eng::ShaderCache::getInstance()->programForKey(eng::GLProgram::SHADER_POSITION_TEXTURE_COLOR),
+              nullptr);
+    eng::NotificationCenter::getInstance()->removeAllObservers(observer.get());
 }
 
 } // namespace
