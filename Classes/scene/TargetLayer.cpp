@@ -1,133 +1,443 @@
 #include "scene/TargetLayer.h"
 
+#include "ElementDefine.h"
 #include "MosaroMap.h"
+#include "ReduceHp.h"
 #include "gamelayer/GameLayer.h"
 #include "platform/AudioHelper.h"
+#include "scene/CustomerShaders.h"
+#include "scene/GameStar.h"
+#include "scene/LayoutMembers.h"
+#include "scene/LevelTargetNode.h"
 
+#include "action/Actions.h"
 #include "base/Log.h"
-#include "director/Director.h"
+#include "layout/AnimationManager.h"
+#include "layout/LayerLoader.h"
+#include "layout/LayoutReader.h"
+#include "layout/NodeLoader.h"
+#include "layout/NodeLoaderLibrary.h"
+#include "platform/GLProgram.h"
+#include "platform/ShaderCache.h"
+#include "scene/LabelBMFont.h"
+#include "scene/ParticleSystem.h"
+#include "scene/ProgressTimer.h"
+#include "scene/Sprite.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
-constexpr const char* TARGET_ANY_FISH = "element0";
+constexpr const char* SOURCE = "Classes/scene/TargetLayer";
 constexpr const char* IMAGE_FORMAT = "element/%s.png";
+constexpr float REDUCE_NUMBER_TIME = 5.0f;
+
+class TargetLayerLoader : public eng::LayerLoader {
+  public:
+    static TargetLayerLoader* create() {
+        auto* loader = new TargetLayerLoader();
+        loader->autorelease();
+        return loader;
+    }
+    eng::Node* createNode(eng::Node*, eng::LayoutReader*) override { return TargetLayer::create(); }
+};
+
+class GameStarLoader : public eng::NodeLoader {
+  public:
+    static GameStarLoader* create() {
+        auto* loader = new GameStarLoader();
+        loader->autorelease();
+        return loader;
+    }
+    eng::Node* createNode(eng::Node*, eng::LayoutReader*) override { return GameStar::create(); }
+};
+
+eng::GLProgram* standardShader() {
+    return eng::ShaderCache::getInstance()->programForKey(eng::GLProgram::SHADER_POSITION_TEXTURE_COLOR);
+}
+
+eng::GLProgram* greyShader() {
+    return eng::ShaderCache::getInstance()->programForKey(CustomerShaders::GREY_KEY);
+}
+
+// Hand-off: the match note dialog of the settings and small dialogs (MatchNoteLayer, built
+// with the tutorial overlay's dialogs) is added here as a child of the HUD.
+void addMatchNoteLayer(TargetLayer* /*hud*/) {}
 } // namespace
 
-TargetLayer* TargetLayer::node(GameLayer* owner, const LevelRate& rate) {
+TargetLayer* TargetLayer::create() {
     auto* layer = new TargetLayer();
-    if (!layer->initWithOwner(owner, rate)) {
-        delete layer;
-        return nullptr;
-    }
+    layer->init();
     layer->autorelease();
     return layer;
 }
 
-bool TargetLayer::initWithOwner(GameLayer* owner, const LevelRate& rate) {
-    if (!owner || !eng::Layer::init())
+TargetLayer* TargetLayer::node(GameLayer* owner, const LevelRate& rate) {
+    if (!owner)
+        return nullptr;
+    eng::NodeLoaderLibrary* library = eng::NodeLoaderLibrary::create();
+    library->registerNodeLoader("TargetLayer", TargetLayerLoader::create());
+    library->registerNodeLoader("GameStar", GameStarLoader::create());
+    eng::LayoutReader* reader = eng::LayoutReader::create(library);
+    auto* hud = dynamic_cast<TargetLayer*>(reader->readNodeGraphFromFile(LAYOUT));
+    if (!hud) {
+        eng::log("TargetLayer: cannot read %s", LAYOUT);
+        return nullptr;
+    }
+    hud->m_owner = owner;
+    hud->setRestMoveCount(owner->getRestMove());
+    hud->setLevelID(owner->getLevelID());
+    const bool boss = owner->isBossLevel();
+    if (const MosaroMap* map = owner->getMosaroMap()) {
+        int i = 0;
+        for (const auto& target : map->targets) {
+            LevelTargetNode* node = LevelTargetNode::node(target.first, target.second, boss);
+            if (!node)
+                continue;
+            node->setPosition(eng::Vec2(TARGET_NODE_SPACING * i, 0));
+            if (hud->m_pTargetContainer)
+                hud->m_pTargetContainer->addChild(node);
+            ++i;
+        }
+    }
+    hud->m_rate = rate;
+    if (hud->m_pProgressSprite) {
+        eng::RefPtr<eng::Sprite> picture = hud->m_pProgressSprite;
+        if (boss)
+            picture->setTexture(std::string(BOSS_BAR_PICTURE));
+        const eng::Vec2 at = picture->getPosition();
+        picture->removeFromParent();
+        picture->setPosition(eng::Vec2(0, 0));
+        hud->m_scoreBar = eng::ProgressTimer::create(picture.get());
+        if (hud->m_scoreBar) {
+            hud->m_scoreBar->setType(eng::ProgressTimer::Type::Radial);
+            hud->m_scoreBar->setReverseDirection(true);
+            hud->m_scoreBar->setPosition(at);
+        }
+    }
+    hud->setScore(0);
+    if (hud->m_scoreBar && hud->m_pProgressContainer)
+        hud->m_pProgressContainer->addChild(hud->m_scoreBar.get());
+    if (hud->m_pCurrentElement1)
+        hud->m_pCurrentElement1->setVisible(false);
+    if (hud->m_pCurElement1Effect)
+        hud->m_pCurElement1Effect->setVisible(false);
+    if (hud->m_pCurElement2Effect)
+        hud->m_pCurElement2Effect->setVisible(false);
+    hud->initStarPos();
+    if (hud->m_pBossTipNode)
+        hud->m_pBossTipNode->setVisible(boss);
+    if (hud->m_pStarContainer)
+        hud->m_pStarContainer->setVisible(!boss);
+    return hud;
+}
+
+bool TargetLayer::onAssignMember(eng::Ref* target, const char* memberName, eng::Node* node) {
+    if (target != this)
         return false;
-    m_owner = owner;
-    m_rate = rate;
-    // The strip sits along the top of the visible area.
-    const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
-    m_pTargetContainer = eng::Node::create();
-    m_pTargetContainer->setPosition(eng::Vec2(visible.width * 0.35f, visible.height - 70));
-    addChild(m_pTargetContainer.get());
-    setRestMoveCount(owner->getRestMove());
-    setScore(0);
-    return true;
+    layoutmembers::Binder bind(memberName, node, SOURCE, __FUNCTION__, __LINE__);
+    return bind("m_pMoveCountLabel", m_pMoveCountLabel) || bind("m_pLabelLevelID", m_pLabelLevelID) ||
+           bind("m_pTargetContainer", m_pTargetContainer) || bind("m_pProgressSprite", m_pProgressSprite) ||
+           bind("m_pProgressContainer", m_pProgressContainer) || bind("m_pStarContainer", m_pStarContainer) ||
+           bind("m_pBossTipNode", m_pBossTipNode) || bind("m_pBossHpLabel", m_pBossHpLabel) ||
+           bind("m_pCurrentElement1", m_pCurrentElement1) || bind("m_pCurrentElement2", m_pCurrentElement2) ||
+           bind("m_pCurElement1Effect", m_pCurElement1Effect) ||
+           bind("m_pCurElement2Effect", m_pCurElement2Effect);
+}
+
+eng::MenuCallback TargetLayer::onResolveMenuSelector(eng::Ref* target, const char* name) {
+    if (target != this || std::strcmp(name, "onCombElementBtnClicked") != 0)
+        return nullptr;
+    return [this](eng::Ref* sender) { onCombElementBtnClicked(sender); };
+}
+
+void TargetLayer::onNodeLoaded(eng::Node* node, eng::NodeLoader* /*loader*/) {
+    if (node != this)
+        return;
+    layoutmembers::Checker check("TargetLayer", SOURCE, "onAssignMember", __LINE__);
+    check("m_pMoveCountLabel", m_pMoveCountLabel);
+    check("m_pLabelLevelID", m_pLabelLevelID);
+    check("m_pTargetContainer", m_pTargetContainer);
+    check("m_pProgressSprite", m_pProgressSprite);
+    check("m_pProgressContainer", m_pProgressContainer);
+    check("m_pStarContainer", m_pStarContainer);
+    check("m_pBossTipNode", m_pBossTipNode);
+    check("m_pBossHpLabel", m_pBossHpLabel);
+    check("m_pCurrentElement1", m_pCurrentElement1);
+    check("m_pCurrentElement2", m_pCurrentElement2);
+    check("m_pCurElement1Effect", m_pCurElement1Effect);
+    check("m_pCurElement2Effect", m_pCurElement2Effect);
 }
 
 bool TargetLayer::isBossLevel() const {
     return m_owner && m_owner->isBossLevel();
 }
 
+void TargetLayer::setLabel(eng::LabelBMFont* label, const char* text) {
+    if (label)
+        label->setString(text);
+}
+
+void TargetLayer::setLevelID(int level) {
+    char text[32];
+    std::snprintf(text, sizeof text, "level %d", level);
+    setLabel(m_pLabelLevelID.get(), text);
+}
+
 void TargetLayer::setRestMoveCount(int moves) {
     m_shownMoves = std::max(moves, 0);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", m_shownMoves);
+    setLabel(m_pMoveCountLabel.get(), text);
 }
 
 void TargetLayer::setScore(int score) {
     float p = m_rate.fullScore > 0 ? score * 100.0f / m_rate.fullScore : 100.0f;
     p = std::min(p, 100.0f);
     m_barPercentage = p * 0.5f + 38;
+    if (m_scoreBar)
+        m_scoreBar->setPercentage(m_barPercentage);
     const int thresholds[3] = {m_rate.oneStar, m_rate.twoStar, m_rate.threeStar};
     const char* sounds[3] = {sound::ACHIEVE_STAR1, sound::ACHIEVE_STAR2, sound::ACHIEVE_STAR3};
     for (int star = 0; star < 3; ++star) {
         if (m_starsReached == star && score >= thresholds[star]) {
             AudioHelper::getInstance().playSoundEffect(sounds[star]);
             m_starsReached = star + 1;
+            if (m_pStarContainer && m_pStarContainer->getChildrenCount() > static_cast<size_t>(star)) {
+                eng::Node* marker = m_pStarContainer->getChildren()[static_cast<size_t>(star)].get();
+                if (eng::AnimationManager* manager = eng::AnimationManager::forNode(marker))
+                    manager->runAnimationsForSequenceNamed("show");
+            }
         }
     }
 }
 
-void TargetLayer::updateTarget() {
-    // The target nodes read the owner's collected counts when they are drawn; nothing is
-    // cached here.
+void TargetLayer::initStarPos() {
+    m_starsReached = 0;
+    if (!m_pStarContainer || m_pStarContainer->getChildrenCount() != 3) {
+        ENG_ASSERT(false, "m_pStarContainer must have three child node");
+        return;
+    }
+    const int thresholds[3] = {m_rate.oneStar, m_rate.twoStar, m_rate.threeStar};
+    for (size_t i = 0; i < 3; ++i) {
+        const float share =
+            m_rate.fullScore > 0 ? static_cast<float>(thresholds[i]) / m_rate.fullScore : 1.0f;
+        m_pStarContainer->getChildren()[i]->setRotation(270.0f - (share * 0.5f + 0.38f) * 360.0f);
+    }
 }
 
-int TargetLayer::targetIndexFor(const std::string& type) const {
+void TargetLayer::setBossHpPercertage(int percent) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d%%", percent);
+    m_bossHpText = text;
+    setLabel(m_pBossHpLabel.get(), text);
+    m_barPercentage = (percent * 0.51f + 45) * 0.5f + 38;
+    if (m_scoreBar)
+        m_scoreBar->setPercentage(m_barPercentage);
+}
+
+size_t TargetLayer::getTargetNodeCount() const {
+    return m_pTargetContainer ? m_pTargetContainer->getChildrenCount() : 0;
+}
+
+LevelTargetNode* TargetLayer::getTargetNode(size_t index) const {
+    if (index >= getTargetNodeCount())
+        return nullptr;
+    return dynamic_cast<LevelTargetNode*>(m_pTargetContainer->getChildren()[index].get());
+}
+
+void TargetLayer::resetTargetInfo() {
+    updateTarget();
+}
+
+void TargetLayer::updateTarget() {
     const MosaroMap* map = m_owner ? m_owner->getMosaroMap() : nullptr;
-    if (!map || map->targets.empty()) {
-        ENG_ASSERT(false, "error! TargetLayer::getRandomTargetPos");
-        return -1;
-    }
-    const bool fish = type.find("element") != std::string::npos;
-    int index = 0;
+    if (!map)
+        return;
     for (const auto& target : map->targets) {
-        if (target.first == type || (fish && target.first == TARGET_ANY_FISH))
-            return index;
-        ++index;
+        auto it = m_owner->collected.find(target.first);
+        const int count = it == m_owner->collected.end() ? 0 : it->second;
+        for (size_t i = 0; i < getTargetNodeCount(); ++i) {
+            LevelTargetNode* node = getTargetNode(i);
+            if (node && node->getType() == target.first)
+                node->setCollectCount(count);
+        }
     }
-    return -1;
+}
+
+bool TargetLayer::matches(const std::string& target, const std::string& type) {
+    return target == type || (type.find("element") != std::string::npos && target == TYPE_ELEMENT0);
+}
+
+LevelTargetNode* TargetLayer::firstMatching(const std::string& type) const {
+    for (size_t i = 0; i < getTargetNodeCount(); ++i) {
+        LevelTargetNode* node = getTargetNode(i);
+        if (node && matches(node->getType(), type))
+            return node;
+    }
+    return nullptr;
 }
 
 bool TargetLayer::isTargetType(const std::string& type) const {
-    return targetIndexFor(type) >= 0;
+    if (getTargetNodeCount() == 0) {
+        ENG_ASSERT(false, "error! TargetLayer::getRandomTargetPos");
+        return false;
+    }
+    return firstMatching(type) != nullptr;
+}
+
+std::string TargetLayer::getTargetRandomBaseType() const {
+    if (getTargetNodeCount() == 0 || !m_owner) {
+        ENG_ASSERT(false, "error! TargetLayer::getRandomTargetPos");
+        return std::string();
+    }
+    for (size_t i = 0; i < getTargetNodeCount(); ++i) {
+        LevelTargetNode* node = getTargetNode(i);
+        if (!node || node->getType().find("element") == std::string::npos)
+            continue;
+        auto it = m_owner->collected.find(node->getType());
+        if (it == m_owner->collected.end()) {
+            ENG_ASSERT(false, "error! -- getTargetRandomBaseType");
+            continue;
+        }
+        if (it->second != 0)
+            return node->getType();
+    }
+    return std::string();
 }
 
 eng::Vec2 TargetLayer::getCollectTargetPosition(const std::string& type) const {
-    const int index = targetIndexFor(type);
-    if (index < 0)
+    LevelTargetNode* node = firstMatching(type);
+    if (!node)
         return eng::Vec2(0, 0);
-    return m_pTargetContainer->convertToWorldSpace(eng::Vec2(TARGET_NODE_SPACING * index, 0));
+    return m_pTargetContainer->convertToWorldSpace(node->getPosition());
+}
+
+namespace {
+eng::Vec2 worldPosition(const eng::Node* node) {
+    if (!node)
+        return eng::Vec2(0, 0);
+    const eng::Node* parent = node->getParent();
+    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+} // namespace
+
+eng::Vec2 TargetLayer::getMovesLabelPosition() const {
+    return worldPosition(m_pMoveCountLabel.get());
+}
+eng::Vec2 TargetLayer::getBossHpPosition() const {
+    return worldPosition(m_pBossTipNode.get());
+}
+eng::Vec2 TargetLayer::getCurPropElementPosition() const {
+    return worldPosition(m_pCurrentElement2.get());
+}
+eng::Vec2 TargetLayer::getTargetElementPosition() const {
+    return worldPosition(m_pTargetContainer.get()) + eng::Vec2(45, 0);
 }
 
 void TargetLayer::playCollectEffect(const std::string& type) {
     if (isBossLevel())
         return;
-    const MosaroMap* map = m_owner->getMosaroMap();
-    if (!map)
-        return;
-    const bool fish = type.find("element") != std::string::npos;
-    for (const auto& target : map->targets)
-        if (target.first == type || (fish && target.first == TARGET_ANY_FISH))
-            AudioHelper::getInstance().playSoundEffect(sound::FLY_TARGET);
+    for (size_t i = 0; i < getTargetNodeCount(); ++i) {
+        LevelTargetNode* node = getTargetNode(i);
+        if (!node || !matches(node->getType(), type))
+            continue;
+        AudioHelper::getInstance().playSoundEffect(sound::FLY_TARGET);
+        eng::Node* icon = node->getTargetIconContainer();
+        if (!icon || icon->getNumberOfRunningActions() > 0)
+            continue;
+        icon->runAction(eng::Sequence::create(
+            {eng::DelayTime::create(0.05f), eng::ScaleTo::create(0.1f, 1.4f, 0.6f),
+             eng::ScaleTo::create(0.1f, 0.8f, 1.2f), eng::ScaleTo::create(0.1f, 1.1f, 0.9f),
+             eng::ScaleTo::create(0.1f, 1.0f, 1.0f)}));
+    }
 }
 
 void TargetLayer::playBubbleCollectEffect() {
-    playCollectEffect("bubble");
+    playCollectEffect(TYPE_BUBBLE);
 }
 
-void TargetLayer::playReduceTargetNumEffect(const std::string& /*type*/, int amount) {
+void TargetLayer::playReduceTargetNumEffect(const std::string& type, int amount) {
     if (amount > 0)
         return;
-    // The penalty number belongs on the target nodes, which the layout-built strip adds.
+    for (size_t i = 0; i < getTargetNodeCount(); ++i) {
+        LevelTargetNode* node = getTargetNode(i);
+        if (!node || node->getType() != type)
+            continue;
+        ReduceHp* number = ReduceHp::node(amount);
+        if (!number)
+            continue;
+        node->addChild(number);
+        number->runAction(
+            eng::Sequence::create({eng::DelayTime::create(REDUCE_NUMBER_TIME), eng::RemoveSelf::create()}));
+    }
+}
+
+void TargetLayer::showFailedFlag() {
+    for (size_t i = 0; i < getTargetNodeCount(); ++i) {
+        LevelTargetNode* node = getTargetNode(i);
+        if (node && !node->isCompleted())
+            node->showFailedFlag();
+    }
 }
 
 void TargetLayer::showCurrentBasicSprite() {
     if (!m_owner)
         return;
     std::string fish = m_owner->composeBaseType;
-    if (fish.compare(0, 11, "bombelement") == 0 && fish.size() == 12)
+    if (fish.size() == 12 && fish.compare(0, 11, "bombelement") == 0 && fish[11] >= '1' && fish[11] <= '5')
         fish = "element" + fish.substr(11);
+
+    if (m_shownImage.empty()) {
+        if (m_pCurrentElement1)
+            m_pCurrentElement1->setVisible(false);
+        if (m_pCurElement1Effect)
+            m_pCurElement1Effect->setVisible(false);
+        if (m_pCurElement2Effect)
+            m_pCurElement2Effect->setVisible(false);
+    } else {
+        if (m_pCurElement1Effect)
+            m_pCurElement1Effect->setVisible(false);
+        if (m_pCurrentElement1) {
+            m_pCurrentElement1->setVisible(true);
+            m_pCurrentElement1->setTexture(m_shownImage);
+            m_pCurrentElement1->setShaderProgram(standardShader());
+        }
+    }
+
     char image[64];
     std::snprintf(image, sizeof image, IMAGE_FORMAT, fish.c_str());
     if (image != m_shownImage && !fish.empty() && fish != m_shownType) {
         m_shownType = fish;
+        if (m_pCurElement2Effect) {
+            m_pCurElement2Effect->setVisible(true);
+            m_pCurElement2Effect->resetSystem();
+        }
+        if (m_pCurrentElement2) {
+            m_pCurrentElement2->setVisible(true);
+            m_pCurrentElement2->setTexture(std::string(image));
+            m_pCurrentElement2->setShaderProgram(standardShader());
+        }
         m_shownImage = image;
+        if (eng::AnimationManager* manager = eng::AnimationManager::forNode(this))
+            manager->runAnimationsForSequenceNamed("switch");
     }
-    if (m_owner->composeType.empty())
+
+    if (m_owner->composeType.empty()) {
+        if (m_pCurElement1Effect)
+            m_pCurElement1Effect->setVisible(false);
+        if (m_pCurElement2Effect)
+            m_pCurElement2Effect->setVisible(false);
+        if (m_pCurrentElement2)
+            m_pCurrentElement2->setShaderProgram(greyShader());
         m_shownImage.clear();
+    }
+}
+
+void TargetLayer::onCombElementBtnClicked(eng::Ref* /*sender*/) {
+    if (m_owner && m_owner->guideActive)
+        return;
+    AudioHelper::getInstance().playSoundEffect(sound::BUTTON);
+    addMatchNoteLayer(this);
 }

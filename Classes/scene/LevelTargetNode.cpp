@@ -1,0 +1,123 @@
+#include "scene/LevelTargetNode.h"
+
+
+#include "base/Log.h"
+#include "layout/AnimationManager.h"
+#include "layout/LabelText.h"
+#include "layout/LayoutReader.h"
+#include "scene/Sprite.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "layout/NodeLoader.h"
+#include "layout/NodeLoaderLibrary.h"
+
+namespace {
+constexpr const char* SOURCE = "Classes/scene/PopWindow";
+
+class LevelTargetNodeLoader : public eng::NodeLoader {
+public:
+    static LevelTargetNodeLoader* create() {
+        auto* loader = new LevelTargetNodeLoader();
+        loader->autorelease();
+        return loader;
+    }
+    eng::Node* createNode(eng::Node*, eng::LayoutReader*) override { return LevelTargetNode::create(); }
+};
+} // namespace
+
+const eng::Color3B LevelTargetNode::COMPLETED_COLOR(0, 129, 14);
+const eng::Color3B LevelTargetNode::FAILED_COLOR(180, 29, 0);
+
+LevelTargetNode* LevelTargetNode::create() {
+    auto* node = new LevelTargetNode();
+    node->init();
+    node->autorelease();
+    return node;
+}
+
+LevelTargetNode* LevelTargetNode::node(const std::string& type, int count, bool boss) {
+    eng::NodeLoaderLibrary* library = eng::NodeLoaderLibrary::create();
+    library->registerNodeLoader("LevelTargetNode", LevelTargetNodeLoader::create());
+    eng::LayoutReader* reader = eng::LayoutReader::create(library);
+    auto* target = dynamic_cast<LevelTargetNode*>(reader->readNodeGraphFromFile(LAYOUT));
+    if (!target) {
+        eng::log("PopWindow: \"%s\" did not give a target node", LAYOUT);
+        return nullptr;
+    }
+    target->m_targetCount = count;
+    target->m_type = type;
+    eng::Sprite* icon = eng::Sprite::create("element/" + type + ".png");
+    if (icon && target->m_pTargetIconContainer) {
+        icon->setScale(0.5f);
+        target->m_pTargetIconContainer->addChild(icon);
+    }
+    if (boss) {
+        if (icon) icon->setScale(0.55f);
+        if (eng::AnimationManager* manager = eng::AnimationManager::forNode(target)) {
+            if (manager->hasSequence("boss")) manager->runAnimationsForSequenceNamed("boss");
+        }
+    } else if (target->m_pCountLabel) {
+        eng::setLabelText(target->m_pCountLabel.get(), "0/" + std::to_string(count));
+    }
+    return target;
+}
+
+void LevelTargetNode::setCollectCount(int collected) {
+    if (m_targetCount == -1) {
+        m_completed = false;
+        return;
+    }
+    if (m_pCountLabel) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%d/%d", collected, m_targetCount);
+        eng::setLabelText(m_pCountLabel.get(), text);
+    }
+    if (collected >= m_targetCount) {
+        m_completed = true;
+        if (m_pCompletedIcon) m_pCompletedIcon->setVisible(true);
+        if (m_pCountLabel) m_pCountLabel->setColor(COMPLETED_COLOR);
+    }
+}
+
+void LevelTargetNode::showFailedFlag() {
+    if (m_pCompletedIcon) m_pCompletedIcon->setVisible(false);
+    if (m_pCrossIcon) m_pCrossIcon->setVisible(true);
+    if (m_pCountLabel) m_pCountLabel->setColor(FAILED_COLOR);
+}
+
+bool LevelTargetNode::onAssignMember(eng::Ref* target, const char* name, eng::Node* node) {
+    if (target != this) return false;
+    struct Slot {
+        const char* name;
+        eng::RefPtr<eng::Node>* slot;
+    };
+    const Slot slots[] = {{"m_pTargetIconContainer", &m_pTargetIconContainer},
+                          {"m_pCountLabel", &m_pCountLabel},
+                          {"m_pCrossIcon", &m_pCrossIcon},
+                          {"m_pCompletedIcon", &m_pCompletedIcon},
+                          {"m_pBG", &m_pBG}};
+    for (const Slot& s : slots) {
+        if (std::strcmp(name, s.name) == 0) {
+            *s.slot = node;
+            return true;
+        }
+    }
+    return false;
+}
+
+void LevelTargetNode::onNodeLoaded(eng::Node* node, eng::NodeLoader* /*loader*/) {
+    if (node != this) return;
+    const std::pair<const char*, bool> members[] = {{"m_pTargetIconContainer", m_pTargetIconContainer != nullptr},
+                                                    {"m_pCountLabel", m_pCountLabel != nullptr},
+                                                    {"m_pCrossIcon", m_pCrossIcon != nullptr},
+                                                    {"m_pCompletedIcon", m_pCompletedIcon != nullptr},
+                                                    {"m_pBG", m_pBG != nullptr}};
+    for (const auto& m : members) {
+        if (!m.second) {
+            const std::string message = std::string(m.first) + " is not bound";
+            eng::assertFailed(message.c_str(), SOURCE, "onAssignMember", __LINE__);
+        }
+    }
+}
