@@ -252,7 +252,10 @@ bool GameLayer::onTouchBegan(eng::Touch* touch) {
     const int row = rows - static_cast<int>(std::floor(point.y / CELL_SIZE)) - 1;
     const int column = static_cast<int>(std::floor(point.x / CELL_SIZE));
     // An open tutorial step decides first: its item lessons wait for taps off the board.
-    if (introLayer && applyGuideTouchRules(touch->getLocation(), row, column) != GUIDE_TOUCH_NORMAL) return true;
+    if (introLayer && applyGuideTouchRules(touch->getLocation(), row, column) != GUIDE_TOUCH_NORMAL) {
+        touchActive = false;  // nor does its lift act
+        return true;
+    }
     if (point.x < 0 || point.y < 0) return true;
     if (!isInBoard(row, column)) return true;
     selected = pieces[cellIndex(row, column)];
@@ -492,6 +495,7 @@ void GameLayer::onTouchMoved(eng::Touch* touch) {
 }
 
 void GameLayer::onTouchEnded(eng::Touch* touch) {
+    if (!touchActive) return;
     const eng::Vec2 d = touch->getLocation() - touch->getStartLocation();
     if (std::sqrt(d.x * d.x + d.y * d.y) > TAP_DISTANCE) return;
     if (useArmedItem()) return;

@@ -1,0 +1,340 @@
+// The tutorial in a running game layer, driven through the engine's touch dispatch and the
+// director's clock: when a level shows it, the touch rules of swap, tap, continue and
+// item-lesson steps, the text box sizing and the darkness with its holes. The tables of the
+// tests (parameters, texts) are written encrypted into a throw-away asset folder; levels 30,
+// 32, 98 and 99 are small fixture boards (tests/fixtures/screens).
+#include "TutorialTestSupport.h"
+
+#include "BoardNode.h"
+#include "MosaroSprite.h"
+#include "data/GuideInfoLoader.h"
+#include "data/ParamInfoLoader.h"
+#include "gamelayer/GameLayer.h"
+#include "scene/GuideSpriteNode.h"
+#include "scene/IntroLayer.h"
+#include "scene/ItemLayer.h"
+
+#include "base/RefPtr.h"
+#include "render/HeadlessRenderer.h"
+#include "scene/LabelBMFont.h"
+#include "scene/RenderTexture.h"
+#include "scene/Scale9Sprite.h"
+#include "scene/Scene.h"
+
+#include <cmath>
+#include <sstream>
+
+using tutorialtest::findByName;
+using tutorialtest::worldCentre;
+
+namespace {
+
+std::string lines(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += (i ? "\\n" : "") + std::string("line ") + std::to_string(i + 1);
+    return text;
+}
+
+class TutorialOverlayTest : public tutorialtest::TutorialScreenTest {
+  protected:
+    void SetUp() override {
+        TutorialScreenTest::SetUp();
+        // level, moves, guide steps, targets (element1 x 15), star scores.
+        std::ostringstream params;
+        params << "parameters\n#PARAMINFO,,,,,,,,,,,,,,,,,,\ncaptions\n";
+        for (const auto& [level, steps] : std::vector<std::pair<int, int>>{{1, 5}, {30, 3}, {32, 2}, {98, 1}, {99, 3}})
+            params << level << ",20," << steps << ",0,15,0,0,0,0,0,0,0,0,0,0,600,1200,1800,2700\n";
+        writeTable("decode/paramInfo.ab", params.str());
+        std::ostringstream texts;
+        texts << "#GUIDEINFO,\nkey,description\n";
+        for (int step = 1; step <= 5; ++step) texts << "1_" << step << ",Step " << step << " of the first level.\n";
+        for (int step = 1; step <= 3; ++step) texts << "30_" << step << ",Boss step " << step << ".\n";
+        texts << "32_1,This is the Bomb.\n32_2,Tap the Bomb*\\nthen tap the board.\n98_1,No layout.\n";
+        texts << "99_1," << lines(12) << "\n99_2," << lines(11) << "\n99_3,One line.\n71_1," << lines(12) << "\n";
+        writeTable("decode/guideInfo.ab", texts.str());
+        ParamInfoLoader::getInstance().init();
+        GuideInfoLoader::getInstance().init();
+        g_nLevel = 1;
+    }
+    void TearDown() override {
+        m_layer = nullptr;
+        TutorialScreenTest::TearDown();
+        // The shipped tables again for whatever runs next.
+        ParamInfoLoader::getInstance().init();
+        GuideInfoLoader::getInstance().init();
+    }
+
+    GameLayer* start(int level, int firstStep = 1) {
+        eng::Scene* scene = GameLayer::scene(level, false);
+        EXPECT_NE(scene, nullptr);
+        if (!scene) return nullptr;
+        m_layer = dynamic_cast<GameLayer*>(scene->getChildren().front().get());
+        if (m_layer) m_layer->guideStep = firstStep;
+        eng::Director::getInstance()->runWithScene(scene);
+        step();
+        return m_layer;
+    }
+    // Steps until the overlay of a step is open and the board takes touches again.
+    IntroLayer* waitForOverlay(float seconds = 6.0f) {
+        for (int i = 0; i < static_cast<int>(seconds * 60) && !m_layer->introLayer; ++i) step();
+        if (!m_layer->introLayer) return nullptr;
+        waitUntilTouchable();
+        return m_layer->introLayer.get();
+    }
+    void waitUntilTouchable() {
+        for (int i = 0; i < 120 && (m_layer->busy || m_layer->idleTime < 0.25f); ++i) step();
+    }
+    eng::Vec2 cellWorld(int row, int column) const {
+        return m_layer->boardNode->convertToWorldSpace(m_layer->cellPosition(row, column));
+    }
+    // A touch down and up at a world point; the piece the layer selected (or null).
+    MosaroSprite* tapAt(const eng::Vec2& at) {
+        waitUntilTouchable();
+        eng::TouchDispatcher::getInstance()->touchBegan(1, at);
+        MosaroSprite* selected = m_layer->selected.get();
+        eng::TouchDispatcher::getInstance()->touchEnded(1, at);
+        step();
+        return selected;
+    }
+    MosaroSprite* tapCell(int row, int column) { return tapAt(cellWorld(row, column)); }
+    // A drag from a cell one cell up (-1, 0), down, left or right.
+    void drag(int row, int column, int dr, int dc) {
+        waitUntilTouchable();
+        const eng::Vec2 from = cellWorld(row, column);
+        const eng::Vec2 to = from + eng::Vec2(dc * 40.0f, -dr * 40.0f);
+        eng::TouchDispatcher::getInstance()->touchBegan(1, from);
+        eng::TouchDispatcher::getInstance()->touchMoved(1, to);
+        eng::TouchDispatcher::getInstance()->touchEnded(1, to);
+        step();
+    }
+    void pressContinue() {
+        ASSERT_TRUE(m_layer->introLayer);
+        eng::Node* button = findByName(m_layer->introLayer.get(), "continue");
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible() && button->getParent()->isVisible());
+        tutorialtest::touchAt(worldCentre(button));
+        step();
+    }
+    bool overlayOnStage() const {
+        for (const auto& child : m_layer->getChildren())
+            if (dynamic_cast<IntroLayer*>(child.get())) return true;
+        return false;
+    }
+
+    GameLayer* m_layer = nullptr;
+};
+
+TEST_F(TutorialOverlayTest, AFirstPlayShowsTheStepAfterThreeSecondsAndAWonLevelShowsNone) {
+    ASSERT_NE(start(1), nullptr);
+    EXPECT_TRUE(m_layer->guideActive);
+    stepSeconds(2.9f);
+    EXPECT_FALSE(overlayOnStage());
+    IntroLayer* overlay = waitForOverlay(1.0f);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlayOnStage());
+    EXPECT_EQ(overlay->getZOrder(), 1024);
+    EXPECT_EQ(overlay->getGuideName(), "1_1");
+    EXPECT_EQ(overlay->getGuideSprite()->getGuideInfoLabel()->getString(), "Step 1 of the first level.");
+
+    eng::Director::getInstance()->reset();
+    m_layer = nullptr;
+    ASSERT_TRUE(DBHandler::m_instance.updateScore(1, 5000));
+    ASSERT_NE(start(1), nullptr);
+    EXPECT_FALSE(m_layer->guideActive);
+    stepSeconds(5.0f);
+    EXPECT_FALSE(overlayOnStage());
+}
+
+TEST_F(TutorialOverlayTest, LevelOneStepOneTakesOnlyItsTwoCellsAndEndsAfterTheSwap) {
+    ASSERT_NE(start(1), nullptr);
+    ASSERT_NE(waitForOverlay(), nullptr);
+    for (int row = 0; row < m_layer->rows; ++row) {
+        for (int column = 0; column < m_layer->columns; ++column) {
+            const bool stepCell = column == 2 && (row == 0 || row == 1);
+            MosaroSprite* selected = tapCell(row, column);
+            EXPECT_EQ(selected != nullptr, stepCell) << row << "," << column;
+            if (stepCell) EXPECT_EQ(selected, m_layer->pieceAt(row, column));
+        }
+    }
+    EXPECT_EQ(m_layer->guideStep, 1);
+    const int moves = m_layer->restMove;
+    // A swap of a step cell with any other cell is refused.
+    drag(1, 2, 0, 1);
+    EXPECT_EQ(m_layer->restMove, moves);
+    EXPECT_TRUE(m_layer->introLayer);
+    // The swap the step asks for: (1,2) up into (0,2).
+    eng::RefPtr<MosaroSprite> lower(m_layer->pieceAt(1, 2));
+    drag(1, 2, -1, 0);
+    EXPECT_EQ(m_layer->pieceAt(0, 2), lower.get());
+    EXPECT_EQ(m_layer->restMove, moves - 1);
+    EXPECT_FALSE(m_layer->introLayer);
+    EXPECT_FALSE(overlayOnStage());
+    EXPECT_EQ(m_layer->guideStep, 2);
+    EXPECT_TRUE(m_layer->guideActive);
+}
+
+TEST_F(TutorialOverlayTest, LevelOneStepFourTakesOnlyATouchOnItsCellAndThenSelectsIt) {
+    ASSERT_NE(start(1, 4), nullptr);
+    ASSERT_NE(waitForOverlay(), nullptr);
+    for (const GRID& cell : {GRID(0, 0), GRID(3, 3), GRID(4, 4), GRID(2, 4), GRID(6, 6)}) {
+        EXPECT_EQ(tapCell(cell.row, cell.column), nullptr) << cell.row << "," << cell.column;
+        EXPECT_TRUE(m_layer->introLayer);
+    }
+    EXPECT_EQ(m_layer->guideStep, 4);
+    MosaroSprite* target = m_layer->pieceAt(3, 4);
+    EXPECT_EQ(tapCell(3, 4), target);
+    EXPECT_FALSE(m_layer->introLayer);
+    EXPECT_EQ(m_layer->guideStep, 5);
+}
+
+TEST_F(TutorialOverlayTest, LevelThirtyStepsOneToThreeAreLeftOnlyByTheContinueButton) {
+    ASSERT_NE(start(30), nullptr);
+    for (int stepNo = 1; stepNo <= 3; ++stepNo) {
+        IntroLayer* overlay = waitForOverlay();
+        ASSERT_NE(overlay, nullptr) << "step " << stepNo;
+        EXPECT_TRUE(overlay->isTapContinue());
+        for (const GRID& cell : {GRID(0, 0), GRID(3, 3), GRID(6, 1)}) {
+            EXPECT_EQ(tapCell(cell.row, cell.column), nullptr);
+            EXPECT_EQ(m_layer->introLayer.get(), overlay);
+        }
+        EXPECT_EQ(m_layer->guideStep, stepNo);
+        m_audio->clearCalls();
+        pressContinue();
+        EXPECT_EQ(playVolumes("sound/button.mp3").size(), 1u);
+        EXPECT_FALSE(m_layer->introLayer);
+        EXPECT_EQ(m_layer->guideStep, stepNo + 1);
+    }
+    EXPECT_FALSE(m_layer->guideActive);
+    stepSeconds(4.0f);
+    EXPECT_FALSE(overlayOnStage());
+    // With the tutorial over, the board takes touches again.
+    EXPECT_NE(tapCell(3, 3), nullptr);
+}
+
+TEST_F(TutorialOverlayTest, LevelThirtyTwoStepTwoSelectsTheBombAtItsSlotAndCompletesWithinFiftyPoints) {
+    ASSERT_NE(start(32, 2), nullptr);
+    IntroLayer* overlay = waitForOverlay();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(overlay->is2StepGuide());
+    EXPECT_FALSE(overlay->getGuideSprite()->getContinueButtonNode()->isVisible());
+    ASSERT_TRUE(m_layer->itemLayer);
+    const eng::Vec2 slot = m_layer->itemLayer->getBombItemPos();
+    EXPECT_EQ(m_layer->get2StepGuidePos(), slot);
+    // A board cell is not the slot.
+    EXPECT_EQ(tapCell(3, 3), nullptr);
+    EXPECT_EQ(overlay->getState(), 1);
+
+    tapAt(slot);
+    EXPECT_EQ(overlay->getState(), 2);
+    EXPECT_EQ(m_layer->itemLayer->getPreSelItemIndex(), 1);
+    EXPECT_FALSE(overlay->getMask3Arrow()->isVisible());
+    EXPECT_TRUE(overlay->getMaskArrow()->isVisible());
+    EXPECT_EQ(m_layer->introLayer.get(), overlay);
+
+    const eng::Vec2 point =
+        m_layer->boardNode->convertToWorldSpace(eng::Vec2(448, m_layer->rows * 128.0f - 64));
+    EXPECT_EQ(m_layer->get2StepGuidePos(), point);
+    tapAt(point + eng::Vec2(51, 0));
+    EXPECT_EQ(m_layer->introLayer.get(), overlay) << "51 points away is ignored";
+    tapAt(point + eng::Vec2(0, -51));
+    EXPECT_EQ(m_layer->introLayer.get(), overlay);
+    const int bombs = DBHandler::m_instance.getItemInfo(1).count;
+    tapAt(point + eng::Vec2(49, 0));
+    EXPECT_FALSE(m_layer->introLayer) << "49 points away completes the step";
+    EXPECT_EQ(m_layer->guideStep, 3);
+    EXPECT_FALSE(m_layer->guideActive);
+    // The tap went on as a normal touch: the armed bomb was used on that cell.
+    EXPECT_EQ(DBHandler::m_instance.getItemInfo(1).count, bombs - 1);
+}
+
+TEST_F(TutorialOverlayTest, StepsBeyondTheScriptTakeOnlyTouchesOnCellZeroZero) {
+    ASSERT_NE(start(99), nullptr);
+    IntroLayer* overlay = waitForOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->isTapContinue());
+    for (const GRID& cell : {GRID(0, 1), GRID(1, 0), GRID(1, 1), GRID(3, 4), GRID(6, 6)})
+        EXPECT_EQ(tapCell(cell.row, cell.column), nullptr) << cell.row << "," << cell.column;
+    EXPECT_EQ(tapCell(0, 0), m_layer->pieceAt(0, 0));
+    EXPECT_EQ(m_layer->introLayer.get(), overlay);
+}
+
+TEST_F(TutorialOverlayTest, AMissingStepLayoutEndsTheTutorialWithALogLine) {
+    ASSERT_NE(start(98), nullptr);
+    EXPECT_TRUE(m_layer->guideActive);
+    stepSeconds(4.0f);
+    EXPECT_FALSE(m_layer->guideActive);
+    EXPECT_FALSE(overlayOnStage());
+    EXPECT_TRUE(m_log.contains("getGuideFile -- error!"));
+    EXPECT_NE(tapCell(2, 2), nullptr) << "play goes on";
+}
+
+TEST_F(TutorialOverlayTest, TheTextBoxFollowsItsLabelBetween128And400Points) {
+    ASSERT_NE(start(99), nullptr);
+    struct Case {
+        const char* name;
+        float labelAbove;  // the label is at least this tall
+        float frame;
+    } cases[] = {{"99_1", 395, 400}, {"99_2", 370, 11 * 34 + 5}, {"99_3", 0, 128}, {"71_1", 395, 355}};
+    for (const Case& c : cases) {
+        IntroLayer* overlay = IntroLayer::node(m_layer, "newccb/guide/level99_1.ccbi", c.name);
+        ASSERT_NE(overlay, nullptr);
+        eng::RefPtr<IntroLayer> hold(overlay);
+        GuideSpriteNode* box = overlay->getGuideSprite();
+        const float frameBefore = box->getGuideInfoFrame()->getContentSize().height;
+        const float widthBefore = box->getGuideInfoFrame()->getContentSize().width;
+        const float buttonBefore = box->getContinueButtonNode()->getPositionY();
+        m_layer->addChild(overlay, 1024);
+        EXPECT_GT(box->getGuideInfoLabel()->getBoundingBox().size.height, c.labelAbove) << c.name;
+        EXPECT_FLOAT_EQ(box->getGuideInfoFrame()->getContentSize().height, c.frame) << c.name;
+        EXPECT_FLOAT_EQ(box->getGuideInfoFrame()->getContentSize().width, widthBefore);
+        EXPECT_FLOAT_EQ(box->getContinueButtonNode()->getPositionY(), buttonBefore + frameBefore - c.frame);
+        overlay->removeFromParent();
+    }
+}
+
+TEST_F(TutorialOverlayTest, TheDarknessIsCutByEveryMaskWithTheErasingBlend) {
+    ASSERT_NE(start(32), nullptr);
+    auto* renderer = dynamic_cast<eng::HeadlessRenderer*>(eng::Director::getInstance()->getRenderer());
+    ASSERT_NE(renderer, nullptr);
+    stepSeconds(2.9f);
+    ASSERT_FALSE(m_layer->introLayer);
+    const int passes = renderer->getRenderTexturePassCount();
+    IntroLayer* overlay = nullptr;
+    for (int i = 0; i < 120 && !overlay; ++i) {
+        step();
+        overlay = m_layer->introLayer.get();
+    }
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(renderer->getRenderTexturePassCount(), passes + 1);
+    eng::RenderTexture* darkness = overlay->getDarkness();
+    ASSERT_NE(darkness, nullptr);
+    EXPECT_EQ(darkness->getParent(), overlay);
+    EXPECT_EQ(darkness->getZOrder(), -1);
+    EXPECT_EQ(darkness->getPosition(), eng::Vec2(320, 480));
+    EXPECT_EQ(darkness->getContentSize(), eng::Size(640, 960));
+    const eng::BlendFunc cut{eng::BlendFactor::ZERO, eng::BlendFactor::SRC_ALPHA};
+    ASSERT_NE(overlay->getMask(), nullptr);
+    ASSERT_NE(overlay->getMask3(), nullptr);
+    for (eng::Scale9Sprite* mask : {overlay->getMask(), overlay->getMask3()}) {
+        EXPECT_EQ(mask->getBlendFunc(), cut);
+        EXPECT_FALSE(mask->isVisible());
+    }
+    // The third mask sits over the bomb slot.
+    const eng::Vec2 slot = m_layer->itemLayer->getBombItemPos();
+    const eng::Rect hole = overlay->getMask3()->getBoundingBox();
+    EXPECT_NEAR(hole.getMidX(), slot.x, 1.0f);
+    EXPECT_NEAR(hole.getMidY(), slot.y, 1.0f);
+}
+
+TEST_F(TutorialOverlayTest, WhileATutorialRunsThePauseButtonAndTheItemBarDoNothing) {
+    ASSERT_NE(start(1), nullptr);
+    ASSERT_NE(waitForOverlay(), nullptr);
+    ASSERT_TRUE(m_layer->itemLayer);
+    m_audio->clearCalls();
+    m_layer->itemLayer->onSettingBtnClicked(nullptr);
+    EXPECT_TRUE(playVolumes("sound/button.mp3").empty());
+    tapAt(m_layer->itemLayer->getShovelItemPos());
+    EXPECT_EQ(m_layer->itemLayer->getPreSelItemIndex(), -1);
+}
+
+} // namespace
