@@ -12,7 +12,11 @@
 #include "platform/sdl/SDLWindow.h"
 #include "render/sdl/GLRenderer.h"
 #include "scene/ClippingNode.h"
+#include "scene/LabelTTF.h"
 #include "scene/LayerColor.h"
+#include "scene/ProgressTimer.h"
+#include "scene/Sprite.h"
+#include "platform/Texture2D.h"
 #include "scene/RenderTexture.h"
 #include "scene/Scene.h"
 
@@ -198,6 +202,77 @@ void main() { float l = dot(v_color.rgb, vec3(0.299, 0.587, 0.114)) * u_gain; gl
     expectColour(at(500, 480), 0, 200, 0, "drawn with the engine's program");
     EXPECT_TRUE(log.contains("program \"test_broken\" does not compile") ||
                 log.contains("shader of program \"test_broken\" does not compile"));
+}
+
+} // namespace
+
+namespace {
+
+// A texture of one colour, left half red and right half blue, in memory.
+eng::Texture2D* halves(int w, int h) {
+    std::vector<unsigned char> rgba(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &rgba[(size_t(y) * w + x) * 4];
+            p[0] = x < w / 2 ? 255 : 0;
+            p[2] = x < w / 2 ? 0 : 255;
+            p[1] = 0;
+            p[3] = 255;
+        }
+    return eng::Texture2D::createWithData(w, h, std::move(rgba));
+}
+
+TEST_F(GLRendererTest, SpritesProgressTimersAndTextShowWhereTheNodesSay) {
+    m_scene->addChild(eng::LayerColor::create(eng::Color4B(0, 0, 0, 255), 640, 960));
+    // A sprite turned half way round: its red half comes out on the right.
+    eng::Texture2D* texture = halves(64, 64);
+    ASSERT_TRUE(texture);
+    texture->setAliasTexParameters();
+    eng::Sprite* turned = eng::Sprite::createWithTexture(texture);
+    turned->setPosition(160, 800);
+    turned->setScale(2);
+    turned->setRotation(180);
+    m_scene->addChild(turned);
+    // A bar timer filling from the left to 50 %: the left half of its sprite only.
+    eng::ProgressTimer* bar = eng::ProgressTimer::create(eng::Sprite::createWithTexture(halves(200, 40)));
+    bar->setType(eng::ProgressTimer::Type::Bar);
+    bar->setMidpoint(eng::Vec2(0, 0.5f));
+    bar->setBarChangeRate(eng::Vec2(1, 0));
+    bar->setPercentage(50);
+    bar->setPosition(320, 500);
+    m_scene->addChild(bar);
+    // A radial timer at 25 %: a quarter, clockwise from twelve o'clock.
+    eng::ProgressTimer* radial = eng::ProgressTimer::create(eng::Sprite::createWithTexture(halves(200, 200)));
+    radial->setType(eng::ProgressTimer::Type::Radial);
+    radial->setPercentage(25);
+    radial->setPosition(320, 250);
+    m_scene->addChild(radial);
+    // White text in a system font, coloured yellow by the label.
+    eng::LabelTTF* label = eng::LabelTTF::create("MMMM", "Arial", 60);
+    ASSERT_TRUE(label);
+    label->setColor(eng::Color3B(255, 255, 0));
+    label->setAnchorPoint(eng::Vec2(0, 0));
+    label->setPosition(400, 760);
+    m_scene->addChild(label);
+    draw();
+
+    expectColour(at(130, 800), 0, 0, 255, "left of the turned sprite");
+    expectColour(at(190, 800), 255, 0, 0, "right of the turned sprite");
+    expectColour(at(260, 500), 255, 0, 0, "filled part of the bar");
+    expectColour(at(380, 500), 0, 0, 0, "unfilled part of the bar");
+    expectColour(at(360, 310), 0, 0, 255, "upper right quarter of the radial timer");
+    expectColour(at(280, 310), 0, 0, 0, "upper left, not reached at 25 %");
+    expectColour(at(360, 190), 0, 0, 0, "lower right, not reached at 25 %");
+    // Some pixels of the text are yellow, none of it spills below its box.
+    int yellow = 0;
+    for (float x = 400; x < 400 + label->getContentSize().width; x += 1)
+        for (float y = 760; y < 760 + label->getContentSize().height; y += 1) {
+            const Rgb c = at(x, y);
+            yellow += c.r > 200 && c.g > 200 && c.b < 60;
+        }
+    EXPECT_GT(yellow, 100);
+    EXPECT_GT(label->getContentSize().width, 150); // measured with the real glyphs
+    expectColour(at(420, 740), 0, 0, 0, "below the label");
 }
 
 } // namespace
