@@ -156,6 +156,10 @@ TEST_F(WindowTest, DraggingAFishWithTheMouseMakesAMatch) {
     // The three fish went and the columns above them fell in; the far right stayed.
     EXPECT_GT(differingShare(a, b, board.x(1), board.y(0), board.x(4), board.y(7)), 0.25);
     EXPECT_LT(differingShare(a, b, board.x(6), board.y(0), board.x(8), board.y(8)), 0.05);
+    // The move counter at the top left (18 before) shows another number; the level's
+    // name above it is the same.
+    EXPECT_GT(differingShare(a, b, 20, 55, 90, 90), 0.03);
+    EXPECT_LT(differingShare(a, b, 10, 8, 100, 32), 0.01);
 }
 
 } // namespace
