@@ -23,10 +23,14 @@
 namespace launch {
 
 eng::Size designSizeFor(const eng::Size& frame) {
-    if (frame.width == 640 && frame.height == 1136) return eng::Size(640, 1136);
-    if (frame.width == 768 && frame.height == 1024) return eng::Size(768, 1024);
-    if (frame.width == 1536 && frame.height == 2048) return eng::Size(768, 1024);
-    if (frame.width <= 0 || frame.height <= 0) return eng::Size(640, 960);
+    if (frame.width == 640 && frame.height == 1136)
+        return eng::Size(640, 1136);
+    if (frame.width == 768 && frame.height == 1024)
+        return eng::Size(768, 1024);
+    if (frame.width == 1536 && frame.height == 2048)
+        return eng::Size(768, 1024);
+    if (frame.width <= 0 || frame.height <= 0)
+        return eng::Size(640, 960);
     const float ratio = frame.height / frame.width;
     const int height = std::min(1136, int(ratio * 640.0f));
     return eng::Size(640, float(std::max(1, height)));
@@ -34,11 +38,13 @@ eng::Size designSizeFor(const eng::Size& frame) {
 
 void setUpFiles(const Options& options) {
     std::vector<std::string> paths;
-    if (!options.assets.empty()) paths.push_back(options.assets);
+    if (!options.assets.empty())
+        paths.push_back(options.assets);
     paths.push_back(ZELVO_BUNDLED_ASSETS);
     paths.push_back(ZELVO_SOURCE_ASSETS);
     eng::FileUtils::getInstance().setSearchPaths(paths);
-    if (!options.data.empty()) eng::FileUtils::getInstance().setWritablePath(options.data);
+    if (!options.data.empty())
+        eng::FileUtils::getInstance().setWritablePath(options.data);
 }
 
 void seed(const Options& options) {
@@ -53,10 +59,12 @@ void seed(const Options& options) {
 
 void loadGame(const Options& options) {
     seed(options);
-    if (!CGameLevelPathObj::getInstance().init()) ENG_ASSERT(false, "CGameLevelPathObj--init error!");
+    if (!CGameLevelPathObj::getInstance().init())
+        ENG_ASSERT(false, "CGameLevelPathObj--init error!");
     ParamInfoLoader::getInstance().init();
     GuideInfoLoader::getInstance().init();
-    if (!DBHandler::m_instance.init()) eng::log("GAME: the player database did not open; progress is not kept");
+    if (!DBHandler::m_instance.init())
+        eng::log("GAME: the player database did not open; progress is not kept");
     CustomerShaders::getInstance().init();
     AudioHelper::getInstance().init();
     AudioHelper::getInstance().applySettings();
@@ -78,7 +86,8 @@ eng::Scene* firstScene(const Options& options) {
     // The splash screen does the whole start-up loading itself, seeding from the clock;
     // a seed given on the command line replaces that one.
     eng::Scene* scene = SplashLayer::scene();
-    if (options.haveSeed) seed(options);
+    if (options.haveSeed)
+        seed(options);
     return scene;
 }
 

@@ -8,20 +8,24 @@
 namespace {
 
 bool toLong(const char* text, long& out) {
-    if (!text || !*text) return false;
+    if (!text || !*text)
+        return false;
     char* end = nullptr;
     errno = 0;
     const long v = std::strtol(text, &end, 10);
-    if (errno || *end) return false;
+    if (errno || *end)
+        return false;
     out = v;
     return true;
 }
 
 bool toDouble(const char* text, double& out) {
-    if (!text || !*text) return false;
+    if (!text || !*text)
+        return false;
     char* end = nullptr;
     const double v = std::strtod(text, &end);
-    if (*end || !(v >= 0)) return false;
+    if (*end || !(v >= 0))
+        return false;
     out = v;
     return true;
 }
@@ -45,14 +49,16 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         auto need = [&](const char* what) {
-            if (!value) error = arg + " needs " + what;
+            if (!value)
+                error = arg + " needs " + what;
             return value != nullptr;
         };
         long n = 0;
         if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--level") {
-            if (!need("a level number")) return false;
+            if (!need("a level number"))
+                return false;
             if (!toLong(value, n) || n < 1 || n > 100000) {
                 error = "--level needs a level number, not \"" + std::string(value) + "\"";
                 return false;
@@ -60,7 +66,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.level = int(n);
             ++i;
         } else if (arg == "--seed") {
-            if (!need("a number")) return false;
+            if (!need("a number"))
+                return false;
             if (!toLong(value, n)) {
                 error = "--seed needs a number, not \"" + std::string(value) + "\"";
                 return false;
@@ -69,23 +76,26 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.haveSeed = true;
             ++i;
         } else if (arg == "--assets" || arg == "--data" || arg == "--screenshot") {
-            if (!need("a path")) return false;
+            if (!need("a path"))
+                return false;
             (arg == "--assets" ? o.assets : arg == "--data" ? o.data : o.screenshot) = value;
             ++i;
         } else if (arg == "--after") {
-            if (!need("seconds")) return false;
+            if (!need("seconds"))
+                return false;
             if (!toDouble(value, o.after)) {
                 error = "--after needs a number of seconds, not \"" + std::string(value) + "\"";
                 return false;
             }
             ++i;
         } else if (arg == "--size") {
-            if (!need("WxH")) return false;
+            if (!need("WxH"))
+                return false;
             int w = 0, h = 0;
             char x = 0;
             char extra = 0;
-            if (std::sscanf(value, "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 64 || h < 64 || w > 8192 ||
-                h > 8192) {
+            if (std::sscanf(value, "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 64 || h < 64 ||
+                w > 8192 || h > 8192) {
                 error = "--size needs WxH, not \"" + std::string(value) + "\"";
                 return false;
             }

@@ -4,7 +4,7 @@
 #include <string>
 
 struct Options {
-    int level = 0;          // 0: start from the first screen
+    int level = 0; // 0: start from the first screen
     bool haveSeed = false;
     long seed = 0;
     std::string assets;     // searched before the bundled assets

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     }
 
     launch::setUpFiles(options);
-    if (auto audio = eng::SDLAudioEngine::create()) eng::AudioEngine::setInstance(std::move(audio));
+    if (auto audio = eng::SDLAudioEngine::create())
+        eng::AudioEngine::setInstance(std::move(audio));
 
     int status = 1;
     {

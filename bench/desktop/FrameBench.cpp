@@ -40,11 +40,13 @@ eng::Scene* startLevel() {
     director->setDesignResolutionSize(640, 960, eng::ResolutionPolicy::ShowAll);
     srand48(7);
     eng::Scene* scene = GameLayer::scene(kLevel, false);
-    if (!scene) return nullptr;
+    if (!scene)
+        return nullptr;
     director->runWithScene(scene);
     // Past the opening: pieces settled, idle animations running.
     director->setRenderer(nullptr);
-    for (int i = 0; i < 120; ++i) director->step(kFrame);
+    for (int i = 0; i < 120; ++i)
+        director->step(kFrame);
     return scene;
 }
 
@@ -60,7 +62,8 @@ void BM_LevelFrameUpdate(benchmark::State& state) {
     }
     eng::Director* director = eng::Director::getInstance();
     director->setRenderer(nullptr); // the step's update part only
-    for (auto _ : state) director->step(kFrame);
+    for (auto _ : state)
+        director->step(kFrame);
     stop();
 }
 BENCHMARK(BM_LevelFrameUpdate)->Unit(benchmark::kMicrosecond);

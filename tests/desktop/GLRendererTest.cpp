@@ -36,7 +36,7 @@ struct Rgb {
 };
 
 class GLRendererTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         if (!onPath("Xvfb")) {
             s_skip = "Xvfb is not installed (scripts/setup.sh installs it)";
@@ -54,7 +54,8 @@ protected:
         s_display = nullptr;
     }
     void SetUp() override {
-        if (!s_skip.empty()) GTEST_SKIP() << s_skip;
+        if (!s_skip.empty())
+            GTEST_SKIP() << s_skip;
         eng::Director::getInstance()->reset();
         m_window = std::make_unique<eng::SDLWindow>();
         ASSERT_TRUE(m_window->open(eng::SDLWindow::Options()));
@@ -123,8 +124,9 @@ TEST_F(GLRendererTest, ScissorAndStencilClipTheirChildren) {
         mask->setPosition(400, 600);
         eng::ClippingNode* stencil = eng::ClippingNode::create(mask);
         stencil->setInverted(inverted);
-        eng::LayerColor* content = inverted ? eng::LayerColor::create(eng::Color4B(255, 255, 255, 255), 300, 300)
-                                            : eng::LayerColor::create(eng::Color4B(255, 0, 0, 255), 300, 300);
+        eng::LayerColor* content = inverted
+                                       ? eng::LayerColor::create(eng::Color4B(255, 255, 255, 255), 300, 300)
+                                       : eng::LayerColor::create(eng::Color4B(255, 0, 0, 255), 300, 300);
         content->setPosition(300, 500);
         stencil->addChild(content);
         m_scene->addChild(stencil);
@@ -186,7 +188,8 @@ void main() { float l = dot(v_color.rgb, vec3(0.299, 0.587, 0.114)) * u_gain; gl
     left->setShaderProgram(program);
     m_scene->addChild(left);
 
-    eng::GLProgram* broken = eng::GLProgram::create(vertex, "void main() { gl_FragColor = undefined_thing; }");
+    eng::GLProgram* broken =
+        eng::GLProgram::create(vertex, "void main() { gl_FragColor = undefined_thing; }");
     ASSERT_TRUE(broken);
     broken->setKey("test_broken");
     broken->link();

@@ -33,14 +33,16 @@ bool load(const std::string& path, Picture& out) {
 
 // Share of pixels inside the rectangle whose colour differs by more than `threshold` in
 // some channel.
-double differingShare(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1, int threshold = 48) {
+double differingShare(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1,
+                      int threshold = 48) {
     long differing = 0, total = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const unsigned char* p = a.at(x, y);
             const unsigned char* q = b.at(x, y);
             bool differs = false;
-            for (int c = 0; c < 3; ++c) differs |= std::abs(int(p[c]) - int(q[c])) > threshold;
+            for (int c = 0; c < 3; ++c)
+                differs |= std::abs(int(p[c]) - int(q[c])) > threshold;
             differing += differs;
             ++total;
         }
@@ -48,27 +50,30 @@ double differingShare(const Picture& a, const Picture& b, int x0, int y0, int x1
 }
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         if (!onPath("Xvfb") || !onPath("xdotool")) {
             s_skip = "Xvfb or xdotool is not installed (scripts/setup.sh installs them)";
             return;
         }
         s_display = new VirtualDisplay();
-        if (!s_display->start()) s_skip = "Xvfb does not start";
+        if (!s_display->start())
+            s_skip = "Xvfb does not start";
     }
     static void TearDownTestSuite() {
         delete s_display;
         s_display = nullptr;
     }
     void SetUp() override {
-        if (!s_skip.empty()) GTEST_SKIP() << s_skip;
+        if (!s_skip.empty())
+            GTEST_SKIP() << s_skip;
         m_dir = ::testing::TempDir() + "zelvo_window_" + std::to_string(getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         ASSERT_EQ(std::system(("rm -rf '" + m_dir + "' && mkdir -p '" + m_dir + "/data'").c_str()), 0);
     }
     void TearDown() override {
-        if (!m_dir.empty()) std::system(("rm -rf '" + m_dir + "'").c_str());
+        if (!m_dir.empty())
+            std::system(("rm -rf '" + m_dir + "'").c_str());
     }
     // Runs a shell command with the virtual display; its exit status.
     int run(const std::string& command) {
@@ -142,9 +147,9 @@ TEST_F(WindowTest, DraggingAFishWithTheMouseMakesAMatch) {
 
     const int y = board.y(6.5), x0 = board.x(4.5), x1 = board.x(3.5);
     auto at = [&](int x) { return " mousemove --window $W " + std::to_string(x) + " " + std::to_string(y); };
-    const std::string drag = "W=$(xdotool search --sync --name '^Zelvo Story$' | head -1) && sleep 2 && xdotool" +
-                             at(x0) + " mousedown 1 sleep 0.1" + at((x0 + x1) / 2) + " sleep 0.1" + at(x1) +
-                             " sleep 0.1 mouseup 1";
+    const std::string drag =
+        "W=$(xdotool search --sync --name '^Zelvo Story$' | head -1) && sleep 2 && xdotool" + at(x0) +
+        " mousedown 1 sleep 0.1" + at((x0 + x1) / 2) + " sleep 0.1" + at(x1) + " sleep 0.1 mouseup 1";
     ASSERT_EQ(run("( " + zelvo("--level 3 --screenshot '" + moved + "' --after 5") + " & Z=$!; " + drag +
                   "; D=$?; wait $Z; Z=$?; [ $D -eq 0 ] && exit $Z || exit 90 )"),
               0);

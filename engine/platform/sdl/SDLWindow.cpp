@@ -22,17 +22,21 @@ constexpr double kMaxStep = 0.25;
 
 SDLWindow::SDLWindow() = default;
 
-SDLWindow::~SDLWindow() { close(); }
+SDLWindow::~SDLWindow() {
+    close();
+}
 
 bool SDLWindow::hasDisplay(std::string* reason) {
     const char* x11 = SDL_getenv("DISPLAY");
     const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
     if ((!x11 || !*x11) && (!wayland || !*wayland) && !SDL_getenv("SDL_VIDEODRIVER")) {
-        if (reason) *reason = "DISPLAY and WAYLAND_DISPLAY are not set";
+        if (reason)
+            *reason = "DISPLAY and WAYLAND_DISPLAY are not set";
         return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (reason) *reason = SDL_GetError();
+        if (reason)
+            *reason = SDL_GetError();
         return false;
     }
     // SDL falls back to drivers that show nothing (offscreen, dummy) or that take over the
@@ -40,9 +44,13 @@ bool SDLWindow::hasDisplay(std::string* reason) {
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (driver == "x11" || driver == "wayland" || driver == "cocoa" || driver == "windows") return true;
-    if (asked && driver == asked) return true;
-    if (reason) *reason = driver.empty() ? "no video driver" : "only the \"" + driver + "\" video driver, which shows nothing";
+    if (driver == "x11" || driver == "wayland" || driver == "cocoa" || driver == "windows")
+        return true;
+    if (asked && driver == asked)
+        return true;
+    if (reason)
+        *reason = driver.empty() ? "no video driver"
+                                 : "only the \"" + driver + "\" video driver, which shows nothing";
     return false;
 }
 
@@ -60,8 +68,9 @@ bool SDLWindow::open(const Options& options) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    m_window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                         options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!m_window) {
         log("WINDOW: cannot open a %dx%d window: %s", options.width, options.height, SDL_GetError());
         close();
@@ -83,12 +92,15 @@ bool SDLWindow::open(const Options& options) {
 
 void SDLWindow::close() {
     if (m_renderer) {
-        if (Director::getInstance()->getRenderer() == m_renderer.get()) Director::getInstance()->setRenderer(nullptr);
+        if (Director::getInstance()->getRenderer() == m_renderer.get())
+            Director::getInstance()->setRenderer(nullptr);
         m_renderer.reset();
     }
-    if (m_context) SDL_GL_DeleteContext(m_context);
+    if (m_context)
+        SDL_GL_DeleteContext(m_context);
     m_context = nullptr;
-    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_window)
+        SDL_DestroyWindow(m_window);
     m_window = nullptr;
     // The video subsystem stays up until the process ends: shutting it down unloads the GL
     // driver, whose own start-up allocations would then show up as leaks without names.
@@ -97,7 +109,8 @@ void SDLWindow::close() {
 
 Size SDLWindow::getFrameSize() const {
     int w = 0, h = 0;
-    if (m_window) SDL_GL_GetDrawableSize(m_window, &w, &h);
+    if (m_window)
+        SDL_GL_GetDrawableSize(m_window, &w, &h);
     return Size(float(w), float(h));
 }
 
@@ -107,7 +120,8 @@ void SDLWindow::updateFrameSize() {
     Director::getInstance()->setFrameSize(frame);
 }
 
-void SDLWindow::setBackgroundHandlers(std::function<void()> toBackground, std::function<void()> toForeground) {
+void SDLWindow::setBackgroundHandlers(std::function<void()> toBackground,
+                                      std::function<void()> toForeground) {
     m_toBackground = std::move(toBackground);
     m_toForeground = std::move(toForeground);
 }
@@ -125,7 +139,9 @@ Vec2 SDLWindow::toDesign(int x, int y) const {
 void SDLWindow::handle(const SDL_Event& e) {
     TouchDispatcher* touches = TouchDispatcher::getInstance();
     switch (e.type) {
-    case SDL_QUIT: m_quit = true; break;
+    case SDL_QUIT:
+        m_quit = true;
+        break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
             m_mouseDown = true;
@@ -149,39 +165,49 @@ void SDLWindow::handle(const SDL_Event& e) {
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: updateFrameSize(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            updateFrameSize();
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
             if (!m_background) {
                 m_background = true;
-                if (m_mouseDown) touches->touchCancelled(kMouseTouchId, Vec2());
+                if (m_mouseDown)
+                    touches->touchCancelled(kMouseTouchId, Vec2());
                 m_mouseDown = false;
-                if (m_toBackground) m_toBackground();
+                if (m_toBackground)
+                    m_toBackground();
             }
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
             if (m_background) {
                 m_background = false;
-                if (m_toForeground) m_toForeground();
+                if (m_toForeground)
+                    m_toForeground();
             }
             break;
-        default: break;
+        default:
+            break;
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 int SDLWindow::run() {
-    if (!m_window) return 1;
+    if (!m_window)
+        return 1;
     Director* director = Director::getInstance();
     const double frequency = double(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();
     const uint64_t start = last;
     while (!m_quit) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(e);
-        if (m_quit) break;
+        while (SDL_PollEvent(&e))
+            handle(e);
+        if (m_quit)
+            break;
         const uint64_t now = SDL_GetPerformanceCounter();
         const double dt = std::min(kMaxStep, double(now - last) / frequency);
         last = now;
@@ -190,7 +216,8 @@ int SDLWindow::run() {
             director->step(0); // lets the running scene exit
             break;
         }
-        if (!m_options.screenshotPath.empty() && double(now - start) / frequency >= m_options.screenshotAfter) {
+        if (!m_options.screenshotPath.empty() &&
+            double(now - start) / frequency >= m_options.screenshotAfter) {
             const bool ok = saveScreenshot(m_options.screenshotPath);
             return ok ? 0 : 1;
         }
@@ -198,7 +225,8 @@ int SDLWindow::run() {
         // Without vertical sync (a virtual display) the loop keeps to the frame interval itself.
         const double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
         const double wait = director->getAnimationInterval() - spent;
-        if (wait > 0.001) SDL_Delay(uint32_t(wait * 1000));
+        if (wait > 0.001)
+            SDL_Delay(uint32_t(wait * 1000));
     }
     return 0;
 }

@@ -22,7 +22,7 @@ namespace eng {
 class GLRenderer;
 
 class SDLWindow {
-public:
+  public:
     struct Options {
         std::string title = "Zelvo Story";
         int width = 480;
@@ -60,7 +60,7 @@ public:
     // Drawable size in pixels.
     Size getFrameSize() const;
 
-private:
+  private:
     void handle(const SDL_Event& event);
     void updateFrameSize();
     Vec2 toDesign(int x, int y) const;

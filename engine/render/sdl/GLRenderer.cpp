@@ -33,10 +33,14 @@ struct GLTextureData : BackendData {
     unsigned version = 0;
     unsigned generation = s_liveGeneration;
     ~GLTextureData() override {
-        if (generation != s_liveGeneration) return;
-        if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
-        if (depthStencil) glDeleteRenderbuffers(1, &depthStencil);
-        if (name) glDeleteTextures(1, &name);
+        if (generation != s_liveGeneration)
+            return;
+        if (framebuffer)
+            glDeleteFramebuffers(1, &framebuffer);
+        if (depthStencil)
+            glDeleteRenderbuffers(1, &depthStencil);
+        if (name)
+            glDeleteTextures(1, &name);
     }
 };
 
@@ -49,8 +53,10 @@ struct GLProgramData : BackendData {
     std::map<std::string, GLint> uniforms;
     unsigned generation = s_liveGeneration;
     ~GLProgramData() override {
-        if (generation != s_liveGeneration) return;
-        if (program) glDeleteProgram(program);
+        if (generation != s_liveGeneration)
+            return;
+        if (program)
+            glDeleteProgram(program);
     }
 };
 
@@ -64,8 +70,8 @@ GLuint compileShader(GLenum kind, const std::string& source, const std::string& 
     if (!ok) {
         char info[1024] = {0};
         glGetShaderInfoLog(shader, sizeof info - 1, nullptr, info);
-        log("GL: the %s shader of program \"%s\" does not compile: %s", kind == GL_VERTEX_SHADER ? "vertex" : "fragment",
-            key.c_str(), info);
+        log("GL: the %s shader of program \"%s\" does not compile: %s",
+            kind == GL_VERTEX_SHADER ? "vertex" : "fragment", key.c_str(), info);
         glDeleteShader(shader);
         return 0;
     }
@@ -74,7 +80,8 @@ GLuint compileShader(GLenum kind, const std::string& source, const std::string& 
 
 // Builds the GL program of a GLProgram; false (logged) when it does not compile or link.
 bool buildProgram(GLProgram* p, GLProgramData& data) {
-    if (data.program) glDeleteProgram(data.program);
+    if (data.program)
+        glDeleteProgram(data.program);
     data.program = 0;
     data.failed = false;
     data.uniforms.clear();
@@ -83,7 +90,8 @@ bool buildProgram(GLProgram* p, GLProgramData& data) {
     GLuint vs = compileShader(GL_VERTEX_SHADER, p->getVertexSource(), p->getKey());
     GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, p->getFragmentSource(), p->getKey()) : 0;
     if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
+        if (vs)
+            glDeleteShader(vs);
         data.failed = true;
         return false;
     }
@@ -93,7 +101,8 @@ bool buildProgram(GLProgram* p, GLProgramData& data) {
     glBindAttribLocation(prog, GLProgram::VERTEX_ATTRIB_POSITION, GLProgram::ATTRIBUTE_NAME_POSITION);
     glBindAttribLocation(prog, GLProgram::VERTEX_ATTRIB_COLOR, GLProgram::ATTRIBUTE_NAME_COLOR);
     glBindAttribLocation(prog, GLProgram::VERTEX_ATTRIB_TEX_COORD, GLProgram::ATTRIBUTE_NAME_TEX_COORD);
-    for (const auto& a : p->getAttribLocations()) glBindAttribLocation(prog, a.second, a.first.c_str());
+    for (const auto& a : p->getAttribLocations())
+        glBindAttribLocation(prog, a.second, a.first.c_str());
     glLinkProgram(prog);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -113,7 +122,9 @@ bool buildProgram(GLProgram* p, GLProgramData& data) {
     return true;
 }
 
-GLProgram* defaultProgram(const char* key) { return ShaderCache::getInstance()->programForKey(key); }
+GLProgram* defaultProgram(const char* key) {
+    return ShaderCache::getInstance()->programForKey(key);
+}
 
 } // namespace
 
@@ -124,7 +135,8 @@ GLRenderer::GLRenderer() : m_text(std::make_unique<GLTextCache>()) {
 }
 
 GLRenderer::~GLRenderer() {
-    if (m_white) glDeleteTextures(1, &m_white);
+    if (m_white)
+        glDeleteTextures(1, &m_white);
     m_text.reset();
     GLTextCache::removeMeasurer();
     s_liveGeneration = 0;
@@ -173,7 +185,8 @@ void GLRenderer::beginFrame() {
 
 void GLRenderer::endFrame() {
     flush();
-    if (m_targets.size() > 1) log("GL: a render-texture pass was left open at the end of the frame");
+    if (m_targets.size() > 1)
+        log("GL: a render-texture pass was left open at the end of the frame");
     m_targets.resize(1);
     m_targets[0].scissors.clear();
     m_targets[0].stencils.clear();
@@ -217,8 +230,9 @@ Rect GLRenderer::worldToTargetPixels(const Rect& world) const {
     if (!t.texture) {
         const Director* d = Director::getInstance();
         const Rect vp = d->getViewportRect();
-        return Rect(vp.origin.x + world.origin.x * d->getScaleX(), vp.origin.y + world.origin.y * d->getScaleY(),
-                    world.size.width * d->getScaleX(), world.size.height * d->getScaleY());
+        return Rect(vp.origin.x + world.origin.x * d->getScaleX(),
+                    vp.origin.y + world.origin.y * d->getScaleY(), world.size.width * d->getScaleX(),
+                    world.size.height * d->getScaleY());
     }
     // Rows of a target are flipped: world y becomes height - y.
     return Rect(world.origin.x, float(t.height) - world.origin.y - world.size.height, world.size.width,
@@ -241,8 +255,10 @@ void GLRenderer::beginRenderTexture(Texture2D* target) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, data->name, 0);
         glGenRenderbuffers(1, &data->depthStencil);
         glBindRenderbuffer(GL_RENDERBUFFER, data->depthStencil);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, target->getPixelsWide(), target->getPixelsHigh());
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, data->depthStencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, target->getPixelsWide(),
+                              target->getPixelsHigh());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  data->depthStencil);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             log("GL: the framebuffer of a %dx%d render target is incomplete", target->getPixelsWide(),
                 target->getPixelsHigh());
@@ -278,7 +294,8 @@ void GLRenderer::endRenderTexture() {
     m_targets.pop_back();
     const Target& t = top();
     GLuint fbo = 0;
-    if (t.texture) fbo = static_cast<GLTextureData*>(t.texture->getBackendData())->framebuffer;
+    if (t.texture)
+        fbo = static_cast<GLTextureData*>(t.texture->getBackendData())->framebuffer;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, t.texture ? t.width : m_windowWidth, t.texture ? t.height : m_windowHeight);
     applyTargetState();
@@ -374,7 +391,8 @@ void GLRenderer::applyStencil() {
     const size_t outerCount = t.maskPhase ? n - 1 : n;
     for (size_t i = 0; i < outerCount; ++i) {
         outerMask |= t.stencils[i].bit;
-        if (!t.stencils[i].inverted) outerRef |= t.stencils[i].bit;
+        if (!t.stencils[i].inverted)
+            outerRef |= t.stencils[i].bit;
     }
     if (t.maskPhase) {
         // The mask marks its bit wherever it draws inside the enclosing passes' area.
@@ -405,13 +423,15 @@ void GLRenderer::applyTargetState() {
 // --- textures and programs ---
 
 unsigned GLRenderer::textureName(Texture2D* texture) {
-    if (!texture) return whiteTexture();
+    if (!texture)
+        return whiteTexture();
     auto* data = static_cast<GLTextureData*>(texture->getBackendData());
     if (data && data->generation != s_liveGeneration) {
         texture->setBackendData(nullptr);
         data = nullptr;
     }
-    if (data && data->version == texture->getVersion()) return data->name;
+    if (data && data->version == texture->getVersion())
+        return data->name;
     if (!data) {
         auto owned = std::make_unique<GLTextureData>();
         data = owned.get();
@@ -435,8 +455,8 @@ unsigned GLRenderer::textureName(Texture2D* texture) {
             const uint8_t clear[4] = {0, 0, 0, 0};
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
         } else {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getPixelsWide(), texture->getPixelsHigh(), 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, pixels.data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getPixelsWide(), texture->getPixelsHigh(), 0,
+                         GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         }
     }
     data->version = texture->getVersion();
@@ -457,12 +477,15 @@ bool GLRenderer::useProgram(GLProgram* program) {
         }
         buildProgram(program, *data);
     }
-    if (data->failed) return false;
+    if (data->failed)
+        return false;
     glUseProgram(data->program);
     float mvp[16];
     setProjection(mvp);
-    if (data->mvp >= 0) glUniformMatrix4fv(data->mvp, 1, GL_FALSE, mvp);
-    if (data->sampler >= 0) glUniform1i(data->sampler, 0);
+    if (data->mvp >= 0)
+        glUniformMatrix4fv(data->mvp, 1, GL_FALSE, mvp);
+    if (data->sampler >= 0)
+        glUniform1i(data->sampler, 0);
     GLint alpha = glGetUniformLocation(data->program, GLProgram::UNIFORM_NAME_ALPHA_TEST_VALUE);
     if (alpha >= 0) {
         const Target& t = top();
@@ -470,16 +493,29 @@ bool GLRenderer::useProgram(GLProgram* program) {
     }
     for (const auto& u : program->getUniforms()) {
         auto it = data->uniforms.find(u.first);
-        if (it == data->uniforms.end()) it = data->uniforms.emplace(u.first, glGetUniformLocation(data->program, u.first.c_str())).first;
-        if (it->second < 0) continue;
+        if (it == data->uniforms.end())
+            it = data->uniforms.emplace(u.first, glGetUniformLocation(data->program, u.first.c_str())).first;
+        if (it->second < 0)
+            continue;
         const std::vector<float>& v = u.second;
         switch (v.size()) {
-        case 1: glUniform1f(it->second, v[0]); break;
-        case 2: glUniform2f(it->second, v[0], v[1]); break;
-        case 3: glUniform3f(it->second, v[0], v[1], v[2]); break;
-        case 4: glUniform4f(it->second, v[0], v[1], v[2], v[3]); break;
-        case 16: glUniformMatrix4fv(it->second, 1, GL_FALSE, v.data()); break;
-        default: break;
+        case 1:
+            glUniform1f(it->second, v[0]);
+            break;
+        case 2:
+            glUniform2f(it->second, v[0], v[1]);
+            break;
+        case 3:
+            glUniform3f(it->second, v[0], v[1], v[2]);
+            break;
+        case 4:
+            glUniform4f(it->second, v[0], v[1], v[2], v[3]);
+            break;
+        case 16:
+            glUniformMatrix4fv(it->second, 1, GL_FALSE, v.data());
+            break;
+        default:
+            break;
         }
     }
     return true;
@@ -496,16 +532,18 @@ GLRenderer::BatchKey GLRenderer::keyFor(Texture2D* texture, GLProgram* program, 
     } else if (program) {
         key.program = program;
     } else {
-        key.program = defaultProgram(texture ? GLProgram::SHADER_POSITION_TEXTURE_COLOR : GLProgram::SHADER_POSITION_COLOR);
+        key.program = defaultProgram(texture ? GLProgram::SHADER_POSITION_TEXTURE_COLOR
+                                             : GLProgram::SHADER_POSITION_COLOR);
     }
     return key;
 }
 
 // --- batching ---
 
-void GLRenderer::addGeometry(const BatchKey& key, const GLVertex* vertices, size_t count, const uint16_t* indices,
-                             size_t indexCount) {
-    if (count == 0 || indexCount == 0) return;
+void GLRenderer::addGeometry(const BatchKey& key, const GLVertex* vertices, size_t count,
+                             const uint16_t* indices, size_t indexCount) {
+    if (count == 0 || indexCount == 0)
+        return;
     if (count > kMaxBatchVertices) {
         log("GL: %zu vertices in one draw are more than a batch holds; not drawn", count);
         return;
@@ -518,7 +556,8 @@ void GLRenderer::addGeometry(const BatchKey& key, const GLVertex* vertices, size
     const uint16_t base = uint16_t(m_vertices.size());
     m_vertices.insert(m_vertices.end(), vertices, vertices + count);
     for (size_t i = 0; i < indexCount; ++i) {
-        if (indices[i] >= count) continue; // a damaged index list draws what it can
+        if (indices[i] >= count)
+            continue; // a damaged index list draws what it can
         m_indices.push_back(uint16_t(base + indices[i]));
     }
     // Drop a trailing partial triangle left by skipped indices.
@@ -552,9 +591,12 @@ void GLRenderer::flush() {
         glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
         glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
         glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride, &m_vertices[0].x);
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, &m_vertices[0].r);
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride, &m_vertices[0].u);
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
+                              &m_vertices[0].x);
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              &m_vertices[0].r);
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+                              &m_vertices[0].u);
         glDrawElements(GL_TRIANGLES, GLsizei(m_indices.size()), GL_UNSIGNED_SHORT, m_indices.data());
         ++m_batches;
     }
@@ -567,8 +609,14 @@ void GLRenderer::drawQuad(const QuadCommand& c) {
     GLVertex v[4];
     for (int i = 0; i < 4; ++i) {
         const Vec2 p = c.transform.apply(corners[i]->position);
-        v[i] = {p.x, p.y, corners[i]->color.r, corners[i]->color.g, corners[i]->color.b, corners[i]->color.a,
-                corners[i]->texCoord.x, corners[i]->texCoord.y};
+        v[i] = {p.x,
+                p.y,
+                corners[i]->color.r,
+                corners[i]->color.g,
+                corners[i]->color.b,
+                corners[i]->color.a,
+                corners[i]->texCoord.x,
+                corners[i]->texCoord.y};
     }
     // A frame of a sprite sheet is sampled no closer than half a texel to its edge, so smooth
     // sampling never mixes in the neighbouring frame (seams between tiles).
@@ -577,8 +625,10 @@ void GLRenderer::drawQuad(const QuadCommand& c) {
         const float rw = c.rotated ? c.textureRect.size.height : c.textureRect.size.width;
         const float rh = c.rotated ? c.textureRect.size.width : c.textureRect.size.height;
         if (tw > 0 && th > 0 && (rw < tw || rh < th) && rw >= 1 && rh >= 1) {
-            const float u0 = (c.textureRect.origin.x + 0.5f) / tw, u1 = (c.textureRect.origin.x + rw - 0.5f) / tw;
-            const float v0 = (c.textureRect.origin.y + 0.5f) / th, v1 = (c.textureRect.origin.y + rh - 0.5f) / th;
+            const float u0 = (c.textureRect.origin.x + 0.5f) / tw,
+                        u1 = (c.textureRect.origin.x + rw - 0.5f) / tw;
+            const float v0 = (c.textureRect.origin.y + 0.5f) / th,
+                        v1 = (c.textureRect.origin.y + rh - 0.5f) / th;
             for (auto& vertex : v) {
                 vertex.u = std::min(std::max(vertex.u, u0), u1);
                 vertex.v = std::min(std::max(vertex.v, v0), v1);
@@ -596,13 +646,17 @@ void GLRenderer::drawTriangles(const TrianglesCommand& c) {
         const Vec2 p = c.transform.apply(s.position);
         v[i] = {p.x, p.y, s.color.r, s.color.g, s.color.b, s.color.a, s.texCoord.x, s.texCoord.y};
     }
-    if (v.empty()) return;
-    addGeometry(keyFor(c.texture, c.program, c.blend), v.data(), v.size(), c.indices.data(), c.indices.size());
+    if (v.empty())
+        return;
+    addGeometry(keyFor(c.texture, c.program, c.blend), v.data(), v.size(), c.indices.data(),
+                c.indices.size());
 }
 
 void GLRenderer::drawRect(const RectCommand& c) {
     const Rect& r = c.rect;
-    const Vec2 corners[4] = {{r.getMinX(), r.getMinY()}, {r.getMaxX(), r.getMinY()}, {r.getMinX(), r.getMaxY()},
+    const Vec2 corners[4] = {{r.getMinX(), r.getMinY()},
+                             {r.getMaxX(), r.getMinY()},
+                             {r.getMinX(), r.getMaxY()},
                              {r.getMaxX(), r.getMaxY()}};
     GLVertex v[4];
     for (int i = 0; i < 4; ++i) {
@@ -617,14 +671,20 @@ void GLRenderer::drawText(const TextCommand& c) {
     const Director* d = Director::getInstance();
     // Glyphs are rasterised at the window's pixel density so text stays crisp.
     const float density = top().texture ? 1.0f : std::max(0.25f, d->getScaleY());
-    GLTextCache::Entry entry = m_text->get(c.text, c.fontName, c.fontSize, c.dimensions, c.hAlignment, density);
-    if (!entry.texture) return;
+    GLTextCache::Entry entry =
+        m_text->get(c.text, c.fontName, c.fontSize, c.dimensions, c.hAlignment, density);
+    if (!entry.texture)
+        return;
     const float w = entry.width, h = entry.height;
     float x = 0, y = 0;
-    if (c.hAlignment == TextHAlignment::CENTER) x = (c.box.width - w) / 2;
-    if (c.hAlignment == TextHAlignment::RIGHT) x = c.box.width - w;
-    if (c.vAlignment == TextVAlignment::TOP) y = c.box.height - h;
-    if (c.vAlignment == TextVAlignment::CENTER) y = (c.box.height - h) / 2;
+    if (c.hAlignment == TextHAlignment::CENTER)
+        x = (c.box.width - w) / 2;
+    if (c.hAlignment == TextHAlignment::RIGHT)
+        x = c.box.width - w;
+    if (c.vAlignment == TextVAlignment::TOP)
+        y = c.box.height - h;
+    if (c.vAlignment == TextVAlignment::CENTER)
+        y = (c.box.height - h) / 2;
     QuadCommand q;
     q.texture = entry.texture;
     q.transform = c.transform;
@@ -642,7 +702,8 @@ bool GLRenderer::readWindowPixels(int& width, int& height, std::vector<unsigned 
     flush();
     width = m_windowWidth;
     height = m_windowHeight;
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0)
+        return false;
     std::vector<unsigned char> bottomUp(size_t(width) * height * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -653,7 +714,8 @@ bool GLRenderer::readWindowPixels(int& width, int& height, std::vector<unsigned 
     for (int y = 0; y < height; ++y)
         std::copy_n(&bottomUp[size_t(height - 1 - y) * row], row, &rgba[size_t(y) * row]);
     // The window has no transparency: a screenshot is opaque.
-    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
     return true;
 }
 

@@ -23,7 +23,7 @@ namespace eng {
 class GLTextCache;
 
 class GLRenderer : public Renderer {
-public:
+  public:
     // The GL context must be current. Installs a text measurer that knows the real glyphs.
     GLRenderer();
     ~GLRenderer() override;
@@ -59,7 +59,7 @@ public:
     // Draw calls issued to GL in the last frame (batches, not commands).
     int getBatchCount() const { return m_lastBatches; }
 
-private:
+  private:
     struct GLVertex {
         float x, y;
         uint8_t r, g, b, a;

@@ -19,7 +19,7 @@ typedef struct _TTF_Font TTF_Font;
 namespace eng {
 
 class GLTextCache {
-public:
+  public:
     struct Entry {
         Texture2D* texture = nullptr;
         float width = 0, height = 0; // in points
@@ -33,13 +33,14 @@ public:
               TextHAlignment align, float density);
 
     // Lines of the text wrapped at `wrapWidth` points (0 = no wrap) with the font's metrics.
-    static std::vector<std::string> layout(TTF_Font* font, const std::string& text, float wrapWidth, float density);
+    static std::vector<std::string> layout(TTF_Font* font, const std::string& text, float wrapWidth,
+                                           float density);
     static TTF_Font* font(const std::string& fontName, int pixelSize);
 
     static void installMeasurer();
     static void removeMeasurer();
 
-private:
+  private:
     struct Cached {
         RefPtr<Texture2D> texture;
         float width = 0, height = 0;
