@@ -1,5 +1,7 @@
 #include "scene/LevelDialogLinks.h"
 
+#include "scene/InfoPopLayer.h"
+
 #include "base/Log.h"
 
 namespace leveldialog {
@@ -15,10 +17,10 @@ void addLivesDialog(eng::Node* /*parent*/) {
     eng::log("LevelDialog: lives dialog (RestoreHeartPopLayer is not built yet)");
 }
 
-// Hand-off: InfoPopLayer::node(title, text, kind) at z-order 1000, once the small dialogs
-// are built.
-void addInfoDialog(eng::Node* /*parent*/, const std::string& title, const std::string& /*text*/, int kind) {
-    eng::log("LevelDialog: information dialog \"%s\" kind %d (InfoPopLayer is not built yet)", title.c_str(), kind);
+// The information dialog over the caller, at z-order 1000.
+void addInfoDialog(eng::Node* parent, const std::string& title, const std::string& text, int kind) {
+    if (!parent) return;
+    if (InfoPopLayer* dialog = InfoPopLayer::node(title, text, kind)) parent->addChild(dialog, 1000);
 }
 
 } // namespace leveldialog

@@ -9,6 +9,7 @@
 #include "scene/GameStar.h"
 #include "scene/LayoutMembers.h"
 #include "scene/LevelTargetNode.h"
+#include "scene/MatchNoteLayer.h"
 
 #include "action/Actions.h"
 #include "base/Log.h"
@@ -61,9 +62,10 @@ eng::GLProgram* greyShader() {
     return eng::ShaderCache::getInstance()->programForKey(CustomerShaders::GREY_KEY);
 }
 
-// Hand-off: the match note dialog of the settings and small dialogs (MatchNoteLayer, built
-// with the tutorial overlay's dialogs) is added here as a child of the HUD.
-void addMatchNoteLayer(TargetLayer* /*hud*/) {}
+// The match note dialog, as a child of the HUD.
+void addMatchNoteLayer(TargetLayer* hud) {
+    if (MatchNoteLayer* note = MatchNoteLayer::node()) hud->addChild(note);
+}
 } // namespace
 
 TargetLayer* TargetLayer::create() {

@@ -13,6 +13,8 @@
 #include "scene/GuideSpriteNode.h"
 #include "scene/IntroLayer.h"
 #include "scene/ItemLayer.h"
+#include "scene/MatchNoteLayer.h"
+#include "scene/TargetLayer.h"
 
 #include "base/RefPtr.h"
 #include "render/HeadlessRenderer.h"
@@ -326,15 +328,36 @@ TEST_F(TutorialOverlayTest, TheDarknessIsCutByEveryMaskWithTheErasingBlend) {
     EXPECT_NEAR(hole.getMidY(), slot.y, 1.0f);
 }
 
-TEST_F(TutorialOverlayTest, WhileATutorialRunsThePauseButtonAndTheItemBarDoNothing) {
-    ASSERT_NE(start(1), nullptr);
-    ASSERT_NE(waitForOverlay(), nullptr);
-    ASSERT_TRUE(m_layer->itemLayer);
-    m_audio->clearCalls();
-    m_layer->itemLayer->onSettingBtnClicked(nullptr);
-    EXPECT_TRUE(playVolumes("sound/button.mp3").empty());
-    tapAt(m_layer->itemLayer->getShovelItemPos());
-    EXPECT_EQ(m_layer->itemLayer->getPreSelItemIndex(), -1);
+TEST_F(TutorialOverlayTest, WhileATutorialRunsTheBarsButtonsAndTheDeadBoardCheckDoNothing) {
+    // played: whether level 32 was won before (no tutorial then).
+    for (const bool played : {false, true}) {
+        if (played) {
+            eng::Director::getInstance()->reset();
+            m_layer = nullptr;
+            ASSERT_TRUE(DBHandler::m_instance.updateScore(32, 5000));
+        }
+        ASSERT_NE(start(32), nullptr);
+        if (!played) ASSERT_NE(waitForOverlay(), nullptr);
+        else stepSeconds(3.6f);
+        waitUntilTouchable();
+        ASSERT_EQ(m_layer->guideActive, !played);
+        ASSERT_TRUE(m_layer->itemLayer);
+        ASSERT_TRUE(m_layer->targetLayer);
+        m_audio->clearCalls();
+        m_layer->itemLayer->onSettingBtnClicked(nullptr);
+        EXPECT_EQ(playVolumes("sound/button.mp3").size(), played ? 1u : 0u) << "pause, played " << played;
+        m_layer->targetLayer->onCombElementBtnClicked(nullptr);
+        step();
+        EXPECT_EQ(tutorialtest::findOfType<MatchNoteLayer>(m_layer->targetLayer.get()) != nullptr, played);
+        eng::Node* note = tutorialtest::findOfType<MatchNoteLayer>(m_layer->targetLayer.get());
+        if (note) note->removeFromParent();
+        tapAt(m_layer->itemLayer->getBombItemPos());
+        EXPECT_EQ(m_layer->itemLayer->getPreSelItemIndex(), played ? 1 : -1) << "played " << played;
+        // The dead-board check runs every 1.5 s of a still board, but never during a tutorial.
+        stepSeconds(2.0f);
+        if (played) EXPECT_LT(m_layer->deadCheckTime, 2.0f);
+        else EXPECT_GT(m_layer->deadCheckTime, m_layer->levelTime - 0.1f);
+    }
 }
 
 } // namespace
