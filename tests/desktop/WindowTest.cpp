@@ -77,7 +77,13 @@ class WindowTest : public ::testing::Test {
     }
     // Runs a shell command with the virtual display; its exit status.
     int run(const std::string& command) {
-        const std::string full = "export DISPLAY=" + s_display->name() + " SDL_AUDIODRIVER=dummy; " + command;
+        // In a sanitizer build the game is checked for memory errors but not for leaks: the
+        // leak checker's stop-the-world pass can crash on the GL driver's rasteriser threads
+        // at exit. The renderer's own leaks are checked in-process by the GL renderer tests.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string sanitizer = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+        const std::string full = "export DISPLAY=" + s_display->name() + " SDL_AUDIODRIVER=dummy ASAN_OPTIONS='" +
+                                 sanitizer + "'; " + command;
         const int status = std::system(full.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -143,14 +149,14 @@ TEST_F(WindowTest, DraggingAFishWithTheMouseMakesAMatch) {
     // of row 6, column 4 one cell left, which lines up three of a kind in columns 1 to 3.
     const Board board{8, 8};
     const std::string still = m_dir + "/still.png", moved = m_dir + "/moved.png";
-    ASSERT_EQ(run(zelvo("--level 3 --screenshot '" + still + "' --after 5")), 0);
+    ASSERT_EQ(run(zelvo("--level 3 --screenshot '" + still + "' --after 6")), 0);
 
     const int y = board.y(6.5), x0 = board.x(4.5), x1 = board.x(3.5);
     auto at = [&](int x) { return " mousemove --window $W " + std::to_string(x) + " " + std::to_string(y); };
     const std::string drag =
-        "W=$(xdotool search --sync --name '^Zelvo Story$' | head -1) && sleep 2 && xdotool" + at(x0) +
+        "W=$(xdotool search --sync --onlyvisible --name '^Zelvo Story$' | head -1) && sleep 2 && xdotool" + at(x0) +
         " mousedown 1 sleep 0.1" + at((x0 + x1) / 2) + " sleep 0.1" + at(x1) + " sleep 0.1 mouseup 1";
-    ASSERT_EQ(run("( " + zelvo("--level 3 --screenshot '" + moved + "' --after 5") + " & Z=$!; " + drag +
+    ASSERT_EQ(run("( " + zelvo("--level 3 --screenshot '" + moved + "' --after 6") + " & Z=$!; " + drag +
                   "; D=$?; wait $Z; Z=$?; [ $D -eq 0 ] && exit $Z || exit 90 )"),
               0);
 

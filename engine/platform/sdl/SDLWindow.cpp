@@ -70,7 +70,8 @@ bool SDLWindow::open(const Options& options) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     m_window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                         options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                         options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                    SDL_WINDOW_HIDDEN);
     if (!m_window) {
         log("WINDOW: cannot open a %dx%d window: %s", options.width, options.height, SDL_GetError());
         close();
@@ -198,6 +199,8 @@ void SDLWindow::handle(const SDL_Event& e) {
 int SDLWindow::run() {
     if (!m_window)
         return 1;
+    // The window shows once the game is loaded and its first scene is ready to take input.
+    SDL_ShowWindow(m_window);
     Director* director = Director::getInstance();
     const double frequency = double(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();

@@ -5,6 +5,7 @@
 // stepped into the director each frame.
 //
 // open() fails (false, one log line) when there is no display; hasDisplay() asks first.
+// The window stays hidden until run() starts, so it appears when the game is ready.
 #pragma once
 
 #include "base/Types.h"
