@@ -7,6 +7,7 @@
 #include "scene/CustomerShaders.h"
 #include "scene/GameStar.h"
 #include "scene/LevelTargetNode.h"
+#include "scene/MatchNoteLayer.h"
 #include "scene/TargetLayer.h"
 
 #include "layout/AnimationManager.h"
@@ -280,9 +281,15 @@ TEST_F(TargetLayerTest, TwoComposingSwapsOfOneTypeAnimateTheIndicatorOnce) {
     EXPECT_EQ(switches, 1);
 }
 
-TEST_F(TargetLayerTest, MatchNoteButtonSoundsUnlessATutorialRuns) {
+TEST_F(TargetLayerTest, MatchNoteButtonOpensTheNoteUnlessATutorialRuns) {
     ASSERT_NE(start(104), nullptr);
-    for (bool guide : {false, true}) {
+    auto notes = [this] {
+        int n = 0;
+        for (const auto& child : hud()->getChildren())
+            n += dynamic_cast<MatchNoteLayer*>(child.get()) != nullptr;
+        return n;
+    };
+    for (bool guide : {true, false}) {
         m_layer->guideActive = guide;
         m_audio->clearCalls();
         const eng::Vec2 at = hud()->getCurPropElementPosition();
@@ -290,6 +297,7 @@ TEST_F(TargetLayerTest, MatchNoteButtonSoundsUnlessATutorialRuns) {
         touch->touchBegan(3, at);
         touch->touchEnded(3, at);
         EXPECT_EQ(played(sound::BUTTON), guide ? 0 : 1) << guide;
+        EXPECT_EQ(notes(), guide ? 0 : 1) << guide;
     }
 }
 
