@@ -63,12 +63,14 @@ const GUIDEITEMLESSON LESSONS[] = {
 
 const GUIDESTEP* findGuideStep(int level, int step) {
     for (const GUIDESTEP& row : STEPS)
-        if (row.level == level && row.step == step) return &row;
+        if (row.level == level && row.step == step)
+            return &row;
     return nullptr;
 }
 
 const GUIDEITEMLESSON* findGuideItemLesson(int level) {
     for (const GUIDEITEMLESSON& row : LESSONS)
-        if (row.level == level) return &row;
+        if (row.level == level)
+            return &row;
     return nullptr;
 }

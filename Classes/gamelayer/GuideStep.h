@@ -14,7 +14,7 @@ enum class GuideAnchor {
     Layout,
     HudCurrentSlot,
     HudTarget,
-    HudTargetLeft46,  // the target display, 46 points to the left
+    HudTargetLeft46, // the target display, 46 points to the left
     HudBossHp,
     Boss,
     ShovelSlot,
@@ -27,8 +27,8 @@ struct GUIDESTEP {
     int level;
     int step;
     GuideKind kind;
-    GRID a;  // swap and tap steps
-    GRID b;  // swap steps
+    GRID a; // swap and tap steps
+    GRID b; // swap steps
     GuideAnchor guide;
     GuideAnchor mask3;
 };

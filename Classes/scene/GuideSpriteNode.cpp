@@ -19,10 +19,13 @@ GuideSpriteNode* GuideSpriteNode::create() {
 }
 
 namespace {
-template <class T> bool bindAs(const char* name, const char* memberName, eng::Node* node, eng::RefPtr<T>& slot) {
-    if (std::string(name) != memberName) return false;
+template <class T>
+bool bindAs(const char* name, const char* memberName, eng::Node* node, eng::RefPtr<T>& slot) {
+    if (std::string(name) != memberName)
+        return false;
     T* typed = dynamic_cast<T*>(node);
-    if (!typed) return false;
+    if (!typed)
+        return false;
     slot = typed;
     return true;
 }
@@ -35,11 +38,13 @@ bool GuideSpriteNode::onAssignMember(eng::Ref* /*target*/, const char* name, eng
 }
 
 eng::ControlCallback GuideSpriteNode::onResolveControlSelector(eng::Ref* /*target*/, const char* name) {
-    if (std::string(name) == "OnContinue") return [this](eng::Ref* sender, eng::ControlEvent) { OnContinue(sender); };
+    if (std::string(name) == "OnContinue")
+        return [this](eng::Ref* sender, eng::ControlEvent) { OnContinue(sender); };
     return nullptr;
 }
 
 void GuideSpriteNode::OnContinue(eng::Ref* /*sender*/) {
     PopWindow::playButtonSound();
-    if (auto* overlay = dynamic_cast<IntroLayer*>(getParent())) overlay->continueButtonClick();
+    if (auto* overlay = dynamic_cast<IntroLayer*>(getParent()))
+        overlay->continueButtonClick();
 }

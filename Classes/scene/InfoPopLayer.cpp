@@ -21,11 +21,14 @@ InfoPopLayer* InfoPopLayer::create() {
 
 InfoPopLayer* InfoPopLayer::node(const std::string& title, const std::string& message, int mode) {
     InfoPopLayer* layer = readLayout<InfoPopLayer>(LAYOUT_FILE, CLASS_NAME, InfoPopLayerLoader::create());
-    if (!layer) return nullptr;
+    if (!layer)
+        return nullptr;
     checkMember(layer->m_pTitleLabel.get(), "InfoPopLayer: m_pTitleLabel");
     checkMember(layer->m_pContentLabel.get(), "InfoPopLayer: m_pContentLabel");
-    if (layer->m_pTitleLabel) layer->m_pTitleLabel->setString(title);
-    if (layer->m_pContentLabel) layer->m_pContentLabel->setString(message);
+    if (layer->m_pTitleLabel)
+        layer->m_pTitleLabel->setString(title);
+    if (layer->m_pContentLabel)
+        layer->m_pContentLabel->setString(message);
     layer->m_mode = mode;
     return layer;
 }
@@ -36,25 +39,35 @@ bool InfoPopLayer::onAssignMember(eng::Ref* /*target*/, const char* name, eng::N
 }
 
 eng::MenuCallback InfoPopLayer::onResolveMenuSelector(eng::Ref* /*target*/, const char* name) {
-    if (std::string(name) == "onCancelBtnClicked") return [this](eng::Ref* sender) { onCancelBtnClicked(sender); };
+    if (std::string(name) == "onCancelBtnClicked")
+        return [this](eng::Ref* sender) { onCancelBtnClicked(sender); };
     return nullptr;
 }
 
 eng::ControlCallback InfoPopLayer::onResolveControlSelector(eng::Ref* /*target*/, const char* name) {
     const std::string n(name);
-    if (n == "onConfirm") return [this](eng::Ref* s, eng::ControlEvent e) { onConfirm(s, e); };
-    if (n == "onCancel") return [this](eng::Ref* s, eng::ControlEvent e) { onCancel(s, e); };
+    if (n == "onConfirm")
+        return [this](eng::Ref* s, eng::ControlEvent e) { onConfirm(s, e); };
+    if (n == "onCancel")
+        return [this](eng::Ref* s, eng::ControlEvent e) { onCancel(s, e); };
     return nullptr;
 }
 
 void InfoPopLayer::onConfirm(eng::Ref* /*sender*/, eng::ControlEvent /*event*/) {
-    if (isClosing()) return;
+    if (isClosing())
+        return;
     social::SocialNetwork* network = social::SocialNetwork::getInstance();
-    if (m_mode == MODE_LOGOUT) network->logout();
-    else if (m_mode == MODE_LOGIN) network->login(false);
+    if (m_mode == MODE_LOGOUT)
+        network->logout();
+    else if (m_mode == MODE_LOGIN)
+        network->login(false);
     closeAnimated(CLOSE_DELAY);
 }
 
-void InfoPopLayer::onCancel(eng::Ref* /*sender*/, eng::ControlEvent /*event*/) { closeAnimated(CLOSE_DELAY); }
+void InfoPopLayer::onCancel(eng::Ref* /*sender*/, eng::ControlEvent /*event*/) {
+    closeAnimated(CLOSE_DELAY);
+}
 
-void InfoPopLayer::onCancelBtnClicked(eng::Ref* /*sender*/) { closeNow(); }
+void InfoPopLayer::onCancelBtnClicked(eng::Ref* /*sender*/) {
+    closeNow();
+}

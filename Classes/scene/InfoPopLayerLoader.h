@@ -12,5 +12,7 @@ class InfoPopLayerLoader : public eng::LayerLoader {
         loader->autorelease();
         return loader;
     }
-    eng::Node* createNode(eng::Node* /*parent*/, eng::LayoutReader* /*reader*/) override { return InfoPopLayer::create(); }
+    eng::Node* createNode(eng::Node* /*parent*/, eng::LayoutReader* /*reader*/) override {
+        return InfoPopLayer::create();
+    }
 };

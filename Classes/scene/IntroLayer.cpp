@@ -23,16 +23,20 @@ namespace {
 constexpr float DARKNESS_OPACITY = 0.8f;
 constexpr const char* TWO_STEP_GUIDES[] = {"20_2", "32_2", "42_2"};
 
-template <class T> bool bindAs(const char* name, const char* memberName, eng::Node* node, eng::RefPtr<T>& slot) {
-    if (std::string(name) != memberName) return false;
+template <class T>
+bool bindAs(const char* name, const char* memberName, eng::Node* node, eng::RefPtr<T>& slot) {
+    if (std::string(name) != memberName)
+        return false;
     T* typed = dynamic_cast<T*>(node);
-    if (!typed) return false;
+    if (!typed)
+        return false;
     slot = typed;
     return true;
 }
 
 void showNode(eng::Node* node, bool visible) {
-    if (node) node->setVisible(visible);
+    if (node)
+        node->setVisible(visible);
 }
 } // namespace
 
@@ -52,7 +56,8 @@ IntroLayer* IntroLayer::node(GameLayer* owner, const char* file, const std::stri
     library->registerNodeLoader(GuideSpriteNode::CLASS_NAME, GuideSpriteNodeLoader::create());
     eng::RefPtr<eng::LayoutReader> reader(eng::LayoutReader::create(library));
     eng::Node* root = reader->readNodeGraphFromFile(file);
-    if (!root) return nullptr;
+    if (!root)
+        return nullptr;
     auto* layer = dynamic_cast<IntroLayer*>(root);
     if (!layer) {
         eng::log("GUIDE: \"%s\": the root is not an IntroLayer", file);
@@ -81,7 +86,8 @@ void IntroLayer::initParam(const std::string& name) {
 }
 
 bool IntroLayer::isTapContinue() const {
-    if (!m_owner) return false;
+    if (!m_owner)
+        return false;
     bool mustTapCell = false;
     return m_owner->isTouchContinueGuide(mustTapCell) && !mustTapCell;
 }
@@ -93,26 +99,34 @@ void IntroLayer::setStep2Guide() {
 }
 
 void IntroLayer::continueButtonClick() {
-    if (m_owner) m_owner->handleGuide();
+    if (m_owner)
+        m_owner->handleGuide();
 }
 
 void IntroLayer::setMaskContainerPosition(const eng::Vec2& p) {
-    if (!m_pMaskContainer) return;
+    if (!m_pMaskContainer)
+        return;
     eng::Size size;
-    if (!m_pMaskContainer->getChildren().empty()) size = m_pMaskContainer->getChildren().front()->getContentSize();
+    if (!m_pMaskContainer->getChildren().empty())
+        size = m_pMaskContainer->getChildren().front()->getContentSize();
     m_pMaskContainer->setPosition(p - eng::Vec2(size.width / 2, size.height / 2));
-    if (!m_pGuideSprite) return;
+    if (!m_pGuideSprite)
+        return;
     const float y = m_pMaskContainer->getPositionY();
     float boxY;
-    if (m_guideName == "30_1") boxY = y + 400;
-    else boxY = y > 500 ? y - 300 : y + 300;
+    if (m_guideName == "30_1")
+        boxY = y + 400;
+    else
+        boxY = y > 500 ? y - 300 : y + 300;
     m_pGuideSprite->setPositionY(boxY);
 }
 
 void IntroLayer::setMask3Position(const eng::Vec2& p) {
-    if (!m_pMask3) return;
+    if (!m_pMask3)
+        return;
     eng::Vec2 parent;
-    if (m_pMask3->getParent()) parent = m_pMask3->getParent()->getPosition();
+    if (m_pMask3->getParent())
+        parent = m_pMask3->getParent()->getPosition();
     const eng::Size& size = m_pMask3->getContentSize();
     m_pMask3->setPosition(p - parent - eng::Vec2(size.width / 2, size.height / 2));
 }
@@ -120,7 +134,8 @@ void IntroLayer::setMask3Position(const eng::Vec2& p) {
 void IntroLayer::onEnter() {
     setTouchEnabled(true);
     eng::Layer::onEnter();
-    if (m_built) return;
+    if (m_built)
+        return;
     m_built = true;
     buildDarkness();
     sizeTextBox();
@@ -130,13 +145,15 @@ void IntroLayer::buildDarkness() {
     const eng::Size screen = eng::Director::getInstance()->getWinSize();
     m_darkness = eng::RenderTexture::create(static_cast<int>(std::ceil(screen.width)),
                                             static_cast<int>(std::ceil(screen.height)));
-    if (!m_darkness) return;
+    if (!m_darkness)
+        return;
     m_darkness->beginWithClear(0, 0, 0, DARKNESS_OPACITY);
     // Source zero, destination source-alpha: the darkness stays only as far as each mask
     // is opaque, so the mask's transparent inside is a hole.
     const eng::BlendFunc cut{eng::BlendFactor::ZERO, eng::BlendFactor::SRC_ALPHA};
     for (eng::Scale9Sprite* mask : {m_pMask.get(), m_pMask2.get(), m_pMask3.get()}) {
-        if (!mask) continue;
+        if (!mask)
+            continue;
         mask->setBlendFunc(cut);
         if (eng::Node* parent = mask->getParent())
             mask->setPosition(parent->convertToWorldSpace(mask->getPosition()));
@@ -149,13 +166,16 @@ void IntroLayer::buildDarkness() {
 }
 
 void IntroLayer::sizeTextBox() {
-    if (!m_pGuideSprite) return;
+    if (!m_pGuideSprite)
+        return;
     eng::Scale9Sprite* frame = m_pGuideSprite->getGuideInfoFrame();
     eng::LabelBMFont* label = m_pGuideSprite->getGuideInfoLabel();
-    if (!frame || !label) return;
+    if (!frame || !label)
+        return;
     float height = label->getBoundingBox().size.height + FRAME_MARGIN;
     height = std::min(std::max(height, FRAME_MIN_HEIGHT), FRAME_MAX_HEIGHT);
-    if (m_guideName == "71_1") height -= 45;
+    if (m_guideName == "71_1")
+        height -= 45;
     const float oldHeight = frame->getContentSize().height;
     frame->setPreferredSize(eng::Size(frame->getContentSize().width, height));
 
@@ -168,19 +188,24 @@ void IntroLayer::sizeTextBox() {
         ENG_ASSERT(false, "IntroLayer::onEnter() -- error!!");
     }
     const float delta = oldHeight - height;
-    if (m_pGuideSprite->getPositionY() > reference.y) m_pGuideSprite->setPositionY(m_pGuideSprite->getPositionY() - delta);
-    if (eng::Node* button = m_pGuideSprite->getContinueButtonNode()) button->setPositionY(button->getPositionY() + delta);
+    if (m_pGuideSprite->getPositionY() > reference.y)
+        m_pGuideSprite->setPositionY(m_pGuideSprite->getPositionY() - delta);
+    if (eng::Node* button = m_pGuideSprite->getContinueButtonNode())
+        button->setPositionY(button->getPositionY() + delta);
 }
 
 void IntroLayer::registerWithTouchDispatcher() {
     eng::TouchDispatcher::getInstance()->addTargetedDelegate(this, TOUCH_PRIORITY, true);
 }
 
-bool IntroLayer::onTouchBegan(eng::Touch* /*touch*/) { return false; }
+bool IntroLayer::onTouchBegan(eng::Touch* /*touch*/) {
+    return false;
+}
 
 bool IntroLayer::onAssignMember(eng::Ref* /*target*/, const char* name, eng::Node* node) {
     return bindAs(name, "m_pMask", node, m_pMask) || bindAs(name, "m_pMask2", node, m_pMask2) ||
-           bindAs(name, "m_pMaskContainer", node, m_pMaskContainer) || bindAs(name, "m_pMask3", node, m_pMask3) ||
-           bindAs(name, "m_pGuideSprite", node, m_pGuideSprite) ||
-           bindAs(name, "m_pMaskArrow", node, m_pMaskArrow) || bindAs(name, "m_pMask3Arrow", node, m_pMask3Arrow);
+           bindAs(name, "m_pMaskContainer", node, m_pMaskContainer) ||
+           bindAs(name, "m_pMask3", node, m_pMask3) || bindAs(name, "m_pGuideSprite", node, m_pGuideSprite) ||
+           bindAs(name, "m_pMaskArrow", node, m_pMaskArrow) ||
+           bindAs(name, "m_pMask3Arrow", node, m_pMask3Arrow);
 }

@@ -78,7 +78,7 @@ class IntroLayer : public eng::Layer, public eng::MemberVariableAssigner, public
     std::string m_guideName;
     eng::RefPtr<eng::Scale9Sprite> m_pMask3;
     eng::RefPtr<GuideSpriteNode> m_pGuideSprite;
-    GameLayer* m_owner = nullptr;  // the game layer holds this overlay
+    GameLayer* m_owner = nullptr; // the game layer holds this overlay
     bool m_twoStep = false;
     eng::RefPtr<eng::Node> m_pMaskArrow;
     eng::RefPtr<eng::Node> m_pMask3Arrow;

@@ -12,5 +12,7 @@ class IntroLayerLoader : public eng::LayerLoader {
         loader->autorelease();
         return loader;
     }
-    eng::Node* createNode(eng::Node* /*parent*/, eng::LayoutReader* /*reader*/) override { return IntroLayer::create(); }
+    eng::Node* createNode(eng::Node* /*parent*/, eng::LayoutReader* /*reader*/) override {
+        return IntroLayer::create();
+    }
 };

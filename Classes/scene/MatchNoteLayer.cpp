@@ -17,8 +17,11 @@ MatchNoteLayer* MatchNoteLayer::node() {
 }
 
 eng::MenuCallback MatchNoteLayer::onResolveMenuSelector(eng::Ref* /*target*/, const char* name) {
-    if (std::string(name) == "onCancelBtnClicked") return [this](eng::Ref* sender) { onCancelBtnClicked(sender); };
+    if (std::string(name) == "onCancelBtnClicked")
+        return [this](eng::Ref* sender) { onCancelBtnClicked(sender); };
     return nullptr;
 }
 
-void MatchNoteLayer::onCancelBtnClicked(eng::Ref* /*sender*/) { closeAnimated(0.5f); }
+void MatchNoteLayer::onCancelBtnClicked(eng::Ref* /*sender*/) {
+    closeAnimated(0.5f);
+}

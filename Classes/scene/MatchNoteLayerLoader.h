@@ -12,5 +12,7 @@ class MatchNoteLayerLoader : public eng::LayerLoader {
         loader->autorelease();
         return loader;
     }
-    eng::Node* createNode(eng::Node* /*parent*/, eng::LayoutReader* /*reader*/) override { return MatchNoteLayer::create(); }
+    eng::Node* createNode(eng::Node* /*parent*/, eng::LayoutReader* /*reader*/) override {
+        return MatchNoteLayer::create();
+    }
 };

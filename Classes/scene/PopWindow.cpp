@@ -24,18 +24,25 @@ eng::Node* readPopWindowLayout(const std::string& file, const char* className, e
 void PopWindow::onEnter() {
     setTouchEnabled(true);
     eng::Layer::onEnter();
-    if (m_openSound) AudioHelper::getInstance().playSoundEffect(sound::POPUP_OPEN);
+    if (m_openSound)
+        AudioHelper::getInstance().playSoundEffect(sound::POPUP_OPEN);
 }
 
 void PopWindow::registerWithTouchDispatcher() {
     eng::TouchDispatcher::getInstance()->addTargetedDelegate(this, TOUCH_PRIORITY, true);
 }
 
-bool PopWindow::onTouchBegan(eng::Touch* /*touch*/) { return true; }
+bool PopWindow::onTouchBegan(eng::Touch* /*touch*/) {
+    return true;
+}
 
-bool PopWindow::onAssignMember(eng::Ref* /*target*/, const char* /*memberName*/, eng::Node* /*node*/) { return false; }
+bool PopWindow::onAssignMember(eng::Ref* /*target*/, const char* /*memberName*/, eng::Node* /*node*/) {
+    return false;
+}
 
-void PopWindow::playButtonSound() { AudioHelper::getInstance().playSoundEffect(sound::BUTTON); }
+void PopWindow::playButtonSound() {
+    AudioHelper::getInstance().playSoundEffect(sound::BUTTON);
+}
 
 void PopWindow::closeNow() {
     playButtonSound();
@@ -46,12 +53,16 @@ void PopWindow::closeNow() {
 
 void PopWindow::closeAnimated(float delay) {
     playButtonSound();
-    if (m_closing) return;
+    if (m_closing)
+        return;
     m_closing = true;
     if (eng::AnimationManager* animation = eng::AnimationManager::forNode(this)) {
-        if (animation->hasSequence(EXIT_SEQUENCE)) animation->runAnimationsForSequenceNamed(EXIT_SEQUENCE);
+        if (animation->hasSequence(EXIT_SEQUENCE))
+            animation->runAnimationsForSequenceNamed(EXIT_SEQUENCE);
     }
     runAction(eng::Sequence::create({eng::DelayTime::create(delay), eng::RemoveSelf::create()}));
 }
 
-void PopWindow::checkMember(const eng::Ref* member, const char* what) { ENG_ASSERT(member != nullptr, what); }
+void PopWindow::checkMember(const eng::Ref* member, const char* what) {
+    ENG_ASSERT(member != nullptr, what);
+}

@@ -43,14 +43,17 @@ class PopWindow : public eng::Layer, public eng::MemberVariableAssigner, public 
   protected:
     // Reads a dialog's layout with the dialog class registered under className; the root
     // when it is a T, else nullptr (logged). The root's members are bound by then.
-    template <class T> static T* readLayout(const std::string& file, const char* className, eng::NodeLoader* loader);
+    template <class T>
+    static T* readLayout(const std::string& file, const char* className, eng::NodeLoader* loader);
 
     // Binds node to slot when name is memberName and node has the slot's type.
     template <class T>
     static bool bindMember(const char* name, const char* memberName, eng::Node* node, eng::RefPtr<T>& slot) {
-        if (std::string(name) != memberName) return false;
+        if (std::string(name) != memberName)
+            return false;
         T* typed = dynamic_cast<T*>(node);
-        if (!typed) return false;
+        if (!typed)
+            return false;
         slot = typed;
         return true;
     }
@@ -64,9 +67,11 @@ class PopWindow : public eng::Layer, public eng::MemberVariableAssigner, public 
 
 eng::Node* readPopWindowLayout(const std::string& file, const char* className, eng::NodeLoader* loader);
 
-template <class T> T* PopWindow::readLayout(const std::string& file, const char* className, eng::NodeLoader* loader) {
+template <class T>
+T* PopWindow::readLayout(const std::string& file, const char* className, eng::NodeLoader* loader) {
     eng::Node* root = readPopWindowLayout(file, className, loader);
     T* dialog = dynamic_cast<T*>(root);
-    if (root && !dialog) eng::log("POPWINDOW: \"%s\": the root is not a %s", file.c_str(), className);
+    if (root && !dialog)
+        eng::log("POPWINDOW: \"%s\": the root is not a %s", file.c_str(), className);
     return dialog;
 }

@@ -11,7 +11,9 @@ constexpr const char* TEXT_PLAIN = "    Like the game? \n    Give us a rating!";
 constexpr const char* TEXT_REWARD = "Rate the game 5-stars \nto get 25 gems!!";
 } // namespace
 
-RateAppLayer::RateAppLayer() { m_openSound = false; }
+RateAppLayer::RateAppLayer() {
+    m_openSound = false;
+}
 
 RateAppLayer* RateAppLayer::create() {
     auto* layer = new RateAppLayer();
@@ -25,16 +27,20 @@ RateAppLayer* RateAppLayer::create() {
 
 RateAppLayer* RateAppLayer::node() {
     RateAppLayer* layer = readLayout<RateAppLayer>(LAYOUT_FILE, CLASS_NAME, RateAppLayerLoader::create());
-    if (layer) checkMember(layer->m_pRateInfoLabel.get(), "RateAppLayer: m_pRateInfoLabel");
+    if (layer)
+        checkMember(layer->m_pRateInfoLabel.get(), "RateAppLayer: m_pRateInfoLabel");
     return layer;
 }
 
 void RateAppLayer::onEnter() {
     PopWindow::onEnter();
-    if (!m_pRateInfoLabel) return;
+    if (!m_pRateInfoLabel)
+        return;
     const int config = DBHandler::m_instance.getRateConfig();
-    if (config == 0) m_pRateInfoLabel->setString(TEXT_PLAIN);
-    else if (config == 1) m_pRateInfoLabel->setString(TEXT_REWARD);
+    if (config == 0)
+        m_pRateInfoLabel->setString(TEXT_PLAIN);
+    else if (config == 1)
+        m_pRateInfoLabel->setString(TEXT_REWARD);
 }
 
 bool RateAppLayer::onAssignMember(eng::Ref* /*target*/, const char* name, eng::Node* node) {
@@ -42,24 +48,30 @@ bool RateAppLayer::onAssignMember(eng::Ref* /*target*/, const char* name, eng::N
 }
 
 eng::MenuCallback RateAppLayer::onResolveMenuSelector(eng::Ref* /*target*/, const char* name) {
-    if (std::string(name) == "onCancelBtnClicked") return [this](eng::Ref* sender) { onCancelBtnClicked(sender); };
+    if (std::string(name) == "onCancelBtnClicked")
+        return [this](eng::Ref* sender) { onCancelBtnClicked(sender); };
     return nullptr;
 }
 
 eng::ControlCallback RateAppLayer::onResolveControlSelector(eng::Ref* /*target*/, const char* name) {
-    if (std::string(name) == "onRateApp") return [this](eng::Ref* s, eng::ControlEvent e) { onRateApp(s, e); };
+    if (std::string(name) == "onRateApp")
+        return [this](eng::Ref* s, eng::ControlEvent e) { onRateApp(s, e); };
     return nullptr;
 }
 
 void RateAppLayer::onRateApp(eng::Ref* /*sender*/, eng::ControlEvent /*event*/) {
-    if (isClosing()) return;
+    if (isClosing())
+        return;
     m_closing = true;
     playButtonSound();
     DBHandler::m_instance.setRateFlag();
-    if (DBHandler::m_instance.getRateConfig() == 1) DBHandler::m_instance.addGem(REWARD_GEMS);
+    if (DBHandler::m_instance.getRateConfig() == 1)
+        DBHandler::m_instance.addGem(REWARD_GEMS);
     eng::RefPtr<RateAppLayer> hold(this);
     removeFromParent();
     PlatFormUtil::rateApp();
 }
 
-void RateAppLayer::onCancelBtnClicked(eng::Ref* /*sender*/) { closeNow(); }
+void RateAppLayer::onCancelBtnClicked(eng::Ref* /*sender*/) {
+    closeNow();
+}

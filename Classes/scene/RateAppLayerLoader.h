@@ -12,5 +12,7 @@ class RateAppLayerLoader : public eng::LayerLoader {
         loader->autorelease();
         return loader;
     }
-    eng::Node* createNode(eng::Node* /*parent*/, eng::LayoutReader* /*reader*/) override { return RateAppLayer::create(); }
+    eng::Node* createNode(eng::Node* /*parent*/, eng::LayoutReader* /*reader*/) override {
+        return RateAppLayer::create();
+    }
 };

@@ -10,10 +10,13 @@
 #include "social/SocialNetwork.h"
 
 namespace {
-social::SocialNetwork* network() { return social::SocialNetwork::getInstance(); }
+social::SocialNetwork* network() {
+    return social::SocialNetwork::getInstance();
+}
 
 void showNode(eng::Node* node, bool visible) {
-    if (node) node->setVisible(visible);
+    if (node)
+        node->setVisible(visible);
 }
 } // namespace
 
@@ -28,8 +31,10 @@ SetingPopLayer* SetingPopLayer::create() {
 }
 
 SetingPopLayer* SetingPopLayer::node() {
-    SetingPopLayer* layer = readLayout<SetingPopLayer>(LAYOUT_FILE, CLASS_NAME, SetingPopLayerLoader::create());
-    if (!layer) return nullptr;
+    SetingPopLayer* layer =
+        readLayout<SetingPopLayer>(LAYOUT_FILE, CLASS_NAME, SetingPopLayerLoader::create());
+    if (!layer)
+        return nullptr;
     checkMember(layer->m_pFBNode.get(), "SetingPopLayer: m_pFBNode");
     checkMember(layer->m_pGuestNode.get(), "SetingPopLayer: m_pGuestNode");
     checkMember(layer->m_pFbIdLabel.get(), "SetingPopLayer: m_pFbIdLabel");
@@ -54,7 +59,8 @@ void SetingPopLayer::onEnter() {
     PopWindow::onEnter();
     const bool open = network()->isSessionActive();
     showSession(open);
-    if (open) showUserId();
+    if (open)
+        showUserId();
     eng::NotificationCenter* center = eng::NotificationCenter::getInstance();
     center->addObserver(this, "fb_login_success", [this](eng::Ref* o) { fbLoginSuccess(o); });
     center->addObserver(this, "fb_getdetail_success", [this](eng::Ref* o) { fbfectchDetail(o); });
@@ -73,11 +79,13 @@ void SetingPopLayer::showSession(bool open) {
 
 void SetingPopLayer::showUserId() {
     social::SocialUser* user = network()->getCurrentUser();
-    if (user && m_pFbIdLabel) m_pFbIdLabel->setString(user->getProfileID());
+    if (user && m_pFbIdLabel)
+        m_pFbIdLabel->setString(user->getProfileID());
 }
 
 bool SetingPopLayer::onAssignMember(eng::Ref* /*target*/, const char* name, eng::Node* node) {
-    return bindMember(name, "m_pFBNode", node, m_pFBNode) || bindMember(name, "m_pGuestNode", node, m_pGuestNode) ||
+    return bindMember(name, "m_pFBNode", node, m_pFBNode) ||
+           bindMember(name, "m_pGuestNode", node, m_pGuestNode) ||
            bindMember(name, "m_pFbIdLabel", node, m_pFbIdLabel) ||
            bindMember(name, "m_pMusicOffIcon", node, m_pMusicOffIcon) ||
            bindMember(name, "m_pMusicOnIcon", node, m_pMusicOnIcon) ||
@@ -86,21 +94,24 @@ bool SetingPopLayer::onAssignMember(eng::Ref* /*target*/, const char* name, eng:
 }
 
 eng::MenuCallback SetingPopLayer::onResolveMenuSelector(eng::Ref* /*target*/, const char* name) {
-    if (std::string(name) == "onCancelBtnClicked") return [this](eng::Ref* sender) { onCancelBtnClicked(sender); };
+    if (std::string(name) == "onCancelBtnClicked")
+        return [this](eng::Ref* sender) { onCancelBtnClicked(sender); };
     return nullptr;
 }
 
 eng::ControlCallback SetingPopLayer::onResolveControlSelector(eng::Ref* /*target*/, const char* name) {
     using Handler = void (SetingPopLayer::*)(eng::Ref*, eng::ControlEvent);
     static const std::pair<const char*, Handler> handlers[] = {
-        {"onMusic", &SetingPopLayer::onMusic},           {"onSound", &SetingPopLayer::onSound},
-        {"onConnactUs", &SetingPopLayer::onConnactUs},   {"onDisconnect", &SetingPopLayer::onDisconnect},
+        {"onMusic", &SetingPopLayer::onMusic},         {"onSound", &SetingPopLayer::onSound},
+        {"onConnactUs", &SetingPopLayer::onConnactUs}, {"onDisconnect", &SetingPopLayer::onDisconnect},
         {"onConnect", &SetingPopLayer::onConnect},
     };
     for (const auto& entry : handlers) {
         if (std::string(name) == entry.first) {
             Handler handler = entry.second;
-            return [this, handler](eng::Ref* sender, eng::ControlEvent event) { (this->*handler)(sender, event); };
+            return [this, handler](eng::Ref* sender, eng::ControlEvent event) {
+                (this->*handler)(sender, event);
+            };
         }
     }
     return nullptr;
@@ -145,10 +156,18 @@ void SetingPopLayer::onConnactUs(eng::Ref* /*sender*/, eng::ControlEvent /*event
     PlatFormUtil::sendMail();
 }
 
-void SetingPopLayer::onCancelBtnClicked(eng::Ref* /*sender*/) { closeAnimated(0.5f); }
+void SetingPopLayer::onCancelBtnClicked(eng::Ref* /*sender*/) {
+    closeAnimated(0.5f);
+}
 
-void SetingPopLayer::fbLoginSuccess(eng::Ref* /*object*/) { showSession(network()->isSessionActive()); }
+void SetingPopLayer::fbLoginSuccess(eng::Ref* /*object*/) {
+    showSession(network()->isSessionActive());
+}
 
-void SetingPopLayer::fbfectchDetail(eng::Ref* /*object*/) { showUserId(); }
+void SetingPopLayer::fbfectchDetail(eng::Ref* /*object*/) {
+    showUserId();
+}
 
-void SetingPopLayer::fbLogout(eng::Ref* /*object*/) { showSession(false); }
+void SetingPopLayer::fbLogout(eng::Ref* /*object*/) {
+    showSession(false);
+}

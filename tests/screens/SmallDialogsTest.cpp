@@ -48,7 +48,8 @@ class SmallDialogsTest : public tutorialtest::TutorialScreenTest {
     // Shows a dialog over the scene and lets it settle.
     template <class T> T* show(T* dialog) {
         EXPECT_NE(dialog, nullptr);
-        if (!dialog) return nullptr;
+        if (!dialog)
+            return nullptr;
         m_scene->addChild(dialog);
         step();
         return dialog;
@@ -61,19 +62,22 @@ class SmallDialogsTest : public tutorialtest::TutorialScreenTest {
     }
     bool onStage(const eng::Node* node) const {
         for (const auto& child : m_scene->getChildren())
-            if (child.get() == node) return true;
+            if (child.get() == node)
+                return true;
         return false;
     }
     // Logs in through the local network and waits for the session's details.
     void logIn() {
         network()->login(false);
-        for (int i = 0; i < 20 && !network()->getCurrentUser(); ++i) step();
+        for (int i = 0; i < 20 && !network()->getCurrentUser(); ++i)
+            step();
         ASSERT_TRUE(network()->isSessionActive());
         ASSERT_NE(network()->getCurrentUser(), nullptr);
     }
     int platformCalls(const std::string& call) const {
         int n = 0;
-        for (const Json::Value& line : PlatformLog::readAll()) n += line["call"].asString() == call;
+        for (const Json::Value& line : PlatformLog::readAll())
+            n += line["call"].asString() == call;
         return n;
     }
 
@@ -82,7 +86,7 @@ class SmallDialogsTest : public tutorialtest::TutorialScreenTest {
 
 TEST_F(SmallDialogsTest, SettingsIconsFollowTheStoredSwitchesAndMissingOnesCountAsOn) {
     struct Case {
-        const char* stored;  // "", "music", "sound" or "both": which switches are stored off
+        const char* stored; // "", "music", "sound" or "both": which switches are stored off
         bool musicOn, soundOn;
     } cases[] = {{"", true, true}, {"music", false, true}, {"sound", true, false}, {"both", false, false}};
     for (const Case& c : cases) {
@@ -90,8 +94,10 @@ TEST_F(SmallDialogsTest, SettingsIconsFollowTheStoredSwitchesAndMissingOnesCount
         settings->removeKey(AudioHelper::KEY_MUSIC_ON);
         settings->removeKey(AudioHelper::KEY_SOUND_ON);
         const std::string stored = c.stored;
-        if (stored == "music" || stored == "both") settings->setBoolForKey(AudioHelper::KEY_MUSIC_ON, false);
-        if (stored == "sound" || stored == "both") settings->setBoolForKey(AudioHelper::KEY_SOUND_ON, false);
+        if (stored == "music" || stored == "both")
+            settings->setBoolForKey(AudioHelper::KEY_MUSIC_ON, false);
+        if (stored == "sound" || stored == "both")
+            settings->setBoolForKey(AudioHelper::KEY_SOUND_ON, false);
         eng::RefPtr<SetingPopLayer> dialog(SetingPopLayer::node());
         ASSERT_NE(dialog.get(), nullptr);
         EXPECT_EQ(dialog->getMusicOnIcon()->isVisible(), c.musicOn) << stored;
@@ -131,7 +137,7 @@ TEST_F(SmallDialogsTest, TheMusicSwitchSetsTheMusicVolumeAndItsSetting) {
     EXPECT_FLOAT_EQ(m_audio->getBackgroundMusicVolume(), 0.0f);
     EXPECT_TRUE(dialog->getMusicOffIcon()->isVisible());
     EXPECT_FALSE(dialog->getMusicOnIcon()->isVisible());
-    EXPECT_TRUE(AudioHelper::getInstance().isSoundOn());  // sound untouched
+    EXPECT_TRUE(AudioHelper::getInstance().isSoundOn()); // sound untouched
     tap(dialog, "music");
     EXPECT_TRUE(AudioHelper::getInstance().isMusicOn());
     EXPECT_FLOAT_EQ(m_audio->getBackgroundMusicVolume(), 1.0f);
@@ -144,7 +150,8 @@ TEST_F(SmallDialogsTest, SettingsShowTheGuestNodeWithoutASessionAndConnectingSho
     EXPECT_FALSE(dialog->getFBNode()->isVisible());
     EXPECT_TRUE(dialog->getGuestNode()->isVisible());
     tap(dialog, "connect");
-    for (int i = 0; i < 20 && !network()->getCurrentUser(); ++i) step();
+    for (int i = 0; i < 20 && !network()->getCurrentUser(); ++i)
+        step();
     ASSERT_TRUE(network()->isSessionActive());
     EXPECT_TRUE(dialog->getFBNode()->isVisible());
     EXPECT_FALSE(dialog->getGuestNode()->isVisible());
@@ -163,7 +170,8 @@ TEST_F(SmallDialogsTest, ConfirmingTheLogoutEndsTheSessionAndTheOpenSettingsShow
     tap(dialog, "disconnect");
     InfoPopLayer* confirm = nullptr;
     for (const auto& child : m_scene->getChildren())
-        if (auto* info = dynamic_cast<InfoPopLayer*>(child.get())) confirm = info;
+        if (auto* info = dynamic_cast<InfoPopLayer*>(child.get()))
+            confirm = info;
     ASSERT_NE(confirm, nullptr) << "the confirmation joins the settings dialog's parent";
     EXPECT_EQ(confirm->getMode(), 0);
     EXPECT_EQ(confirm->getTitleLabel()->getString(), "Reminder");
@@ -189,12 +197,14 @@ TEST_F(SmallDialogsTest, TheInformationDialogConfirmsByItsMode) {
         bool sessionAfter;
     } cases[] = {{0, true, false}, {1, false, true}, {2, true, true}, {2, false, false}};
     for (const Case& c : cases) {
-        if (c.loggedInBefore && !network()->isSessionActive()) logIn();
+        if (c.loggedInBefore && !network()->isSessionActive())
+            logIn();
         if (!c.loggedInBefore && network()->isSessionActive()) {
             network()->logout();
             step(3);
         }
-        InfoPopLayer* dialog = show(InfoPopLayer::node("Reminder", "you must connect to \nfacebook first", c.mode));
+        InfoPopLayer* dialog =
+            show(InfoPopLayer::node("Reminder", "you must connect to \nfacebook first", c.mode));
         ASSERT_NE(dialog, nullptr);
         tap(dialog, "confirm");
         stepSeconds(1.1f);
@@ -226,7 +236,7 @@ TEST_F(SmallDialogsTest, RatingPaysTwentyFiveGemsOnlyWithRateConfigurationOne) {
     struct Case {
         int config;
         int gems;
-        const char* text;  // nullptr: the layout's own text
+        const char* text; // nullptr: the layout's own text
     } cases[] = {{1, 25, "Rate the game 5-stars \nto get 25 gems!!"},
                  {0, 0, "    Like the game? \n    Give us a rating!"},
                  {7, 0, nullptr}};

@@ -33,7 +33,8 @@ namespace {
 
 std::string lines(int n) {
     std::string text;
-    for (int i = 0; i < n; ++i) text += (i ? "\\n" : "") + std::string("line ") + std::to_string(i + 1);
+    for (int i = 0; i < n; ++i)
+        text += (i ? "\\n" : "") + std::string("line ") + std::to_string(i + 1);
     return text;
 }
 
@@ -44,15 +45,19 @@ class TutorialOverlayTest : public tutorialtest::TutorialScreenTest {
         // level, moves, guide steps, targets (element1 x 15), star scores.
         std::ostringstream params;
         params << "parameters\n#PARAMINFO,,,,,,,,,,,,,,,,,,\ncaptions\n";
-        for (const auto& [level, steps] : std::vector<std::pair<int, int>>{{1, 5}, {30, 3}, {32, 2}, {98, 1}, {99, 3}})
+        for (const auto& [level, steps] :
+             std::vector<std::pair<int, int>>{{1, 5}, {30, 3}, {32, 2}, {98, 1}, {99, 3}})
             params << level << ",20," << steps << ",0,15,0,0,0,0,0,0,0,0,0,0,600,1200,1800,2700\n";
         writeTable("decode/paramInfo.ab", params.str());
         std::ostringstream texts;
         texts << "#GUIDEINFO,\nkey,description\n";
-        for (int step = 1; step <= 5; ++step) texts << "1_" << step << ",Step " << step << " of the first level.\n";
-        for (int step = 1; step <= 3; ++step) texts << "30_" << step << ",Boss step " << step << ".\n";
+        for (int step = 1; step <= 5; ++step)
+            texts << "1_" << step << ",Step " << step << " of the first level.\n";
+        for (int step = 1; step <= 3; ++step)
+            texts << "30_" << step << ",Boss step " << step << ".\n";
         texts << "32_1,This is the Bomb.\n32_2,Tap the Bomb*\\nthen tap the board.\n98_1,No layout.\n";
-        texts << "99_1," << lines(12) << "\n99_2," << lines(11) << "\n99_3,One line.\n71_1," << lines(12) << "\n";
+        texts << "99_1," << lines(12) << "\n99_2," << lines(11) << "\n99_3,One line.\n71_1," << lines(12)
+              << "\n";
         writeTable("decode/guideInfo.ab", texts.str());
         ParamInfoLoader::getInstance().init();
         GuideInfoLoader::getInstance().init();
@@ -69,22 +74,27 @@ class TutorialOverlayTest : public tutorialtest::TutorialScreenTest {
     GameLayer* start(int level, int firstStep = 1) {
         eng::Scene* scene = GameLayer::scene(level, false);
         EXPECT_NE(scene, nullptr);
-        if (!scene) return nullptr;
+        if (!scene)
+            return nullptr;
         m_layer = dynamic_cast<GameLayer*>(scene->getChildren().front().get());
-        if (m_layer) m_layer->guideStep = firstStep;
+        if (m_layer)
+            m_layer->guideStep = firstStep;
         eng::Director::getInstance()->runWithScene(scene);
         step();
         return m_layer;
     }
     // Steps until the overlay of a step is open and the board takes touches again.
     IntroLayer* waitForOverlay(float seconds = 6.0f) {
-        for (int i = 0; i < static_cast<int>(seconds * 60) && !m_layer->introLayer; ++i) step();
-        if (!m_layer->introLayer) return nullptr;
+        for (int i = 0; i < static_cast<int>(seconds * 60) && !m_layer->introLayer; ++i)
+            step();
+        if (!m_layer->introLayer)
+            return nullptr;
         waitUntilTouchable();
         return m_layer->introLayer.get();
     }
     void waitUntilTouchable() {
-        for (int i = 0; i < 120 && (m_layer->busy || m_layer->idleTime < 0.25f); ++i) step();
+        for (int i = 0; i < 120 && (m_layer->busy || m_layer->idleTime < 0.25f); ++i)
+            step();
     }
     eng::Vec2 cellWorld(int row, int column) const {
         return m_layer->boardNode->convertToWorldSpace(m_layer->cellPosition(row, column));
@@ -119,7 +129,8 @@ class TutorialOverlayTest : public tutorialtest::TutorialScreenTest {
     }
     bool overlayOnStage() const {
         for (const auto& child : m_layer->getChildren())
-            if (dynamic_cast<IntroLayer*>(child.get())) return true;
+            if (dynamic_cast<IntroLayer*>(child.get()))
+                return true;
         return false;
     }
 
@@ -155,7 +166,9 @@ TEST_F(TutorialOverlayTest, LevelOneStepOneTakesOnlyItsTwoCellsAndEndsAfterTheSw
             const bool stepCell = column == 2 && (row == 0 || row == 1);
             MosaroSprite* selected = tapCell(row, column);
             EXPECT_EQ(selected != nullptr, stepCell) << row << "," << column;
-            if (stepCell) EXPECT_EQ(selected, m_layer->pieceAt(row, column));
+            if (stepCell) {
+                EXPECT_EQ(selected, m_layer->pieceAt(row, column));
+            }
         }
     }
     EXPECT_EQ(m_layer->guideStep, 1);
@@ -274,7 +287,7 @@ TEST_F(TutorialOverlayTest, TheTextBoxFollowsItsLabelBetween128And400Points) {
     ASSERT_NE(start(99), nullptr);
     struct Case {
         const char* name;
-        float labelAbove;  // the label is at least this tall
+        float labelAbove; // the label is at least this tall
         float frame;
     } cases[] = {{"99_1", 395, 400}, {"99_2", 370, 11 * 34 + 5}, {"99_3", 0, 128}, {"71_1", 395, 355}};
     for (const Case& c : cases) {
@@ -337,8 +350,10 @@ TEST_F(TutorialOverlayTest, WhileATutorialRunsTheBarsButtonsAndTheDeadBoardCheck
             ASSERT_TRUE(DBHandler::m_instance.updateScore(32, 5000));
         }
         ASSERT_NE(start(32), nullptr);
-        if (!played) ASSERT_NE(waitForOverlay(), nullptr);
-        else stepSeconds(3.6f);
+        if (!played)
+            ASSERT_NE(waitForOverlay(), nullptr);
+        else
+            stepSeconds(3.6f);
         waitUntilTouchable();
         ASSERT_EQ(m_layer->guideActive, !played);
         ASSERT_TRUE(m_layer->itemLayer);
@@ -350,13 +365,17 @@ TEST_F(TutorialOverlayTest, WhileATutorialRunsTheBarsButtonsAndTheDeadBoardCheck
         step();
         EXPECT_EQ(tutorialtest::findOfType<MatchNoteLayer>(m_layer->targetLayer.get()) != nullptr, played);
         eng::Node* note = tutorialtest::findOfType<MatchNoteLayer>(m_layer->targetLayer.get());
-        if (note) note->removeFromParent();
+        if (note)
+            note->removeFromParent();
         tapAt(m_layer->itemLayer->getBombItemPos());
         EXPECT_EQ(m_layer->itemLayer->getPreSelItemIndex(), played ? 1 : -1) << "played " << played;
         // The dead-board check runs every 1.5 s of a still board, but never during a tutorial.
         stepSeconds(2.0f);
-        if (played) EXPECT_LT(m_layer->deadCheckTime, 2.0f);
-        else EXPECT_GT(m_layer->deadCheckTime, m_layer->levelTime - 0.1f);
+        if (played) {
+            EXPECT_LT(m_layer->deadCheckTime, 2.0f);
+        } else {
+            EXPECT_GT(m_layer->deadCheckTime, m_layer->levelTime - 0.1f);
+        }
     }
 }
 

@@ -45,19 +45,25 @@ inline std::string makeTempDir(const char* tag) {
 
 // The first node of the subtree (depth first, the node itself included) with the name.
 inline eng::Node* findByName(eng::Node* node, const std::string& name) {
-    if (!node) return nullptr;
-    if (node->getName() == name) return node;
+    if (!node)
+        return nullptr;
+    if (node->getName() == name)
+        return node;
     for (const auto& child : node->getChildren())
-        if (eng::Node* found = findByName(child.get(), name)) return found;
+        if (eng::Node* found = findByName(child.get(), name))
+            return found;
     return nullptr;
 }
 
 // The first node of the subtree of the type.
 template <class T> T* findOfType(eng::Node* node) {
-    if (!node) return nullptr;
-    if (T* typed = dynamic_cast<T*>(node)) return typed;
+    if (!node)
+        return nullptr;
+    if (T* typed = dynamic_cast<T*>(node))
+        return typed;
     for (const auto& child : node->getChildren())
-        if (T* found = findOfType<T>(child.get())) return found;
+        if (T* found = findOfType<T>(child.get()))
+            return found;
     return nullptr;
 }
 
@@ -108,7 +114,8 @@ class TutorialScreenTest : public ::testing::Test {
         eng::FileUtils::getInstance().setWritablePath(m_previousWritable);
         eng::UserDefault::getInstance()->reload();
         std::error_code ec;
-        for (const std::string& dir : {m_assets, m_writable, m_store}) std::filesystem::remove_all(dir, ec);
+        for (const std::string& dir : {m_assets, m_writable, m_store})
+            std::filesystem::remove_all(dir, ec);
     }
 
     social::LocalSocialNetwork* useAccount(const std::string& account) {
@@ -121,7 +128,8 @@ class TutorialScreenTest : public ::testing::Test {
     social::SocialNetwork* network() { return social::SocialNetwork::getInstance(); }
 
     void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) eng::Director::getInstance()->step(FRAME);
+        for (int i = 0; i < frames; ++i)
+            eng::Director::getInstance()->step(FRAME);
     }
     void stepSeconds(float seconds) { step(static_cast<int>(seconds / FRAME + 0.5f)); }
 
@@ -139,7 +147,8 @@ class TutorialScreenTest : public ::testing::Test {
     std::vector<float> playVolumes(const std::string& path) const {
         std::vector<float> volumes;
         for (const auto& call : m_audio->getCalls())
-            if (call.op == "playEffect" && call.path == path) volumes.push_back(call.volume);
+            if (call.op == "playEffect" && call.path == path)
+                volumes.push_back(call.volume);
         return volumes;
     }
 
