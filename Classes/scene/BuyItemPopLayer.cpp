@@ -1,0 +1,140 @@
+#include "scene/BuyItemPopLayer.h"
+
+#include "database/DBHandler.h"
+#include "gamelayer/FlurryParam.h"
+#include "gamelayer/GameLayerUtil.h"
+#include "scene/BuyItemListener.h"
+#include "scene/DialogLibrary.h"
+#include "scene/GemStorePopLayer.h"
+#include "scene/ItemNode.h"
+
+#include "layout/LabelText.h"
+#include "scene/Sprite.h"
+
+#include <cstring>
+
+namespace {
+constexpr int ITEM_COUNT = 4;
+constexpr int ITEM_PRICES[ITEM_COUNT] = {50, 100, 100, 200};
+constexpr int BOOSTER_PRICE = 20;
+constexpr int ITEM_PIECES = 3;
+constexpr const char* ITEM_NAMES[ITEM_COUNT] = {"Shovel", "Bomb", "Fork", "Magic stick"};
+// As the texts are written: "\n" stands for a line break.
+constexpr const char* ITEM_DESCRIPTIONS[ITEM_COUNT] = {
+    "A shovel can be used \\nto collect one fish or \\nremove one blocker.",
+    "A bomb can be used \\nto clear a 3 by 3 grid \\nof fishes, also works \\nfor most blockers.",
+    "A fork can be used to \\nclear a row of fishes, \\nalso works for most \\nblockers.",
+    "A Magic stick can be \\nused to collect all fishes \\nof one type."};
+constexpr const char* BOOSTER_TITLE = "Plus 5 Moves";
+constexpr const char* BOOSTER_DESCRIPTION = "Gives you 5 extra\n moves at the start\n of the level";
+constexpr const char* BOOSTER_PROP_KEY = "Add5Moves";
+
+bool isItem(int index) { return index >= 0 && index < ITEM_COUNT; }
+
+std::string withLineBreaks(std::string text) {
+    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
+        text.replace(at, 2, "\n");
+    return text;
+}
+} // namespace
+
+BuyItemPopLayer::BuyItemPopLayer() {
+    expectMembers({"m_pTitleLabel", "m_pDescriptionLabel", "m_pCountDownLabel", "m_pCostLabel", "m_pLabelBuyNum",
+                   "m_pIconContainer"},
+                  "Classes/scene/PopWindow");
+}
+
+BuyItemPopLayer* BuyItemPopLayer::create() {
+    auto* layer = new BuyItemPopLayer();
+    layer->init();
+    layer->autorelease();
+    return layer;
+}
+
+int BuyItemPopLayer::priceOf(int index, bool withListener) {
+    int price = 0;
+    if (index == BOOSTER_INDEX)
+        price = BOOSTER_PRICE;
+    else if (isItem(index))
+        price = ITEM_PRICES[index];
+    return withListener ? static_cast<int>(price * 0.6) : price;
+}
+
+std::string BuyItemPopLayer::titleOf(int index) {
+    if (index == BOOSTER_INDEX) return BOOSTER_TITLE;
+    return isItem(index) ? ITEM_NAMES[index] : "";
+}
+
+std::string BuyItemPopLayer::descriptionOf(int index) {
+    if (index == BOOSTER_INDEX) return BOOSTER_DESCRIPTION;
+    return isItem(index) ? withLineBreaks(ITEM_DESCRIPTIONS[index]) : "";
+}
+
+BuyItemPopLayer* BuyItemPopLayer::node(int index, BuyItemListener* listener) {
+    BuyItemPopLayer* dialog = readLayout<BuyItemPopLayer>(LAYOUT, DialogLibrary::create());
+    if (!dialog) return nullptr;
+    if (eng::Node* icons = dialog->member("m_pIconContainer")) {
+        icons->removeAllChildren();
+        if (eng::Sprite* icon = eng::Sprite::create(ItemNode::iconPath(index))) icons->addChild(icon);
+    }
+    if (eng::Node* title = dialog->member("m_pTitleLabel")) eng::setLabelText(title, titleOf(index));
+    if (eng::Node* text = dialog->member("m_pDescriptionLabel")) eng::setLabelText(text, descriptionOf(index));
+    if (eng::Node* cost = dialog->member("m_pCostLabel"))
+        eng::setLabelText(cost, std::to_string(priceOf(index, listener != nullptr)));
+    dialog->m_listener = listener;
+    dialog->m_index = index;
+    return dialog;
+}
+
+void BuyItemPopLayer::onEnter() {
+    ModalDialog::onEnter();
+    scheduleUpdate();
+    playOpenSound();
+    if (m_index == BOOSTER_INDEX) {
+        if (eng::Node* count = member("m_pLabelBuyNum")) count->setVisible(false);
+    }
+    if (eng::Node* countDown = member("m_pCountDownLabel")) countDown->setVisible(false);
+}
+
+void BuyItemPopLayer::update(float /*dt*/) {}
+
+void BuyItemPopLayer::onBuy() {
+    if (isClosing()) return;
+    playButtonSound();
+    const int price = priceOf(m_index, m_listener != nullptr);
+    DBHandler& db = DBHandler::m_instance;
+    if (db.getGemCount() < price) {
+        if (eng::Node* parent = getParent()) {
+            if (GemStorePopLayer* shop = GemStorePopLayer::node()) parent->addChild(shop, 1024);
+        }
+    } else if (db.addGem(-price)) {
+        FLURRYPARAM param;
+        if (m_index == BOOSTER_INDEX) {
+            if (m_listener) m_listener->onBuyItemConfirmCallback();
+            param.propKey = BOOSTER_PROP_KEY;
+        } else {
+            db.addItemCount(m_index, ITEM_PIECES);
+            param.propKey = titleOf(m_index);
+        }
+        GameLayerUtil::setFlurryInfo("buyProp", param);
+    }
+    closeNow();
+}
+
+void BuyItemPopLayer::onCancelBtnClicked() {
+    if (isClosing()) return;
+    playButtonSound();
+    closeWithExit();
+}
+
+eng::MenuCallback BuyItemPopLayer::onResolveMenuSelector(eng::Ref* target, const char* name) {
+    if (target != this) return nullptr;
+    if (std::strcmp(name, "onCancelBtnClicked") == 0) return [this](eng::Ref*) { onCancelBtnClicked(); };
+    return nullptr;
+}
+
+eng::ControlCallback BuyItemPopLayer::onResolveControlSelector(eng::Ref* target, const char* name) {
+    if (target != this) return nullptr;
+    if (std::strcmp(name, "onBuy") == 0) return [this](eng::Ref*, eng::ControlEvent) { onBuy(); };
+    return nullptr;
+}
