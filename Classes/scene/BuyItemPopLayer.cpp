@@ -6,7 +6,7 @@
 #include "scene/BuyItemListener.h"
 #include "scene/DialogLibrary.h"
 #include "scene/GemStorePopLayer.h"
-#include "scene/ItemNode.h"
+#include "scene/ItemTable.h"
 
 #include "layout/LabelText.h"
 #include "scene/Sprite.h"
@@ -14,23 +14,12 @@
 #include <cstring>
 
 namespace {
-constexpr int ITEM_COUNT = 4;
-constexpr int ITEM_PRICES[ITEM_COUNT] = {50, 100, 100, 200};
-constexpr int BOOSTER_PRICE = 20;
 constexpr int ITEM_PIECES = 3;
-constexpr const char* ITEM_NAMES[ITEM_COUNT] = {"Shovel", "Bomb", "Fork", "Magic stick"};
-// As the texts are written: "\n" stands for a line break.
-constexpr const char* ITEM_DESCRIPTIONS[ITEM_COUNT] = {
-    "A shovel can be used \\nto collect one fish or \\nremove one blocker.",
-    "A bomb can be used \\nto clear a 3 by 3 grid \\nof fishes, also works \\nfor most blockers.",
-    "A fork can be used to \\nclear a row of fishes, \\nalso works for most \\nblockers.",
-    "A Magic stick can be \\nused to collect all fishes \\nof one type."};
-constexpr const char* BOOSTER_TITLE = "Plus 5 Moves";
-constexpr const char* BOOSTER_DESCRIPTION = "Gives you 5 extra\n moves at the start\n of the level";
 constexpr const char* BOOSTER_PROP_KEY = "Add5Moves";
 
-bool isItem(int index) { return index >= 0 && index < ITEM_COUNT; }
+bool isKnown(int index) { return index == itemtable::BOOSTER_PLUS_FIVE || (index >= 0 && index < itemtable::ITEM_COUNT); }
 
+// "\n" written in a text stands for a line break.
 std::string withLineBreaks(std::string text) {
     for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
         text.replace(at, 2, "\n");
@@ -52,22 +41,16 @@ BuyItemPopLayer* BuyItemPopLayer::create() {
 }
 
 int BuyItemPopLayer::priceOf(int index, bool withListener) {
-    int price = 0;
-    if (index == BOOSTER_INDEX)
-        price = BOOSTER_PRICE;
-    else if (isItem(index))
-        price = ITEM_PRICES[index];
+    const int price = isKnown(index) ? itemtable::itemPrice(index) : 0;
     return withListener ? static_cast<int>(price * 0.6) : price;
 }
 
 std::string BuyItemPopLayer::titleOf(int index) {
-    if (index == BOOSTER_INDEX) return BOOSTER_TITLE;
-    return isItem(index) ? ITEM_NAMES[index] : "";
+    return isKnown(index) ? itemtable::itemName(index) : "";
 }
 
 std::string BuyItemPopLayer::descriptionOf(int index) {
-    if (index == BOOSTER_INDEX) return BOOSTER_DESCRIPTION;
-    return isItem(index) ? withLineBreaks(ITEM_DESCRIPTIONS[index]) : "";
+    return isKnown(index) ? withLineBreaks(itemtable::itemDescription(index)) : "";
 }
 
 BuyItemPopLayer* BuyItemPopLayer::node(int index, BuyItemListener* listener) {
@@ -75,7 +58,7 @@ BuyItemPopLayer* BuyItemPopLayer::node(int index, BuyItemListener* listener) {
     if (!dialog) return nullptr;
     if (eng::Node* icons = dialog->member("m_pIconContainer")) {
         icons->removeAllChildren();
-        if (eng::Sprite* icon = eng::Sprite::create(ItemNode::iconPath(index))) icons->addChild(icon);
+        if (eng::Sprite* icon = eng::Sprite::create(itemtable::itemIconPath(index))) icons->addChild(icon);
     }
     if (eng::Node* title = dialog->member("m_pTitleLabel")) eng::setLabelText(title, titleOf(index));
     if (eng::Node* text = dialog->member("m_pDescriptionLabel")) eng::setLabelText(text, descriptionOf(index));

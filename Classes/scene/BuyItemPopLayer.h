@@ -14,7 +14,7 @@ class BuyItemListener;
 class BuyItemPopLayer : public ModalDialog {
 public:
     static constexpr const char* LAYOUT = "newccb/ui/BuyItemPopLayer.ccbi";
-    static constexpr int BOOSTER_INDEX = 100;
+    static constexpr int BOOSTER_INDEX = 100; // itemtable::BOOSTER_PLUS_FIVE
 
     static BuyItemPopLayer* create();
     // index 0..3 an item, 100 the booster; listener may be null. nullptr when the layout

@@ -2,13 +2,14 @@
 
 #include "scene/BuyItemPopLayer.h"
 #include "scene/GemStorePopLayer.h"
-#include "scene/ItemNode.h"
+#include "scene/ItemNodeLoader.h"
 #include "scene/LevelTargetNode.h"
 #include "scene/LevelTargetPopLayer.h"
 #include "scene/OutMovePopLayer.h"
 #include "scene/PausePopLayer.h"
 #include "scene/RestoreHeartPopLayer.h"
 #include "scene/StartLevelLayer.h"
+#include "scene/TopListNode.h"
 
 #include "layout/NodeLoader.h"
 
@@ -34,7 +35,8 @@ eng::NodeLoaderLibrary* DialogLibrary::create() {
     lib->registerNodeLoader("LevelTargetPopLayer", LevelTargetPopLayerLoader::create());
     lib->registerNodeLoader("PausePopLayer", PausePopLayerLoader::create());
     lib->registerNodeLoader("OutMovePopLayer", OutMovePopLayerLoader::create());
-    lib->registerNodeLoader("ItemNode", PlainNodeLoader<ItemNode>::create());
+    lib->registerNodeLoader("ItemNode", ItemNodeLoader::loader());
+    lib->registerNodeLoader("TopListNode", TopListNodeLoader::loader());
     lib->registerNodeLoader("LevelTargetNode", PlainNodeLoader<LevelTargetNode>::create());
     return lib;
 }

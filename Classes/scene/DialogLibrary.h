@@ -1,5 +1,5 @@
 // The layout-reader library of the level dialogs: the engine's classes and every class the
-// dialog layouts name (the dialogs themselves, "ItemNode", "LevelTargetNode").
+// dialog layouts name (the dialogs themselves, "ItemNode", "TopListNode", "LevelTargetNode").
 #pragma once
 
 #include "layout/NodeLoaderLibrary.h"

@@ -3,10 +3,12 @@
 #include "database/DBHandler.h"
 #include "gamelayer/GameLayer.h"
 #include "platform/AudioHelper.h"
+#include "scene/BuyItemPopLayer.h"
 #include "scene/ItemLayerLoader.h"
 #include "scene/ItemNode.h"
 #include "scene/ItemNodeLoader.h"
 #include "scene/LayoutMembers.h"
+#include "scene/PausePopLayer.h"
 
 #include "base/Log.h"
 #include "input/Touch.h"
@@ -187,14 +189,12 @@ void ItemLayer::onSettingBtnClicked(eng::Ref* /*sender*/) {
     openPauseDialog();
 }
 
-// Hand-off: BuyItemPopLayer::node(index, no listener) added to the owner at z-order 10,
-// once the buy dialog is built with the level-start dialog.
+// The buy dialog at full price (no listener), over the level at z-order 10.
 void ItemLayer::openBuyItemDialog(int index) {
-    eng::log("ItemLayer: buy dialog for item %d (BuyItemPopLayer is not built yet)", index);
+    if (BuyItemPopLayer* dialog = BuyItemPopLayer::node(index, nullptr)) m_owner->addChild(dialog, 10);
 }
 
-// Hand-off: PausePopLayer::node(owner's level) added to the owner at z-order 10, once the
-// pause dialog is built with the in-level pop-ups.
+// The pause dialog of the owner's level, over the level at z-order 10.
 void ItemLayer::openPauseDialog() {
-    eng::log("ItemLayer: pause dialog for level %d (PausePopLayer is not built yet)", m_owner->getLevelID());
+    if (PausePopLayer* dialog = PausePopLayer::node(m_owner->getLevelID())) m_owner->addChild(dialog, 10);
 }

@@ -1,6 +1,7 @@
 #include "scene/LevelDialogLinks.h"
 
 #include "scene/InfoPopLayer.h"
+#include "scene/RestoreHeartPopLayer.h"
 
 #include "base/Log.h"
 
@@ -12,9 +13,9 @@ void replaceWithWorldMap(int level) {
     eng::log("LevelDialog: world map for level %d (WorldMapLayer is not built yet)", level);
 }
 
-// Hand-off: RestoreHeartPopLayer::node() at z-order 10, once the lives dialog is built.
-void addLivesDialog(eng::Node* /*parent*/) {
-    eng::log("LevelDialog: lives dialog (RestoreHeartPopLayer is not built yet)");
+void addLivesDialog(eng::Node* parent) {
+    if (!parent) return;
+    if (RestoreHeartPopLayer* dialog = RestoreHeartPopLayer::node()) parent->addChild(dialog, 10);
 }
 
 // The information dialog over the caller, at z-order 1000.

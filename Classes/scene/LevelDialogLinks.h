@@ -2,7 +2,7 @@
 // and the information dialog. Each is one call here so the dialogs stay the same when those
 // screens change.
 //
-// Until the world map, the lives dialog and the information dialog are built, each call
+// Until the world map and the information dialog are built, each of their calls
 // logs one line naming the screen it would open ("LevelDialog: ..."); the dialogs above
 // them already behave as they will (close, keep or spend lives, post nothing).
 #pragma once

@@ -5,6 +5,7 @@
 #include "gamelayer/GameLayer.h"
 #include "scene/DialogHandoffs.h"
 #include "scene/DialogLibrary.h"
+#include "scene/FailedLevelLayer.h"
 #include "scene/GemStorePopLayer.h"
 #include "scene/LevelTargetNode.h"
 
@@ -68,7 +69,7 @@ void OutMovePopLayer::onCancelBtnClicked() {
     playButtonSound();
     if (eng::Node* parent = getParent()) {
         const int level = m_owner ? m_owner->getLevelID() : 0;
-        if (eng::Node* failed = DialogHandoffs::failedDialog(level)) parent->addChild(failed, 10);
+        if (FailedLevelLayer* failed = FailedLevelLayer::node(level)) parent->addChild(failed, 10);
     }
     closeNow();
 }

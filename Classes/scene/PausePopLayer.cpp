@@ -1,7 +1,7 @@
 #include "scene/PausePopLayer.h"
 
 #include "platform/AudioHelper.h"
-#include "scene/DialogHandoffs.h"
+#include "scene/FailedLevelLayer.h"
 #include "scene/DialogLibrary.h"
 
 #include <cstring>
@@ -62,7 +62,7 @@ void PausePopLayer::onEndGame() {
     if (isClosing()) return;
     playButtonSound();
     if (eng::Node* parent = getParent()) {
-        if (eng::Node* failed = DialogHandoffs::failedDialog(m_level)) parent->addChild(failed, 10);
+        if (FailedLevelLayer* failed = FailedLevelLayer::node(m_level)) parent->addChild(failed, 10);
     }
     closeNow();
 }

@@ -1,9 +1,9 @@
 #include "scene/RestoreHeartPopLayer.h"
 
 #include "database/DBHandler.h"
-#include "scene/DialogHandoffs.h"
 #include "scene/DialogLibrary.h"
 #include "scene/GemStorePopLayer.h"
+#include "scene/LevelDialogLinks.h"
 
 #include "social/SocialNetwork.h"
 
@@ -51,9 +51,7 @@ void RestoreHeartPopLayer::onAskFriend() {
         const social::RequestData data{{"askheart", "1"}};
         network->sendRequestToFriends(social::SocialNetwork::REQUEST_GIFT, ASK_MESSAGE, nullptr, &data, ASK_TITLE);
     } else if (eng::Node* parent = getParent()) {
-        if (eng::Node* reminder =
-                DialogHandoffs::reminderDialog("Reminder", "you must connect to \nfacebook first", 1))
-            parent->addChild(reminder);
+        leveldialog::addInfoDialog(parent, "Reminder", "you must connect to \nfacebook first", 1);
     }
     playButtonSound();
 }

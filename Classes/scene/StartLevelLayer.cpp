@@ -8,7 +8,9 @@
 #include "scene/BuyItemPopLayer.h"
 #include "scene/DialogLibrary.h"
 #include "scene/ItemNode.h"
+#include "scene/ItemTable.h"
 #include "scene/RestoreHeartPopLayer.h"
+#include "scene/TopListNode.h"
 
 #include "director/Director.h"
 #include "input/Touch.h"
@@ -40,6 +42,7 @@ StartLevelLayer* StartLevelLayer::node(int level) {
     if (eng::Node* label = dialog->member("m_pLevelNumLabel")) eng::setLabelText(label, text);
     dialog->m_level = level;
     if (eng::Node* targets = dialog->member("m_pTargetContainer")) targets->removeAllChildren();
+    if (auto* ranking = dynamic_cast<TopListNode*>(dialog->member("m_pTopListNode"))) ranking->setLevel(level);
     dialog->showTargets();
     dialog->showStars();
     // The back key closes the dialog while it is on the stage.
@@ -84,7 +87,7 @@ void StartLevelLayer::onEnter() {
         auto* booster = dynamic_cast<ItemNode*>(child.get());
         if (booster) {
             if (i == 0) {
-                booster->setItemIndex(ItemNode::BOOSTER_INDEX);
+                booster->setItemIndex(itemtable::BOOSTER_PLUS_FIVE);
                 if (m_fiveMovesBought) booster->setCount(1, 100);
             } else {
                 booster->setItemIndex(i - 1);
@@ -104,7 +107,7 @@ bool StartLevelLayer::onTouchBegan(eng::Touch* touch) {
     for (const auto& child : children) {
         auto* booster = dynamic_cast<ItemNode*>(child.get());
         if (!booster || !booster->getBoundingBox().containsPoint(point)) continue;
-        const bool isFiveMoves = booster->getItemIndex() == ItemNode::BOOSTER_INDEX;
+        const bool isFiveMoves = booster->getItemIndex() == itemtable::BOOSTER_PLUS_FIVE;
         if (m_fiveMovesBought && isFiveMoves) {
             booster->setCount(1, 100);
             break;
@@ -122,7 +125,7 @@ bool StartLevelLayer::onTouchBegan(eng::Touch* touch) {
 }
 
 void StartLevelLayer::onBuyItemConfirmCallback() {
-    if (m_boosterBeingBought != ItemNode::BOOSTER_INDEX) return;
+    if (m_boosterBeingBought != itemtable::BOOSTER_PLUS_FIVE) return;
     m_fiveMovesBought = true;
     eng::Node* boosters = member("m_pBoostersContainer");
     if (!boosters || boosters->getChildren().empty()) return;

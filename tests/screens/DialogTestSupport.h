@@ -173,8 +173,6 @@ protected:
         SandboxStore::getInstance().waitForPendingPurchases();
         eng::Director::getInstance()->reset();
         eng::Director::getInstance()->step(1.0f / 60);
-        DialogHandoffs::setFailedDialogFactory(nullptr);
-        DialogHandoffs::setReminderDialogFactory(nullptr);
         DialogHandoffs::setPlayOnHandler(nullptr);
         social::SocialNetwork::setInstance(nullptr);
         DBHandler::m_instance.close();

@@ -6,9 +6,11 @@
 #include "MosaroSprite.h"
 #include "gamelayer/GameLayerUtil.h"
 #include "platform/AudioHelper.h"
+#include "scene/BuyItemPopLayer.h"
 #include "scene/ItemLayer.h"
 #include "scene/ItemNode.h"
 #include "scene/ItemNodeLoader.h"
+#include "scene/PausePopLayer.h"
 
 #include "input/Touch.h"
 #include "layout/LayoutReader.h"
@@ -20,6 +22,16 @@
 using screentest::ScreenTest;
 
 namespace {
+
+// The children of parent that are a T, in order.
+template <class T>
+std::vector<T*> childrenOfType(eng::Node* parent) {
+    std::vector<T*> found;
+    for (const auto& child : parent->getChildren()) {
+        if (auto* t = dynamic_cast<T*>(child.get())) found.push_back(t);
+    }
+    return found;
+}
 
 class ItemLayerTest : public ScreenTest {
 protected:
@@ -167,9 +179,12 @@ TEST_F(ItemLayerTest, AnEmptyItemOpensTheBuyDialogAndIsNotSelected) {
     m_data.setItemCount(1, 0);
     ItemLayer* bar = play(53);
     ASSERT_NE(bar, nullptr);
-    m_log.clear();
     tapAt(slot(1));
-    EXPECT_TRUE(m_log.contains("ItemLayer: buy dialog for item 1"));
+    std::vector<BuyItemPopLayer*> dialogs = childrenOfType<BuyItemPopLayer>(m_layer);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0]->getIndex(), 1);
+    EXPECT_EQ(dialogs[0]->getZOrder(), 10);
+    EXPECT_EQ(BuyItemPopLayer::priceOf(dialogs[0]->getIndex(), false), 100); // no listener: full price
     EXPECT_EQ(bar->getCurSelItemIndex(), -1);
     EXPECT_EQ(bar->getPreSelItemIndex(), -1);
     EXPECT_EQ(highlighted(bar), (std::vector<bool>(4, false)));
@@ -291,12 +306,17 @@ TEST_F(ItemLayerTest, PauseButtonOnlyWhilePlayingWithoutTutorial) {
                           {GameLayer::STATE_ENDED, false, false}};
     for (const Case& c : cases) {
         m_audio->clearCalls();
-        m_log.clear();
+        for (PausePopLayer* open : childrenOfType<PausePopLayer>(m_layer)) open->removeFromParent();
         m_layer->gameState = c.state;
         m_layer->guideActive = c.guide;
         m_layer->onBackButtonPressedCallback();
         EXPECT_EQ(played(sound::BUTTON), c.opens ? 1 : 0) << c.state << " " << c.guide;
-        EXPECT_EQ(m_log.contains("pause dialog for level 1"), c.opens) << c.state << " " << c.guide;
+        std::vector<PausePopLayer*> dialogs = childrenOfType<PausePopLayer>(m_layer);
+        ASSERT_EQ(dialogs.size(), c.opens ? 1u : 0u) << c.state << " " << c.guide;
+        if (c.opens) {
+            EXPECT_EQ(dialogs[0]->getLevel(), 1);
+            EXPECT_EQ(dialogs[0]->getZOrder(), 10);
+        }
     }
 }
 
