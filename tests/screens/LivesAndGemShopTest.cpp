@@ -7,6 +7,8 @@
 #include "platform/StoreProducts.h"
 #include "platform/desktop/PlatformLog.h"
 #include "scene/GemStorePopLayer.h"
+#include "scene/InfoPopLayer.h"
+#include "scene/LabelBMFont.h"
 #include "scene/RestoreHeartPopLayer.h"
 
 namespace {
@@ -88,10 +90,14 @@ TEST_F(LivesAndGemShopTest, AskFriends) {
             EXPECT_FALSE(r.hasRecipients);
             EXPECT_EQ(r.data, (social::RequestData{{"askheart", "1"}}));
             EXPECT_EQ(r.title, "Ask For Heart");
-            EXPECT_FALSE(m_log.contains("information dialog"));
+            EXPECT_EQ(childOfType<InfoPopLayer>(m_base), nullptr);
         } else {
             EXPECT_TRUE(m_network->sent.empty());
-            EXPECT_TRUE(m_log.contains("information dialog \"Reminder\" kind 1"));
+            auto* reminder = childOfType<InfoPopLayer>(m_base);
+            ASSERT_NE(reminder, nullptr);
+            EXPECT_EQ(reminder->getMode(), 1);
+            EXPECT_EQ(reminder->getTitleLabel()->getString(), "Reminder");
+            EXPECT_EQ(reminder->getContentLabel()->getString(), "you must connect to \nfacebook first");
         }
         m_base->removeAllChildren();
         step();

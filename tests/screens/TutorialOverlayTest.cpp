@@ -14,6 +14,7 @@
 #include "scene/IntroLayer.h"
 #include "scene/ItemLayer.h"
 #include "scene/MatchNoteLayer.h"
+#include "scene/PausePopLayer.h"
 #include "scene/TargetLayer.h"
 
 #include "base/RefPtr.h"
@@ -361,6 +362,9 @@ TEST_F(TutorialOverlayTest, WhileATutorialRunsTheBarsButtonsAndTheDeadBoardCheck
         m_audio->clearCalls();
         m_layer->itemLayer->onSettingBtnClicked(nullptr);
         EXPECT_EQ(playVolumes("sound/button.mp3").size(), played ? 1u : 0u) << "pause, played " << played;
+        // The pause dialog is modal: closed again so the bar below can be tapped.
+        EXPECT_EQ(tutorialtest::findOfType<PausePopLayer>(m_layer) != nullptr, played);
+        if (eng::Node* pause = tutorialtest::findOfType<PausePopLayer>(m_layer)) pause->removeFromParent();
         m_layer->targetLayer->onCombElementBtnClicked(nullptr);
         step();
         EXPECT_EQ(tutorialtest::findOfType<MatchNoteLayer>(m_layer->targetLayer.get()) != nullptr, played);
