@@ -524,7 +524,11 @@ void GameLayer::fireTappedSpecial() {
     // "universal" carries no bits, yet it is the sixth special and reacts to a tap.
     const bool special = selected && (selected->isPropType() || selected->getType() == TYPE_UNIVERSAL);
     if (!touchActive || !special || (selected->getAttributes() & FLAG_BUBBLE)) return;
-    PieceRef piece = selected;
+    firePropPiece(selected.get(), true);
+}
+
+void GameLayer::firePropPiece(MosaroSprite* target, bool withSound) {
+    PieceRef piece(target);
     piece->setIsNeedRemove(true);
     piece->setUnStableFlag(true);
     const std::string& type = piece->getType();
@@ -534,7 +538,7 @@ void GameLayer::fireTappedSpecial() {
         m_useProp->usePropBomb(row, column);
     } else if (type == TYPE_COMPOSE2) {
         m_useProp->useMedicineBottle(row, column);
-        audio.playSoundEffect(sound::ITEM_CLASS);
+        if (withSound) audio.playSoundEffect(sound::ITEM_CLASS);
     } else if (type == TYPE_COMPOSE3) {
         if (piece->getRowColPropType() == ROWCOL_ROW)
             m_useProp->useAnchorRow(row);
@@ -542,10 +546,10 @@ void GameLayer::fireTappedSpecial() {
             m_useProp->useAnchorCol(column);
     } else if (type == TYPE_COMPOSE4) {
         m_useProp->useFishhook(row, column);
-        audio.playSoundEffect(sound::HOOK);
+        if (withSound) audio.playSoundEffect(sound::HOOK);
     } else if (type == TYPE_COMPOSE5) {
         m_useProp->useHat(row, column);
-        audio.playSoundEffect(sound::MAGIC_HAT);
+        if (withSound) audio.playSoundEffect(sound::MAGIC_HAT);
     } else if (type == TYPE_UNIVERSAL) {
         composeType = TYPE_COMPOSE_UNIVERSAL;
         composeBaseType = TYPE_COMPOSE_UNIVERSAL;
@@ -1202,12 +1206,6 @@ void GameLayer::initPathFinder(const std::vector<unsigned char>& grid, int /*wid
 // Each is called by the frame loop at its place; the bodies stay empty until the rules
 // they belong to are built.
 
-// Firing the board's specials in the bonus phase (level end).
-bool GameLayer::useAutoProp() { return false; }
-// Remaining moves into row specials (level end).
-void GameLayer::restMoveToRowProp() {}
-// The end of the level: records, dialogs, analytics (level end).
-void GameLayer::gameOver() {}
 // The eat-prop monsters' turn (eat-prop monsters).
 void GameLayer::updateEatPropMonsters() {}
 // Bombs on magic terrain become plain fish (bomb pieces).

@@ -164,9 +164,22 @@ public:
     // What the open step makes of a touch coming down at a world point on (row, column).
     enum GuideTouch { GUIDE_TOUCH_IGNORED, GUIDE_TOUCH_TAKEN, GUIDE_TOUCH_NORMAL };
     GuideTouch applyGuideTouchRules(const eng::Vec2& world, int row, int column);
+    // --- the end of the level (GameLayerLevelEnd.cpp) ---
+    // Bonus phase: fires the board's specials from the bottom row up; without bonusStarted
+    // only the first one (on a still board) and true; with it every one, and false.
     bool useAutoProp();
+    // One remaining move per row, from the bottom up, turns the row's leftmost piece into a
+    // row special.
     void restMoveToRowProp();
+    // Puts a row special in the piece's cell (the piece lights up and goes); spends nothing.
+    void replaceToRowProp(MosaroSprite* piece);
+    // Stores the result, reports it and opens the win, fail or out-of-moves dialog.
     void gameOver();
+    // Play on with 5 moves after running out.
+    void add5MovesPlayOn();
+    // What a tap on the special runs at its own cell; the tap plays its sound, the bonus
+    // phase does not.
+    void firePropPiece(MosaroSprite* piece, bool withSound);
     void updateEatPropMonsters();
     void checkMagicTerrainBombs();
     void updateBombs();
@@ -293,6 +306,8 @@ private:
     // Touch lift: an armed item, or a tapped special.
     bool useArmedItem();
     void fireTappedSpecial();
+    // Until the in-level pop-ups are built: the out-of-moves offer (GameLayerLevelEnd.cpp).
+    void openOutOfMovesDialog();
     // The item bar's pre-selected item (0..3), -1 for none.
     int armedItemIndex() const;
     void cancelItemHighlights();

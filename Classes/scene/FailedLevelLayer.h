@@ -52,6 +52,8 @@ public:
     eng::LabelBMFont* getLevelNumLabel() const { return m_pLevelNumLabel.get(); }
     eng::LabelBMFont* getFailedInfoLabel() const { return m_pFailedInfoLabel.get(); }
     TopListNode* getTopListNode() const { return m_pTopListNode.get(); }
+    eng::Node* getCancelBtn() const { return m_pCancelBtn.get(); }
+    eng::Node* getContentNode() const { return m_pContentNode.get(); }
 
 private:
     FailedLevelLayer() = default;

@@ -59,6 +59,8 @@ public:
     eng::LabelBMFont* getScoreLabel() const { return m_pScoreLabel.get(); }
     eng::Node* getStarContainer() const { return m_pStarContainer.get(); }
     TopListNode* getTopListNode() const { return m_pTopListNode.get(); }
+    eng::Node* getCancelBtn() const { return m_pCancelBtn.get(); }
+    eng::Node* getContentNode() const { return m_pContentNode.get(); }
 
 private:
     WinLevelLayer() = default;

@@ -283,8 +283,10 @@ TEST_F(FrameLoopTest, EndThresholdsMoveTheGameState) {
             EXPECT_FALSE(m_layer->levelCompleteShown);
             EXPECT_EQ(m_layer->gameState, GameLayer::STATE_BONUS);
             EXPECT_EQ(played("playEffect", "sound/achieve_target.mp3"), 1);
-            m_layer->restMove = 0;  // the conversion spent the last move
-            EXPECT_NEAR(timeUntilStateChanges(1.0f), 0.0f, 1.5f * FRAME);
+            // The conversion has spent the moves on row specials; they show after 1.25 s,
+            // are fired, and the level ends once the board is still again.
+            EXPECT_EQ(m_layer->restMove, 0);
+            EXPECT_GT(timeUntilStateChanges(10.0f), 1.25f);
             EXPECT_EQ(m_layer->gameState, GameLayer::STATE_ENDING);
             EXPECT_TRUE(m_layer->won);
             EXPECT_EQ(played("playEffect", "sound/achieve_target.mp3"), 2);  // and once more at the end

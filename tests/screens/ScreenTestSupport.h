@@ -10,6 +10,7 @@
 #include "social/SocialNetwork.h"
 #include "support/LogCapture.h"
 #include "support/PlayerDataFolder.h"
+#include "support/RecordingSocialNetwork.h"
 
 #include "director/Director.h"
 #include "director/ResolutionPolicy.h"
@@ -30,41 +31,6 @@ namespace screentest {
 
 constexpr float FRAME = 1.0f / 60;
 
-// A social network that records the wall posts and logins asked of it; its session is
-// open or closed as the test says.
-class RecordingNetwork : public social::SocialNetwork {
-public:
-    struct Post {
-        std::string heading, caption, message, description, picture, link;
-    };
-    bool session = false;
-    int logins = 0;
-    std::vector<Post> posts;
-
-    void setDelegate(social::SocialDelegate* d) override { m_delegate = d; }
-    social::SocialDelegate* getDelegate() const override { return m_delegate; }
-    bool isSessionActive() const override { return session; }
-    void login(bool) override { ++logins; }
-    void logout() override {}
-    void fetchUserDetails(bool) override {}
-    social::SocialUser* getCurrentUser() const override { return nullptr; }
-    void setCurrentUser(social::SocialUser*) override {}
-    void getUserProfilePicture(eng::Ref*, bool, social::PhotoCallback) override {}
-    void getFriendProfilePicture(social::SocialFriend*, eng::Ref*, bool, social::PhotoCallback) override {}
-    void checkIncomingRequests() override {}
-    social::SocialRequestManager* getRequestManager() override { return nullptr; }
-    void getFriends(int, int, int) override {}
-    void sendRequestToFriends(int, const std::string&, const std::vector<std::string>*, const social::RequestData*,
-                              const std::string&) override {}
-    void postOnWall(const std::string& heading, const std::string& caption, const std::string& message,
-                    const std::string& description, const std::string& picture, const std::string& link) override {
-        posts.push_back({heading, caption, message, description, picture, link});
-    }
-
-private:
-    social::SocialDelegate* m_delegate = nullptr;
-};
-
 class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,7 +45,7 @@ protected:
         auto audio = std::make_unique<eng::SilentAudioEngine>();
         m_audio = audio.get();
         eng::AudioEngine::setInstance(std::move(audio));
-        auto network = std::make_unique<RecordingNetwork>();
+        auto network = std::make_unique<testsupport::RecordingSocialNetwork>();
         m_network = network.get();
         social::SocialNetwork::setInstance(std::move(network));
         g_nLevel = 1;
@@ -138,7 +104,7 @@ protected:
     testsupport::LogCapture m_log;
     GameLayer* m_layer = nullptr;
     eng::SilentAudioEngine* m_audio = nullptr;
-    RecordingNetwork* m_network = nullptr;
+    testsupport::RecordingSocialNetwork* m_network = nullptr;
 
 private:
     std::vector<std::string> m_paths;
