@@ -7,6 +7,7 @@
 #include "MosaroSprite.h"
 #include "platform/AudioHelper.h"
 #include "scene/FailedLevelLayer.h"
+#include "scene/InfoPopLayer.h"
 #include "scene/ItemLayer.h"
 #include "scene/TopListNode.h"
 #include "scene/WinLevelLayer.h"
@@ -87,7 +88,18 @@ TEST_F(LevelDialogTest, SharingPostsOnlyWithASession) {
     m_network->session = false;
     win->onShare(nullptr, eng::ControlEvent::TouchUpInside);
     EXPECT_TRUE(m_network->posts.empty());
-    EXPECT_TRUE(m_log.contains("information dialog \"Reminder\" kind 1"));
+    // The reminder opens above the win dialog, asking to log in.
+    InfoPopLayer* reminder = nullptr;
+    for (const auto& child : m_layer->getChildren())
+        if (auto* info = dynamic_cast<InfoPopLayer*>(child.get())) {
+            reminder = info;
+            EXPECT_EQ(child->getZOrder(), 1000);
+        }
+    ASSERT_NE(reminder, nullptr);
+    EXPECT_EQ(reminder->getMode(), InfoPopLayer::MODE_LOGIN);
+    EXPECT_EQ(reminder->getTitleLabel()->getString(), "Reminder");
+    EXPECT_EQ(reminder->getContentLabel()->getString(), "you must connect to \nfacebook first");
+    reminder->removeFromParent();
     EXPECT_EQ(played(sound::BUTTON), 1);
 
     m_network->session = true;
