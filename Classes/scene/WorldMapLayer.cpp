@@ -10,6 +10,7 @@
 #include "database/DBHandler.h"
 #include "platform/BackButtonHandler.h"
 #include "scene/ExitWP8PopWindow.h"
+#include "scene/StartLevelLayer.h"
 #include "social/FBHandler.h"
 #include "social/SynLevelScore.h"
 #include "utils/GameUtil.h"
@@ -280,9 +281,9 @@ void WorldMapLayer::onTouchEnded(eng::Touch* touch) {
 void WorldMapLayer::onTouchCancelled(eng::Touch* /*touch*/) {}
 
 void WorldMapLayer::openStartLevel(int level) {
-    // The level start dialog (StartLevelLayer::node(level), added with z-order START_LEVEL_Z)
-    // is built here once it exists; until then the choice is logged.
     eng::log("WORLD MAP: level %d chosen", level);
+    if (StartLevelLayer* dialog = StartLevelLayer::node(level))
+        addChild(dialog, START_LEVEL_Z);
 }
 
 void WorldMapLayer::onBackButtonPressedCallback() {

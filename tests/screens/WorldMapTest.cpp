@@ -5,6 +5,7 @@
 
 #include "MosaroSprite.h"
 #include "scene/AvatarNode.h"
+#include "scene/StartLevelLayer.h"
 
 #include "platform/HttpRequest.h"
 #include "platform/HttpResponse.h"
@@ -258,6 +259,13 @@ TEST_F(WorldMapTest, ATapOpensAnUnlockedLevelAndNothingForALockedOne) {
         frame();
         EXPECT_EQ(opened(c.tapped), c.opens) << c.tapped << " after " << c.passed;
         EXPECT_EQ(m_log.count("chosen"), c.opens ? 1 : 0);
+        int dialogs = 0;
+        for (const auto& child : map->getChildren())
+            if (auto* dialog = dynamic_cast<StartLevelLayer*>(child.get())) {
+                ++dialogs;
+                EXPECT_EQ(dialog->getZOrder(), WorldMapLayer::START_LEVEL_Z);
+            }
+        EXPECT_EQ(dialogs, c.opens ? 1 : 0) << c.tapped << " after " << c.passed;
     }
 }
 
