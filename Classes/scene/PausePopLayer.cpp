@@ -1,6 +1,7 @@
 #include "scene/PausePopLayer.h"
 
 #include "platform/AudioHelper.h"
+#include "platform/BackButtonHandler.h"
 #include "scene/FailedLevelLayer.h"
 #include "scene/DialogLibrary.h"
 
@@ -35,8 +36,13 @@ void PausePopLayer::showIcons(const char* offIcon, const char* onIcon, bool on) 
 
 void PausePopLayer::onEnter() {
     ModalDialog::onEnter();
-    setKeypadEnabled(true);
+    BackButtonHandler::getInstance().setCurrentListener(this);
     playOpenSound();
+}
+
+void PausePopLayer::onExit() {
+    BackButtonHandler::getInstance().removeListener(this);
+    ModalDialog::onExit();
 }
 
 void PausePopLayer::onMusic() {

@@ -4,9 +4,10 @@
 // resumes.
 #pragma once
 
+#include "platform/BackButtonListener.h"
 #include "scene/ModalDialog.h"
 
-class PausePopLayer : public ModalDialog {
+class PausePopLayer : public ModalDialog, public BackButtonListener {
 public:
     static constexpr const char* LAYOUT = "newccb/ui/PausePopLayer.ccbi";
 
@@ -14,13 +15,13 @@ public:
     static PausePopLayer* node(int level);
 
     void onEnter() override;
+    void onExit() override;
     void onMusic();
     void onSound();
     void onEndGame();
     void onResume();
     void onCancelBtnClicked();
-    void onBackButtonPressedCallback();
-    void keyBackClicked() override { onBackButtonPressedCallback(); }
+    void onBackButtonPressedCallback() override;
 
     eng::MenuCallback onResolveMenuSelector(eng::Ref* target, const char* name) override;
     eng::ControlCallback onResolveControlSelector(eng::Ref* target, const char* name) override;

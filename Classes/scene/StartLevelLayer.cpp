@@ -4,6 +4,7 @@
 #include "data/ParamInfoLoader.h"
 #include "database/DBHandler.h"
 #include "gamelayer/GameLayer.h"
+#include "platform/BackButtonHandler.h"
 #include "platform/AudioHelper.h"
 #include "scene/BuyItemPopLayer.h"
 #include "scene/DialogLibrary.h"
@@ -45,8 +46,8 @@ StartLevelLayer* StartLevelLayer::node(int level) {
     if (auto* ranking = dynamic_cast<TopListNode*>(dialog->member("m_pTopListNode"))) ranking->setLevel(level);
     dialog->showTargets();
     dialog->showStars();
-    // The back key closes the dialog while it is on the stage.
-    dialog->setKeypadEnabled(true);
+    // The back key closes the dialog.
+    BackButtonHandler::getInstance().setCurrentListener(dialog);
     return dialog;
 }
 
@@ -96,6 +97,11 @@ void StartLevelLayer::onEnter() {
         }
         ++i;
     }
+}
+
+void StartLevelLayer::onExit() {
+    BackButtonHandler::getInstance().removeListener(this);
+    ModalDialog::onExit();
 }
 
 bool StartLevelLayer::onTouchBegan(eng::Touch* touch) {

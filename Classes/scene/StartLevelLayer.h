@@ -5,10 +5,11 @@
 // Read from "newccb/ui/StartLevelLayer.ccbi"; modal; the back key closes it.
 #pragma once
 
+#include "platform/BackButtonListener.h"
 #include "scene/BuyItemListener.h"
 #include "scene/ModalDialog.h"
 
-class StartLevelLayer : public ModalDialog, public BuyItemListener {
+class StartLevelLayer : public ModalDialog, public BuyItemListener, public BackButtonListener {
 public:
     static constexpr const char* LAYOUT = "newccb/ui/StartLevelLayer.ccbi";
     static constexpr const char* SOURCE = "Classes/scene/StartLevelLayer";
@@ -18,13 +19,13 @@ public:
     static StartLevelLayer* node(int level);
 
     void onEnter() override;
+    void onExit() override;
     // Taps on the boosters; every touch is claimed.
     bool onTouchBegan(eng::Touch* touch) override;
 
     void onPlay();
     void onCancelBtnClicked();
-    void onBackButtonPressedCallback();
-    void keyBackClicked() override { onBackButtonPressedCallback(); }
+    void onBackButtonPressedCallback() override;
     void onBuyItemConfirmCallback() override;
 
     eng::MenuCallback onResolveMenuSelector(eng::Ref* target, const char* name) override;

@@ -4,6 +4,8 @@
 // reaching the board while any of them is open.
 #include "DialogTestSupport.h"
 
+#include "platform/BackButtonHandler.h"
+
 #include "MosaroMap.h"
 #include "scene/FailedLevelLayer.h"
 #include "scene/GemStorePopLayer.h"
@@ -112,12 +114,18 @@ TEST_F(InLevelPopupsTest, ResumeCloseAndBackKeyRemoveThePauseDialog) {
         m_audio->clearCalls();
         if (way == 0) tapNamed(dialog, "resume");
         if (way == 1) tapNamed(dialog, "close");
-        if (way == 2) eng::KeypadDispatcher::getInstance()->dispatchBackClicked();
+        if (way == 2) BackButtonHandler::getInstance().BackButtonPressed();
         EXPECT_EQ(childOfType<PausePopLayer>(m_game), nullptr);
         EXPECT_EQ(played("playEffect", sound::BUTTON), 1);
     }
     tapAt(eng::Vec2(320, 480));
     EXPECT_EQ(m_probe->began, 1);
+    // The key went back to the level: the next press pauses again, once.
+    BackButtonHandler::getInstance().BackButtonPressed();
+    step();
+    int pauses = 0;
+    for (const auto& child : m_game->getChildren()) pauses += dynamic_cast<PausePopLayer*>(child.get()) != nullptr;
+    EXPECT_EQ(pauses, 1);
 }
 
 TEST_F(InLevelPopupsTest, EndingTheGameShowsTheFailedDialogAndCountsNoFailure) {

@@ -3,6 +3,8 @@
 // starting with and without lives, closing, and modality over the map.
 #include "DialogTestSupport.h"
 
+#include "platform/BackButtonHandler.h"
+
 #include "MosaroMap.h"
 #include "scene/BuyItemPopLayer.h"
 #include "scene/GemStorePopLayer.h"
@@ -285,7 +287,7 @@ TEST_F(StartLevelDialogTest, CloseAndBackKeyLeaveAfterTheExitSequence) {
         dialogtest::DialogTest::tapNamed(buyDialog(dialog), "buy");
         m_audio->clearCalls();
         if (backKey)
-            eng::KeypadDispatcher::getInstance()->dispatchBackClicked();
+            BackButtonHandler::getInstance().BackButtonPressed();
         else
             dialogtest::DialogTest::tapNamed(dialog, "close");
         EXPECT_EQ(played("playEffect", sound::BUTTON), 1);
