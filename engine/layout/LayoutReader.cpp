@@ -4,6 +4,7 @@
 #include "director/Director.h"
 #include "layout/AnimationManager.h"
 #include "layout/LayoutDocument.h"
+#include "layout/LayoutDocumentCache.h"
 #include "layout/MemberVariableAssigner.h"
 #include "layout/NodeLoader.h"
 #include "layout/NodeLoaderLibrary.h"
@@ -13,6 +14,7 @@
 #include "scene/SpriteFrameCache.h"
 
 #include <cmath>
+#include <memory>
 
 namespace eng {
 
@@ -69,22 +71,30 @@ Node* LayoutReader::readTopLevel(const std::string& givenText, bool fromFile, co
     m_failed = false;
     m_errorLogged = false;
 
-    std::string text = givenText;
+    std::shared_ptr<const LayoutDocument> doc;
+    std::string error;
     if (fromFile) {
-        if (name.empty() || !FileUtils::getInstance().isFileExist(name)) {
+        // Parsed files are shared through the document cache; a damaged one fails (and is
+        // logged) again on every request.
+        LayoutDocumentCache::Result result = LayoutDocumentCache::Result::Unreadable;
+        if (!name.empty())
+            result = LayoutDocumentCache::getInstance().load(FileUtils::getInstance().fullPathForFilename(name), doc,
+                                                             error);
+        if (result == LayoutDocumentCache::Result::Unreadable) {
             log("LAYOUT: \"%s\": the file cannot be read", name.c_str());
             return nullptr;
         }
-        text = FileUtils::getInstance().getStringFromFile(name);
+    } else {
+        auto parsed = std::make_shared<LayoutDocument>();
+        if (parseLayoutDocument(givenText, *parsed, error))
+            doc = std::move(parsed);
     }
-    LayoutDocument doc;
-    std::string error;
-    if (!parseLayoutDocument(text, doc, error)) {
+    if (!doc) {
         log("LAYOUT: \"%s\": %s", name.c_str(), error.c_str());
         return nullptr;
     }
     RefPtr<AnimationManager> manager;
-    Node* root = buildDocument(doc, name, parentSize, manager);
+    Node* root = buildDocument(*doc, name, parentSize, manager);
     if (!root)
         return nullptr;
     m_animationManager = manager;
@@ -208,18 +218,21 @@ Node* LayoutReader::buildInclude(const NodeSpec& spec, const Size& parentSize) {
             return nullptr;
         }
     }
-    if (!FileUtils::getInstance().isFileExist(file)) {
+    std::shared_ptr<const LayoutDocument> doc;
+    std::string error;
+    switch (LayoutDocumentCache::getInstance().load(FileUtils::getInstance().fullPathForFilename(file), doc, error)) {
+    case LayoutDocumentCache::Result::Unreadable:
         reportError("the included file \"" + file + "\" cannot be read");
         return nullptr;
-    }
-    LayoutDocument doc;
-    std::string error;
-    if (!parseLayoutDocument(FileUtils::getInstance().getStringFromFile(file), doc, error)) {
+    case LayoutDocumentCache::Result::Damaged:
         reportError("included \"" + file + "\": " + error);
         return nullptr;
+    case LayoutDocumentCache::Result::Ok:
+        break;
     }
+    // The document stays alive while its nodes are built, whatever happens to the cache.
     RefPtr<AnimationManager> manager;
-    return buildDocument(doc, file, parentSize, manager);
+    return buildDocument(*doc, file, parentSize, manager);
 }
 
 void LayoutReader::loadSpriteSheets(const LayoutDocument& doc) {

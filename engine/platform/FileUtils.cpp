@@ -25,6 +25,12 @@ static std::string withSlash(std::string path) {
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     m_searchPaths.clear();
     for (const auto& p : paths) m_searchPaths.push_back(withSlash(p));
+    purgeCachedEntries();
+}
+
+void FileUtils::purgeCachedEntries() {
+    std::lock_guard<std::mutex> lock(m_cacheMutex);
+    m_fullPathCache.clear();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
@@ -33,15 +39,25 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     } else {
         m_searchPaths.push_back(withSlash(path));
     }
+    purgeCachedEntries();
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) return filename;
     if (filename[0] == '/') return filename;
+    {
+        std::lock_guard<std::mutex> lock(m_cacheMutex);
+        auto it = m_fullPathCache.find(filename);
+        if (it != m_fullPathCache.end()) return it->second;
+    }
     std::error_code ec;
     for (const auto& dir : m_searchPaths) {
         std::string candidate = dir + filename;
-        if (fs::is_regular_file(candidate, ec)) return candidate;
+        if (fs::is_regular_file(candidate, ec)) {
+            std::lock_guard<std::mutex> lock(m_cacheMutex);
+            m_fullPathCache.emplace(filename, candidate);
+            return candidate;
+        }
     }
     return filename;
 }

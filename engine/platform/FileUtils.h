@@ -2,7 +2,9 @@
 // folder for the database and settings, and whole-file reads.
 #pragma once
 
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -18,7 +20,12 @@ public:
 
     // The full path of an asset: an absolute name as it stands, otherwise the first
     // search folder that holds it; the name itself when no folder does.
+    // A name found in a folder is remembered, so later calls touch no disk, until the search
+    // paths change or purgeCachedEntries() is called; a name found nowhere is looked for
+    // again every time (it may be written later).
     std::string fullPathForFilename(const std::string& filename) const;
+    // Forgets every remembered full path.
+    void purgeCachedEntries();
     bool isFileExist(const std::string& filename) const;
 
     // Whole file in binary mode; empty (and one log line) when it cannot be read.
@@ -32,6 +39,8 @@ public:
 
 private:
     std::vector<std::string> m_searchPaths;
+    mutable std::mutex m_cacheMutex;
+    mutable std::unordered_map<std::string, std::string> m_fullPathCache;
     std::string m_writablePath;
 };
 

@@ -1,0 +1,92 @@
+#include "layout/LayoutDocumentCache.h"
+
+#include "layout/LayoutDocument.h"
+
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+namespace eng {
+
+LayoutDocumentCache& LayoutDocumentCache::getInstance() {
+    static LayoutDocumentCache instance;
+    return instance;
+}
+
+bool LayoutDocumentCache::stampOf(const std::string& path, Stamp& out) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    out.size = static_cast<int64_t>(st.st_size);
+#if defined(__APPLE__)
+    out.mtimeSec = static_cast<int64_t>(st.st_mtimespec.tv_sec);
+    out.mtimeNsec = static_cast<int64_t>(st.st_mtimespec.tv_nsec);
+#else
+    out.mtimeSec = static_cast<int64_t>(st.st_mtim.tv_sec);
+    out.mtimeNsec = static_cast<int64_t>(st.st_mtim.tv_nsec);
+#endif
+    out.device = static_cast<uint64_t>(st.st_dev);
+    out.inode = static_cast<uint64_t>(st.st_ino);
+    return true;
+}
+
+LayoutDocumentCache::Result LayoutDocumentCache::load(const std::string& fullPath,
+                                                      std::shared_ptr<const LayoutDocument>& doc,
+                                                      std::string& error) {
+    doc.reset();
+    error.clear();
+    Stamp stamp;
+    if (fullPath.empty() || !stampOf(fullPath, stamp)) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_entries.erase(fullPath);
+        return Result::Unreadable;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_entries.find(fullPath);
+        if (it != m_entries.end() && it->second.stamp == stamp) {
+            doc = it->second.doc;
+            error = it->second.error;
+            return doc ? Result::Ok : Result::Damaged;
+        }
+    }
+
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in)
+        return Result::Unreadable;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return Result::Unreadable;
+    // A file that changed while it was read is used this once but not remembered.
+    Stamp after;
+    if (!stampOf(fullPath, after))
+        after = Stamp();
+
+    Entry entry;
+    entry.stamp = stamp;
+    auto parsed = std::make_shared<LayoutDocument>();
+    if (parseLayoutDocument(text, *parsed, entry.error))
+        entry.doc = std::move(parsed);
+    doc = entry.doc;
+    error = entry.error;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (after == stamp)
+            m_entries[fullPath] = std::move(entry);
+        else
+            m_entries.erase(fullPath);
+    }
+    return doc ? Result::Ok : Result::Damaged;
+}
+
+void LayoutDocumentCache::purge() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries.clear();
+}
+
+size_t LayoutDocumentCache::size() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_entries.size();
+}
+
+} // namespace eng

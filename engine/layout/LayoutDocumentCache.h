@@ -1,0 +1,63 @@
+// Parsed layout files by full path: a file that is built many times (every piece view of the
+// board, every dialog opened again) is read from disk and parsed once. A remembered document
+// is never changed after parsing and is shared by every reader that builds from it.
+//
+// Each request looks at the file once (size, modification time, file identity) and parses it
+// again when any of these changed. A file that does not parse is remembered with its reason,
+// so every later request for it fails the same way, without parsing, and the reader logs that
+// reason again each time the file is requested.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace eng {
+
+struct LayoutDocument;
+
+class LayoutDocumentCache {
+  public:
+    enum class Result {
+        Ok,         // `doc` holds the parsed file
+        Unreadable, // no such file, or it cannot be read
+        Damaged,    // the file is not a valid layout; `error` says why
+    };
+
+    static LayoutDocumentCache& getInstance();
+
+    // The parsed document of the file at `fullPath`.
+    Result load(const std::string& fullPath, std::shared_ptr<const LayoutDocument>& doc, std::string& error);
+
+    // Forgets every remembered document (documents still held by a reader stay valid).
+    void purge();
+    // How many files are remembered.
+    size_t size() const;
+
+  private:
+    struct Stamp {
+        int64_t size = -1;
+        int64_t mtimeSec = 0;
+        int64_t mtimeNsec = 0;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        bool operator==(const Stamp& o) const {
+            return size == o.size && mtimeSec == o.mtimeSec && mtimeNsec == o.mtimeNsec && device == o.device &&
+                   inode == o.inode;
+        }
+    };
+    struct Entry {
+        Stamp stamp;
+        std::shared_ptr<const LayoutDocument> doc; // nullptr when the file is damaged
+        std::string error;
+    };
+
+    static bool stampOf(const std::string& path, Stamp& out);
+
+    mutable std::mutex m_mutex;
+    std::map<std::string, Entry> m_entries;
+};
+
+} // namespace eng
