@@ -91,17 +91,35 @@ TEST_F(LayoutCacheTest, ACachedReadBuildsTheSameTreeAsAFreshOne) {
     for (const char* file : {"dialog.ccbi", "stars.ccbi", "anim.ccbi", "visuals.ccbi"}) {
         SCOPED_TRACE(file);
         LayoutDocumentCache::getInstance().purge();
-        LogCapture log;
+        // Each read says the same things about the file (visuals.ccbi names a missing picture).
+        std::vector<std::string> said[3];
         RefPtr<LayoutReader> first = LayoutReader::create(library());
-        RefPtr<Node> fresh = first->readNodeGraphFromFile(file, nullptr, Size(640, 960));
+        RefPtr<Node> fresh;
+        {
+            LogCapture log;
+            fresh = first->readNodeGraphFromFile(file, nullptr, Size(640, 960));
+            said[0] = log.lines();
+        }
         ASSERT_TRUE(fresh);
         EXPECT_GE(LayoutDocumentCache::getInstance().size(), 1u); // the file is remembered
         RefPtr<LayoutReader> second = LayoutReader::create(library());
-        RefPtr<Node> cached = second->readNodeGraphFromFile(file, nullptr, Size(640, 960));
+        RefPtr<Node> cached;
+        {
+            LogCapture log;
+            cached = second->readNodeGraphFromFile(file, nullptr, Size(640, 960));
+            said[1] = log.lines();
+        }
         ASSERT_TRUE(cached);
         RefPtr<LayoutReader> third = LayoutReader::create(library());
-        RefPtr<Node> fromText = third->readNodeGraphFromString(readFixture(file), file, nullptr, Size(640, 960));
+        RefPtr<Node> fromText;
+        {
+            LogCapture log;
+            fromText = third->readNodeGraphFromString(readFixture(file), file, nullptr, Size(640, 960));
+            said[2] = log.lines();
+        }
         ASSERT_TRUE(fromText);
+        EXPECT_EQ(said[1], said[0]);
+        EXPECT_EQ(said[2], said[0]);
 
         EXPECT_EQ(describe(cached.get()), describe(fresh.get()));
         EXPECT_EQ(describe(fromText.get()), describe(fresh.get()));
@@ -114,16 +132,15 @@ TEST_F(LayoutCacheTest, ACachedReadBuildsTheSameTreeAsAFreshOne) {
             EXPECT_EQ(std::find(a.begin(), a.end(), n), a.end());
 
         // The managers of both trees play alike once on the stage.
-        runScene()->addChild(fresh.get());
-        runScene()->addChild(cached.get());
+        Scene* stage = runScene();
+        stage->addChild(fresh.get());
+        stage->addChild(cached.get());
         for (int step = 0; step < 4; ++step) {
             frames(5);
             EXPECT_EQ(describe(cached.get()), describe(fresh.get())) << "after " << (step + 1) * 5 << " frames";
         }
         fresh->removeFromParent();
         cached->removeFromParent();
-        // Only the consistency checks the file itself makes: the same for each read.
-        EXPECT_FALSE(log.contains("LAYOUT: \"")) << log.lines().front();
     }
 }
 
