@@ -45,12 +45,16 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) return filename;
     if (filename[0] == '/') return filename;
+    std::error_code ec;
     {
+        // One look at the remembered file instead of one per folder before it.
         std::lock_guard<std::mutex> lock(m_cacheMutex);
         auto it = m_fullPathCache.find(filename);
-        if (it != m_fullPathCache.end()) return it->second;
+        if (it != m_fullPathCache.end()) {
+            if (fs::is_regular_file(it->second, ec)) return it->second;
+            m_fullPathCache.erase(it); // gone: look in every folder again
+        }
     }
-    std::error_code ec;
     for (const auto& dir : m_searchPaths) {
         std::string candidate = dir + filename;
         if (fs::is_regular_file(candidate, ec)) {

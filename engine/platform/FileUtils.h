@@ -20,9 +20,10 @@ public:
 
     // The full path of an asset: an absolute name as it stands, otherwise the first
     // search folder that holds it; the name itself when no folder does.
-    // A name found in a folder is remembered, so later calls touch no disk, until the search
-    // paths change or purgeCachedEntries() is called; a name found nowhere is looked for
-    // again every time (it may be written later).
+    // A name found in a folder is remembered until the search paths change or
+    // purgeCachedEntries() is called: later calls only check that the remembered file is
+    // still there (a copy written meanwhile into an earlier folder is not seen until then).
+    // A name found nowhere, or whose remembered file is gone, is looked for in every folder.
     std::string fullPathForFilename(const std::string& filename) const;
     // Forgets every remembered full path.
     void purgeCachedEntries();

@@ -202,8 +202,8 @@ TEST_F(LayoutCacheTest, AChangedFileIsReadAgainAndADamagedOneFailsEveryTime) {
     EXPECT_EQ(log.lines()[0], "LAYOUT: \"changing.ccbi\": the file cannot be read");
 }
 
-// A remembered path holds until the search paths change; a name found nowhere is looked for
-// again, so a file written later is found.
+// A remembered path holds until the search paths change or it is gone; a name found nowhere
+// is looked for again, so a file written later is found.
 TEST_F(LayoutCacheTest, ChangingTheSearchPathsForgetsRememberedPaths) {
     FileUtils& fu = FileUtils::getInstance();
     const std::string a = (m_dir / "a").string() + "/";
@@ -225,11 +225,19 @@ TEST_F(LayoutCacheTest, ChangingTheSearchPathsForgetsRememberedPaths) {
     EXPECT_EQ(fu.fullPathForFilename("later.txt"), b + "later.txt");
     EXPECT_EQ(fu.getStringFromFile("later.txt"), "x");
 
-    fs::remove(m_dir / "b" / "later.txt");
-    EXPECT_FALSE(fu.isFileExist("later.txt")); // the remembered path is gone
-    fu.purgeCachedEntries();
+    fs::remove(m_dir / "b" / "later.txt"); // the remembered file is gone: the next folder's
     EXPECT_EQ(fu.fullPathForFilename("later.txt"), a + "later.txt");
     EXPECT_TRUE(fu.isFileExist("later.txt"));
+    fs::remove(m_dir / "a" / "later.txt");
+    EXPECT_EQ(fu.fullPathForFilename("later.txt"), "later.txt");
+    EXPECT_FALSE(fu.isFileExist("later.txt"));
+
+    writeText(m_dir / "a" / "later.txt", "y");
+    EXPECT_EQ(fu.fullPathForFilename("later.txt"), a + "later.txt");
+    writeText(m_dir / "b" / "later.txt", "x");
+    EXPECT_EQ(fu.fullPathForFilename("later.txt"), a + "later.txt"); // remembered
+    fu.purgeCachedEntries();
+    EXPECT_EQ(fu.fullPathForFilename("later.txt"), b + "later.txt"); // the first folder again
     fu.setSearchPaths(saved);
 }
 
