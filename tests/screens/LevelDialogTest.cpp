@@ -9,6 +9,7 @@
 #include "scene/FailedLevelLayer.h"
 #include "scene/InfoPopLayer.h"
 #include "scene/ItemLayer.h"
+#include "scene/RestoreHeartPopLayer.h"
 #include "scene/TopListNode.h"
 #include "scene/WinLevelLayer.h"
 #include "social/ScoreServerConfig.h"
@@ -174,7 +175,10 @@ TEST_F(LevelDialogTest, RetrySpendsALifeOrOpensTheLivesDialog) {
     }
     failed->onRetry(nullptr, eng::ControlEvent::TouchUpInside);
     step();
-    EXPECT_TRUE(m_log.contains("lives dialog"));
+    int livesDialogs = 0;
+    for (const auto& child : m_layer->getChildren())
+        livesDialogs += dynamic_cast<RestoreHeartPopLayer*>(child.get()) != nullptr && child->getZOrder() == 10;
+    EXPECT_EQ(livesDialogs, 1);
     EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), first);
     EXPECT_EQ(failed->getParent(), m_layer);
 
