@@ -1,6 +1,7 @@
 #include "gamelayer/GameLayer.h"
 
 #include "BoardNode.h"
+#include "BossSprite.h"
 #include "JellySprite.h"
 #include "MagicTerrainSprite.h"
 #include "MosaroMap.h"
@@ -838,8 +839,10 @@ void GameLayer::collectTargetElements(const PieceList& list) {
         if (hasBoss) {
             const float flight = 0.1f * n + 0.3f;
             piece->runAction(eng::Sequence::create({eng::BezierTo::create(flight, curve), removeAndCount}));
-            runAction(eng::Sequence::create(
-                {eng::DelayTime::create(flight), eng::CallFunc::create([this] { hurtBossByCollection(); })}));
+            hurtBossByCollection();
+            runAction(eng::Sequence::create({eng::DelayTime::create(flight), eng::CallFunc::create([this] {
+                                                 if (BossSprite* hit = getBossSprite()) hit->playHurtAnimation();
+                                             })}));
             continue;
         }
         eng::FiniteTimeAction* flight = eng::Spawn::create(
@@ -1197,27 +1200,11 @@ void GameLayer::showFlashScreen() {
     }
 }
 
-void GameLayer::initPathFinder(const std::vector<unsigned char>& grid, int /*width*/, int /*height*/) {
-    pathMaze = grid;
-    // Hand-off: sets up the zergs' A* map over the walk grid (built with the zergs).
-}
 
 // ---- hand-offs: operations the later rules fill in ----
 // Each is called by the frame loop at its place; the bodies stay empty until the rules
 // they belong to are built.
 
-// The eat-prop monsters' turn (eat-prop monsters).
-void GameLayer::updateEatPropMonsters() {}
-// Bombs on magic terrain become plain fish (bomb pieces).
-void GameLayer::checkMagicTerrainBombs() {}
-// The per-move count-down (bomb pieces).
-void GameLayer::updateBombs() {}
-// Refreshing the walk grid and moving the zergs (zergs).
-void GameLayer::updateZergPos() {}
-// Opening and closing the doors (zergs).
-void GameLayer::updateZergEnd() {}
-// Bringing new zergs from their spawn cells (zergs).
-void GameLayer::updateZergRefreshParam() {}
 // The item bar at z-order 1, its per-frame refresh and its armed item. Hand-off: the level
 // target pop-up at z-order 100 (in-level pop-ups).
 void GameLayer::createItemLayer() {
@@ -1231,18 +1218,6 @@ int GameLayer::armedItemIndex() const { return itemLayer ? itemLayer->getPreSelI
 void GameLayer::cancelItemHighlights() {
     if (itemLayer) itemLayer->allItemNodeCancelHighlight(true);
 }
-// The boss's hurt animation, hit point and health bar (bosses).
-void GameLayer::hurtBossByCollection() {}
-// A BossSprite from the parameters' name, given a copy of them, passed to addBossSprite
-// (bosses).
-void GameLayer::createBoss(const BOSSPARAM& /*param*/) {}
-// The boss's busy flag, defeat, per-frame step, attack rhythm and idle animation (bosses).
-bool GameLayer::isBossUnstable() const { return false; }
-bool GameLayer::isBossDead() const { return false; }
-void GameLayer::updateBossFrame() {}
-void GameLayer::updateBossParam() {}
-void GameLayer::playBossIdleAnimation() {}
-void GameLayer::showBossFullHealth() {}
 
 void GameLayer::createTargetLayer() {
     // The three lowest of the four sorted star scores, and the third raised by a fifth as the

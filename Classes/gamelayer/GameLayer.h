@@ -13,6 +13,7 @@
 
 #include "BossParam.h"
 #include "ElementDefine.h"
+#include "gamelayer/AStar.h"
 #include "gamelayer/Across.h"
 #include "gamelayer/ZergPosParam.h"
 #include "platform/BackButtonListener.h"
@@ -35,6 +36,7 @@ class Scale9Sprite;
 } // namespace eng
 
 class BoardNode;
+class BossSprite;
 class GameLayerAI;
 class GameLayerEffect;
 class GameLayerUseProp;
@@ -190,6 +192,33 @@ public:
     // Makes the boss character named by the parameters and adds it to the board.
     void createBoss(const BOSSPARAM& param);
 
+    // --- zergs ---
+    // The walk grid: 1 on a jelly, on a piece zergs cannot walk on (every piece counts as
+    // walkable when relaxed), and on an empty cell outside the board; else 0. Only while
+    // playing.
+    void updateMazeData(std::vector<unsigned char>& grid, bool relaxed);
+    // One zerg's step toward the nearest door: straight along a free row or column, else
+    // along the shortest path (the earlier door among equals); through blockers only by
+    // the relaxed search and its detour.
+    void updateZergPos(MosaroSprite* zerg, bool relaxed);
+    // A step around the blocker toward the first door; false when there is none.
+    bool getNextZergPos(MosaroSprite* zerg, const GRID& blocker, GRID& next);
+    // Moves the zerg into the cell: into a door (the level is lost), exchanging places with
+    // a piece, or into an empty cell.
+    void swapZergPosSprite(MosaroSprite* zerg, const GRID& cell);
+    // --- the boss ---
+    // Keeps the boss, places it in the middle of the board (z-order 1024).
+    void addBossSprite(BossSprite* sprite);
+    // The boss freezes fish: busy for 1.5 s; nothing without a boss.
+    void bossAttack(int count, bool ultimate);
+    BossSprite* getBossSprite() const;
+    // Takes a piece off the board without counting it: out of the matrix (when it still
+    // holds it), out of every piece list and queue, and out of its parent.
+    void takeOffBoard(MosaroSprite* piece);
+    // The flight curve from a piece to a point: first control point 300 points beside the
+    // piece (right of it beyond the middle column), the rest at the point.
+    eng::BezierConfig flightCurve(const MosaroSprite* piece, const eng::Vec2& to) const;
+
     // --- the level ---
     eng::RefPtr<MosaroMap> mosaroMap;
     int levelId = 0;
@@ -262,6 +291,9 @@ public:
     std::vector<Across> dropClaims;
     PieceList bombStepList;
     std::vector<unsigned char> pathMaze;  // the zergs' walk grid, 0 free
+    astar::AMap pathMap;                  // the path finder's view of pathMaze
+    std::unique_ptr<astar::ZergPathFinder> pathFinder;
+    std::vector<astar::Grid> zergPath;    // the path list the finder fills
     GRID guideCells[2];
 
     // The target pieces gathered by this frame's removals, by type: ordinary removals
@@ -311,13 +343,11 @@ private:
     // The item bar's pre-selected item (0..3), -1 for none.
     int armedItemIndex() const;
     void cancelItemHighlights();
-    // A collected piece reached the boss: hurt animation, one hit point, the HUD's bar.
+    // A collected piece hits the boss: one hit point off at once and the HUD's bar (the hurt
+    // animation plays when the piece arrives).
     void hurtBossByCollection();
     // The point a collected piece of the type flies to, in the board node's space.
     eng::Vec2 collectTargetPoint(const std::string& type) const;
-    // The flight curve from a piece to a point: first control point 300 points beside the
-    // piece (right of it beyond the middle column), the rest at the point.
-    eng::BezierConfig flightCurve(const MosaroSprite* piece, const eng::Vec2& to) const;
     // A piece becomes stable after a delay.
     void stableAfter(MosaroSprite* piece, float seconds);
     void removeFromList(PieceList& list, const MosaroSprite* piece);

@@ -12,6 +12,14 @@ class GameLayerUseProp {
   public:
     explicit GameLayerUseProp(GameLayer* layer) : m_layer(layer) {}
 
+    // A defused bomb becomes the plain fish of its colour (fading over 0.5 s).
+    void bombElementToBaseElement(MosaroSprite* bomb);
+    // A new zerg on a spawn cell; the piece there leaves without being counted.
+    void useZergRefresh(int row, int column);
+    // The boss's attack from `from` (board space): `count` random plain fish, or with
+    // `ultimate` the 4 x 4 block around the centre, turn into ice.
+    void useBossAttack(const eng::Vec2& from, int count, bool ultimate);
+
     // A full mini fish tank fires.
     void useMiniFishTank(MosaroSprite* tank);
     // A bomb whose count reached zero flies to the target display and takes fish back.

@@ -40,6 +40,10 @@ class GameLayerUtil {
 
     explicit GameLayerUtil(GameLayer* layer);
 
+    // The zergs' straight-line rule on the layer's walk grid: the cells share a row or a
+    // column and every cell strictly between is walkable; next is one step from `from`.
+    bool isLineWalkAble(const GRID& from, const GRID& to, GRID& next) const;
+
     // ---- unlock schedule (by g_nLevel) ----
     // Number of fish colours whose special is unlocked: 1 up to level 7, 2 up to 25, 3 up to
     // 37, 4 up to 54, then 5.
