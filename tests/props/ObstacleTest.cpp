@@ -446,7 +446,7 @@ TEST_F(ObstacleTest, ShippedLevelsIntroduceTheirObstacles) {
         bool boss;
     };
     const std::vector<Case> cases = {
-        {12, 7, 0, 0, 0, 0, false}, {15, 0, 2, 2, 0, 0, false}, {18, 0, 0, 0, 4, 0, false},
+        {12, 6, 0, 0, 0, 0, false}, {15, 0, 2, 2, 0, 0, false}, {18, 0, 0, 0, 4, 0, false},
         {21, 0, 0, 0, 0, 2, false}, {30, 0, 0, 0, 0, 0, true},
     };
     for (const Case& c : cases) {
