@@ -2,6 +2,7 @@
 // every special on the board, the end operation with what it stores, reports and opens, and
 // the five-more-moves continuation.
 #include "gamelayer/GameLayer.h"
+#include "scene/OutMovePopLayer.h"
 
 #include "BoardNode.h"
 #include "MosaroSprite.h"
@@ -141,8 +142,8 @@ void GameLayer::add5MovesPlayOn() {
     if (targetLayer) targetLayer->setRestMoveCount(restMove);
 }
 
-// Hand-off: OutMovePopLayer::node(this) at z-order 10, which offers five more moves
-// (add5MovesPlayOn) or gives up, once the in-level pop-ups are built.
+// The offer of five more moves (add5MovesPlayOn) or giving up, over the board.
 void GameLayer::openOutOfMovesDialog() {
-    eng::log("GameLayer: out-of-moves dialog for level %d (OutMovePopLayer is not built yet)", levelId);
+    eng::log("GameLayer: out-of-moves dialog for level %d", levelId);
+    if (OutMovePopLayer* dialog = OutMovePopLayer::node(this)) addChild(dialog, 10);
 }

@@ -17,6 +17,5 @@ void DialogHandoffs::playOn(GameLayer* layer) {
         playOnHandler()(layer);
         return;
     }
-    layer->restMove = 5;
-    layer->gameState = GameLayer::STATE_PLAYING;
+    layer->add5MovesPlayOn();
 }

@@ -13,6 +13,7 @@
 #include "platform/AudioHelper.h"
 #include "platform/desktop/PlatformLog.h"
 #include "scene/FailedLevelLayer.h"
+#include "scene/OutMovePopLayer.h"
 #include "scene/TargetLayer.h"
 #include "scene/WinLevelLayer.h"
 #include "social/ScoreServerConfig.h"
@@ -251,6 +252,7 @@ TEST_F(LevelEndTest, RunningOutOfMovesCountsAFailureAndOffersFiveMore) {
     EXPECT_FALSE(m_layer->won);
     EXPECT_EQ(m_data.db().getLevelFailNum(7), 1);
     EXPECT_TRUE(m_log.contains("out-of-moves dialog for level 7"));
+    EXPECT_NE(dialog<OutMovePopLayer>(), nullptr);
     EXPECT_EQ(dialog<FailedLevelLayer>(), nullptr);
     EXPECT_EQ(dialog<WinLevelLayer>(), nullptr);
     EXPECT_EQ(m_data.db().getLifeInfo().lifeNum, 4);  // a lost level keeps the life

@@ -230,9 +230,16 @@ TEST_F(InLevelPopupsTest, PlayOnWithTwentyGemsResumesWithFiveMoves) {
 }
 
 TEST_F(InLevelPopupsTest, GivingUpOpensTheFailedDialog) {
+    // Out of moves, the level offers five more moves by itself.
     m_game->restMove = 0;
-    OutMovePopLayer* dialog = open(OutMovePopLayer::node(m_game), 10);
+    OutMovePopLayer* dialog = nullptr;
+    for (int i = 0; i < 600 && !dialog; ++i) {
+        step();
+        dialog = childOfType<OutMovePopLayer>(m_game);
+    }
     ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getZOrder(), 10);
+    settle();
     tapNamed(dialog, "close");
     EXPECT_EQ(childOfType<OutMovePopLayer>(m_game), nullptr);
     auto* failed = childOfType<FailedLevelLayer>(m_game);
