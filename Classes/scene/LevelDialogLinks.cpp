@@ -2,15 +2,20 @@
 
 #include "scene/InfoPopLayer.h"
 #include "scene/RestoreHeartPopLayer.h"
+#include "scene/WorldMapLayer.h"
+
+#include "director/Director.h"
+#include "scene/Scene.h"
 
 #include "base/Log.h"
 
 namespace leveldialog {
 
-// Hand-off: WorldMapLayer::scene(level, true) through Director::replaceScene, once the
-// world map is built.
+// Leaving a finished level: the world map again, marked as a return from that level.
 void replaceWithWorldMap(int level) {
-    eng::log("LevelDialog: world map for level %d (WorldMapLayer is not built yet)", level);
+    eng::log("LevelDialog: world map for level %d", level);
+    if (eng::Scene* map = WorldMapLayer::scene(level, true))
+        eng::Director::getInstance()->replaceScene(map);
 }
 
 void addLivesDialog(eng::Node* parent) {

@@ -12,6 +12,7 @@
 #include "scene/RestoreHeartPopLayer.h"
 #include "scene/TopListNode.h"
 #include "scene/WinLevelLayer.h"
+#include "scene/WorldMapLayer.h"
 #include "social/ScoreServerConfig.h"
 
 #include "layout/LayoutReader.h"
@@ -31,6 +32,13 @@ protected:
         if (dialog) m_layer->addChild(dialog, 10);
         step();
         return dialog;
+    }
+    static bool worldMapRuns() {
+        eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+        if (!scene) return false;
+        for (const auto& child : scene->getChildren())
+            if (dynamic_cast<WorldMapLayer*>(child.get())) return true;
+        return false;
     }
     int visibleStars(WinLevelLayer* win) const {
         int n = 0;
@@ -125,14 +133,18 @@ TEST_F(LevelDialogTest, NextAndCloseLeaveForTheWorldMap) {
     EXPECT_EQ(win->getParent(), nullptr);
     EXPECT_EQ(m_log.count("world map for level 1"), 1);
     step();
+    EXPECT_TRUE(worldMapRuns());
 
+    ASSERT_TRUE(start(1));
     m_log.clear();
     WinLevelLayer* next = open(WinLevelLayer::node(1, 10, 1));
     next->onNext(nullptr, eng::ControlEvent::TouchUpInside);
     EXPECT_EQ(next->getParent(), nullptr);
     EXPECT_EQ(m_log.count("world map for level 1"), 1);
     step();
+    EXPECT_TRUE(worldMapRuns());
 
+    ASSERT_TRUE(start(1));
     m_log.clear();
     FailedLevelLayer* failed = open(FailedLevelLayer::node(1));
     seconds(0.5f);
@@ -140,6 +152,7 @@ TEST_F(LevelDialogTest, NextAndCloseLeaveForTheWorldMap) {
     EXPECT_EQ(failed->getParent(), nullptr);
     EXPECT_EQ(m_log.count("world map for level 1"), 1);
     step();
+    EXPECT_TRUE(worldMapRuns());
 }
 
 TEST_F(LevelDialogTest, FailedDialogGivesTheReasonAndPlaysTheFailTune) {
