@@ -1,5 +1,7 @@
 #include "scene/LevelNode.h"
 
+#include "gamelayer/GameLayerUtil.h"
+
 #include "scene/LevelNodeLoader.h"
 
 #include "data/ParamInfoLoader.h"
@@ -38,24 +40,10 @@ LevelNode* LevelNode::node(int level) {
     return node;
 }
 
-bool LevelNode::isBossLevel(int level) {
-    return level == 30 || level == 50 || level == 70 || level == 90;
-}
+// The board's own rules decide which levels have a boss and which prop each level introduces.
+bool LevelNode::isBossLevel(int level) { return GameLayerUtil::isBossLevel(level); }
 
-std::string LevelNode::propFilePath(int level) {
-    switch (level) {
-    case 8:
-        return "newUI/daoju_yaoshui.png";
-    case 26:
-        return "newUI/daoju_yucha.png";
-    case 38:
-        return "newUI/daoju_yugou.png";
-    case 55:
-        return "newUI/daoju_mofamao.png";
-    default:
-        return "";
-    }
-}
+std::string LevelNode::propFilePath(int level) { return GameLayerUtil::getPropFilePath(level); }
 
 void LevelNode::setLevel(int level) {
     m_level = level;
