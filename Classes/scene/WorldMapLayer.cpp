@@ -11,6 +11,7 @@
 #include "platform/BackButtonHandler.h"
 #include "scene/ExitWP8PopWindow.h"
 #include "scene/StartLevelLayer.h"
+#include "scene/WorldMapUILayer.h"
 #include "social/FBHandler.h"
 #include "social/SynLevelScore.h"
 #include "utils/GameUtil.h"
@@ -122,6 +123,11 @@ void WorldMapLayer::onEnter() {
     if (social::SocialUser* user = currentUser())
         m_ownAvatar->showPhoto(user->getUserPhotoPath());
     showFriendsAvatar();
+
+    // The HUD over the map; it reads the returning flag and the focus level set above.
+    m_uiLayer = WorldMapUILayer::node();
+    if (m_uiLayer)
+        addChild(m_uiLayer.get(), UI_LAYER_Z);
 
     eng::NotificationCenter* centre = eng::NotificationCenter::getInstance();
     centre->addObserver(this, "fb_logout", [this](eng::Ref* o) { fbLogout(o); });

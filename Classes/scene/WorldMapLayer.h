@@ -3,7 +3,8 @@
 // clouds over the part not yet reached, the player's avatar on the current level and the
 // friends' avatars on theirs. A tap on an unlocked level opens that level; a drag scrolls
 // (the scroll view takes the touch over, so a drag never opens a level). The back key opens
-// the exit confirmation.
+// the exit confirmation. The HUD (WorldMapUILayer) sits over the map at z-order 1; it reads
+// the returning flag and the focus level to handle a return from a level.
 //
 // Members bound from the layout file (all required): "m_pContainer" (the map, handed to the
 // scroll view), "m_pLevelNodeContainer" (the level nodes, in level order) and
@@ -25,6 +26,7 @@ class Scene;
 class AvatarNode;
 class LevelNode;
 class ScrollView;
+class WorldMapUILayer;
 
 class WorldMapLayer : public eng::Layer, public eng::MemberVariableAssigner, public BackButtonListener {
   public:
@@ -66,6 +68,8 @@ class WorldMapLayer : public eng::Layer, public eng::MemberVariableAssigner, pub
     eng::Node* getCloudContainer() const { return m_cloudContainer.get(); }
     ScrollView* getScrollView() const { return m_scrollView.get(); }
     AvatarNode* getOwnAvatar() const { return m_ownAvatar.get(); }
+    // The HUD over the map (nullptr before the map entered, or when its layout is damaged).
+    WorldMapUILayer* getUILayer() const { return m_uiLayer.get(); }
     const std::vector<eng::RefPtr<AvatarNode>>& getFriendAvatars() const { return m_friendAvatars; }
     // The level node of a level (1-based), or nullptr.
     LevelNode* levelNodeOf(int level) const;
@@ -75,6 +79,7 @@ class WorldMapLayer : public eng::Layer, public eng::MemberVariableAssigner, pub
     static constexpr const char* CLOUD_FILE = "newccb/ui/cloudNode.ccbi";
     static constexpr float AVATAR_RAISE = 85.0f;
     static constexpr int START_LEVEL_Z = 2;
+    static constexpr int UI_LAYER_Z = 1;
 
   protected:
     WorldMapLayer() = default;
@@ -88,6 +93,7 @@ class WorldMapLayer : public eng::Layer, public eng::MemberVariableAssigner, pub
     eng::RefPtr<eng::Node> m_cloudContainer;
     eng::RefPtr<ScrollView> m_scrollView;
     eng::RefPtr<AvatarNode> m_ownAvatar;
+    eng::RefPtr<WorldMapUILayer> m_uiLayer;
     std::vector<eng::RefPtr<AvatarNode>> m_friendAvatars;
     int m_touchedIndex = -1;
     int m_focusLevel = 0;
