@@ -116,11 +116,16 @@ class WorldMapUILayerTest : public MapFlowTest {
         return hudOf(map);
     }
 
+    // A tap on the middle of the named button, which must lie inside the window.
     void tapNamed(eng::Node* root, const std::string& name) {
         eng::Node* button = findNamed(root, name);
         ASSERT_NE(button, nullptr) << name;
         const eng::Size size = button->getContentSize();
-        tap(button->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
+        const eng::Vec2 centre = button->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
+        const eng::Size window = eng::Director::getInstance()->getWinSize();
+        EXPECT_TRUE(eng::Rect(0, 0, window.width, window.height).containsPoint(centre))
+            << name << " at " << centre.x << ", " << centre.y;
+        tap(centre);
         frame();
     }
 
