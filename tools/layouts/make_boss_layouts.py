@@ -28,29 +28,35 @@ def key(t, v, easing=None):
     return k
 
 
-def boss(name, picture, size):
-    sequences, animations = [], {}
-    tint = {1: [255, 255, 255], 2: [255, 210, 210], 3: [255, 150, 150]}
+def boss(name, size):
+    """The boss in three stages, each its own picture (element/<name>.png, <name>_2.png,
+    <name>_3.png): a stage's sequences show its picture and hide the other two."""
+    sequences, animations = [], {1: {}, 2: {}, 3: {}}
+    pictures = {1: "element/%s.png" % name, 2: "element/%s_2.png" % name, 3: "element/%s_3.png" % name}
     for stage in (1, 2, 3):
         relax, attack, hurt = "%d_relax" % stage, "%d_attack" % stage, "%d_hurt" % stage
         sequences.append({"name": relax, "duration": 2.0, "next": relax, **({"autoPlay": True} if stage == 1 else {})})
         sequences.append({"name": attack, "duration": 0.8, "next": relax})
         sequences.append({"name": hurt, "duration": 0.5, "next": relax})
-        animations[relax] = {"scale": [key(0, 1.0), key(1.0, [1.04, 0.96], "inOut"), key(2.0, 1.0)],
-                             "color": [key(0, tint[stage]), key(2.0, tint[stage])]}
-        animations[attack] = {"scale": [key(0, 1.0), key(0.3, 1.2, "out"), key(0.8, 1.0, "backOut")],
-                              "color": [key(0, tint[stage]), key(0.8, tint[stage])]}
-        animations[hurt] = {"color": [key(0, [255, 80, 80]), key(0.5, tint[stage])],
-                            "rotation": [key(0, 0), key(0.1, -8), key(0.2, 8), key(0.35, -4), key(0.5, 0)]}
+        for shown in (1, 2, 3):
+            for seq in (relax, attack, hurt):
+                animations[shown][seq] = {"visible": [key(0, shown == stage)]}
+        own = animations[stage]
+        own[relax].update({"scale": [key(0, 1.0), key(1.0, [1.04, 0.96], "inOut"), key(2.0, 1.0)]})
+        own[attack].update({"scale": [key(0, 1.0), key(0.3, 1.2, "out"), key(0.8, 1.0, "backOut")],
+                            "rotation": [key(0, 0), key(0.3, -6), key(0.55, 6), key(0.8, 0)]})
+        own[hurt].update({"color": [key(0, [255, 90, 90]), key(0.5, [255, 255, 255])],
+                          "rotation": [key(0, 0), key(0.1, -8), key(0.2, 8), key(0.35, -4), key(0.5, 0)]})
     half = size / 2.0
+    children = [{"class": "Sprite", "image": pictures[stage], "position": [half, half], "visible": stage == 1,
+                 "animations": animations[stage]} for stage in (1, 2, 3)]
+    children.append({"class": "ParticleSystem", "file": "particle/bosshurt.json", "member": "m_pHurtEffect",
+                     "position": [half, half], "active": False, "visible": False})
     write("newccb/element/%s.ccbi" % name, {
         "layout": 1,
         "sequences": sequences,
-        "root": {"class": "Element", "base": "Node", "size": [size, size], "anchor": [0.5, 0.5], "children": [
-            {"class": "Sprite", "image": picture, "position": [half, half], "animations": animations},
-            {"class": "ParticleSystem", "file": "particle/bosshurt.json", "member": "m_pHurtEffect",
-             "position": [half, half], "active": False, "visible": False},
-        ]},
+        "root": {"class": "Element", "base": "Node", "size": [size, size], "anchor": [0.5, 0.5],
+                 "children": children},
     })
 
 
@@ -84,5 +90,5 @@ def weapon():
 
 
 if __name__ == "__main__":
-    boss("octopus", "element/octopus.png", 256)
+    boss("octopus", 256)
     weapon()

@@ -67,15 +67,27 @@ def fish(colour):
     ])
 
 
-def staged(type_name, image, names, opacities):
+def staged(type_name, images, names):
+    """A piece with one picture per stage: each stage's sequence shows its own picture with a
+    small pop, and hides the others."""
     seqs = [{"name": n, "duration": 0.3} for n in names]
-    anim = {n: {"opacity": keys((0, 255), (0.3, o))} for n, o in zip(names, opacities)}
-    return piece(type_name, "Element", [picture(image, anim)], seqs)
+    children = []
+    for index, image in enumerate(images):
+        anim = {}
+        for shown, name in enumerate(names):
+            visible = shown == index
+            anim[name] = {"visible": keys((0, visible))}
+            if visible:
+                anim[name]["scale"] = keys((0, 0.85), (0.3, 1.0), easing="backOut")
+        children.append(picture(image, anim, visible=index == 0))
+    return piece(type_name, "Element", children, seqs)
 
 
 def bomb(colour):
     return piece("bombelement%d" % colour, "BombElement", [
         picture("element/element%d.png" % colour),
+        # The sea-mine badge the numbers sit on.
+        picture("element/bombmark.png"),
         # The 60 x 60 window of the count-down numbers, centred on the fish.
         {"class": "Node", "member": "m_pClipContainer", "position": [HALF - 30, HALF - 30], "size": [60, 60]},
     ])
@@ -129,10 +141,13 @@ def main():
                         ("ice2", "ice2"), ("ice2magicterrain", "ice2magicterrain"), ("zerg", "zerg")):
         write(os.path.join(element, name + ".ccbi"), piece(name, "Element", [picture("element/%s.png" % image)]))
     write(os.path.join(element, "shell.ccbi"),
-          staged("shell", "element/shell.png", ["enter0", "enter1", "enter2"], [255, 190, 120]))
+          staged("shell", ["element/shell.png", "element/shell_2.png", "element/shell_3.png"],
+                 ["enter0", "enter1", "enter2"]))
     write(os.path.join(element, "minifishtank.ccbi"),
-          staged("minifishtank", "element/minifishtank.png", ["enter1", "enter2", "enter3"], [120, 190, 255]))
-    write(os.path.join(element, "end.ccbi"), staged("end", "element/end.png", ["enter0", "enter1"], [255, 90]))
+          staged("minifishtank", ["element/minifishtank.png", "element/minifishtank_2.png",
+                                  "element/minifishtank_3.png"], ["enter1", "enter2", "enter3"]))
+    write(os.path.join(element, "end.ccbi"),
+          staged("end", ["element/end.png", "element/end_open.png"], ["enter0", "enter1"]))
     write(os.path.join(element, "eatpropmonster.ccbi"), eater())
     write(os.path.join(element, "Boom.ccbi"), boom())
 
