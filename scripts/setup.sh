@@ -14,7 +14,7 @@ PACKAGES=(
   openjdk-17-jdk-headless
   clang libclang-rt-14-dev
   xvfb xdotool xauth mesa-utils libgl1-mesa-dri
-  librsvg2-bin sox libsox-fmt-mp3 fonts-dejavu-core imagemagick
+  librsvg2-bin sox libsox-fmt-mp3 fonts-dejavu-core imagemagick python3 fontconfig
 )
 
 missing=()
