@@ -156,8 +156,10 @@ def main():
             {"class": "LabelBMFont", "member": "m_pReduceNumLabel", "font": "fonts/countdown_font.fnt", "text": "-1",
              "color": [255, 80, 80]}]}})
     write(os.path.join(ui, "GameBG.ccbi"), {"layout": 1, "root": {
-        "class": "Node", "children": [
-            {"class": "LayerColor", "color": [18, 58, 104], "size": ["100%", "100%"]}]}})
+        "class": "Node", "size": ["100%", "100%"], "children": [
+            {"class": "LayerColor", "color": [18, 58, 104], "size": ["100%", "100%"]},
+            # The sea behind the board, as large as the design area.
+            {"class": "Sprite", "image": "newUI/game_bg.png", "position": ["50%", "50%"]}]}})
     write(os.path.join(ui, "levelcomplete.ccbi"), banner("Level complete!", [255, 240, 120]))
     write(os.path.join(ui, "NoPossMove.ccbi"), banner("No more moves - shuffling", [255, 255, 255]))
     write(os.path.join(ui, "5movesleft.ccbi"), banner("5 moves left!", [255, 160, 80]))
