@@ -29,27 +29,40 @@ def key(t, v, easing=None):
 
 
 def boss(name, size):
-    """The boss in three stages, each its own picture (element/<name>.png, <name>_2.png,
-    <name>_3.png): a stage's sequences show its picture and hide the other two."""
-    sequences, animations = [], {1: {}, 2: {}, 3: {}}
-    pictures = {1: "element/%s.png" % name, 2: "element/%s_2.png" % name, 3: "element/%s_3.png" % name}
+    """The boss in three stages, each with its own picture (element/<name>.png, <name>_2.png,
+    <name>_3.png) and its own face when hit (<name>_hurt.png, <name>_2_hurt.png,
+    <name>_3_hurt.png): every sequence shows the one picture of its stage and state and hides
+    the other five."""
+    suffix = {1: "", 2: "_2", 3: "_3"}
+    sequences = []
     for stage in (1, 2, 3):
         relax, attack, hurt = "%d_relax" % stage, "%d_attack" % stage, "%d_hurt" % stage
         sequences.append({"name": relax, "duration": 2.0, "next": relax, **({"autoPlay": True} if stage == 1 else {})})
         sequences.append({"name": attack, "duration": 0.8, "next": relax})
         sequences.append({"name": hurt, "duration": 0.5, "next": relax})
-        for shown in (1, 2, 3):
-            for seq in (relax, attack, hurt):
-                animations[shown][seq] = {"visible": [key(0, shown == stage)]}
-        own = animations[stage]
-        own[relax].update({"scale": [key(0, 1.0), key(1.0, [1.04, 0.96], "inOut"), key(2.0, 1.0)]})
-        own[attack].update({"scale": [key(0, 1.0), key(0.3, 1.2, "out"), key(0.8, 1.0, "backOut")],
-                            "rotation": [key(0, 0), key(0.3, -6), key(0.55, 6), key(0.8, 0)]})
-        own[hurt].update({"color": [key(0, [255, 90, 90]), key(0.5, [255, 255, 255])],
-                          "rotation": [key(0, 0), key(0.1, -8), key(0.2, 8), key(0.35, -4), key(0.5, 0)]})
+    names = [seq["name"] for seq in sequences]
     half = size / 2.0
-    children = [{"class": "Sprite", "image": pictures[stage], "position": [half, half], "visible": stage == 1,
-                 "animations": animations[stage]} for stage in (1, 2, 3)]
+    children = []
+    for stage in (1, 2, 3):
+        for hurt_face in (False, True):
+            picture = "element/%s%s%s.png" % (name, suffix[stage], "_hurt" if hurt_face else "")
+            animations = {}
+            for seq in names:
+                seq_stage, state = int(seq[0]), seq[2:]
+                shown = seq_stage == stage and (state == "hurt") == hurt_face
+                animations[seq] = {"visible": [key(0, shown)]}
+                if not shown:
+                    continue
+                if state == "relax":
+                    animations[seq]["scale"] = [key(0, 1.0), key(1.0, [1.04, 0.96], "inOut"), key(2.0, 1.0)]
+                elif state == "attack":
+                    animations[seq]["scale"] = [key(0, 1.0), key(0.3, 1.2, "out"), key(0.8, 1.0, "backOut")]
+                    animations[seq]["rotation"] = [key(0, 0), key(0.3, -6), key(0.55, 6), key(0.8, 0)]
+                else:
+                    animations[seq]["color"] = [key(0, [255, 140, 140]), key(0.5, [255, 255, 255])]
+                    animations[seq]["rotation"] = [key(0, 0), key(0.1, -8), key(0.2, 8), key(0.35, -4), key(0.5, 0)]
+            children.append({"class": "Sprite", "image": picture, "position": [half, half],
+                             "visible": stage == 1 and not hurt_face, "animations": animations})
     children.append({"class": "ParticleSystem", "file": "particle/bosshurt.json", "member": "m_pHurtEffect",
                      "position": [half, half], "active": False, "visible": False})
     write("newccb/element/%s.ccbi" % name, {
