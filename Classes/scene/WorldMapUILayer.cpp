@@ -36,6 +36,16 @@ constexpr int FIRST_RATING_LEVEL = 5;
 // From this level on every return shows an advertisement unless the prompt shows.
 constexpr int FIRST_ALWAYS_AD_LEVEL = 30;
 
+// The chance in 100 that a return from the level offers the rating prompt: the further the
+// player has come, the likelier.
+int ratingChance(int level) {
+    if (level >= 51)
+        return 30;
+    if (level >= 25)
+        return 25;
+    return 20;
+}
+
 social::SocialNetwork* network() {
     return social::SocialNetwork::getInstance();
 }
@@ -148,14 +158,6 @@ void WorldMapUILayer::onExit() {
 void WorldMapUILayer::showSession(bool open) {
     showNode(m_pFBActiveNode.get(), open);
     showNode(m_pFBNotActiveNode.get(), !open);
-}
-
-int WorldMapUILayer::ratingChance(int level) {
-    if (level >= 51)
-        return 30;
-    if (level >= 25)
-        return 25;
-    return 20;
 }
 
 void WorldMapUILayer::returnFromLevel(int level) {

@@ -49,8 +49,6 @@ class WorldMapUILayer : public eng::Layer, public eng::MemberVariableAssigner, p
     // The heart messages among the requests: those whose data holds "askheart" or
     // "sendheart" (a request with both counts once).
     static int countHeartMessages(const std::vector<social::SocialRequest*>& requests);
-    // The chance in 100 that a return from the level offers the rating prompt.
-    static int ratingChance(int level);
 
     void onEnter() override;
     void onExit() override;
