@@ -15,6 +15,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   xvfb xdotool xauth mesa-utils libgl1-mesa-dri
   librsvg2-bin sox libsox-fmt-mp3 fonts-dejavu-core imagemagick python3 fontconfig
+  libfreetype-dev
 )
 
 missing=()
