@@ -9,12 +9,14 @@
 #include "platform/AudioHelper.h"
 
 #include "base/Log.h"
+#include "base/RefPtr.h"
 #include "director/Director.h"
 #include "platform/FileUtils.h"
 #include "scene/Scene.h"
 
 #include "scene/CustomerShaders.h"
 #include "scene/SplashLayer.h"
+#include "scene/WorldMapLayer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -78,10 +80,50 @@ void setUpDirector() {
     director->setAnimationInterval(1.0 / 60);
 }
 
+namespace {
+
+// The first child of a scene of the given class.
+template <class T>
+T* layerOf(eng::Scene* scene) {
+    for (const auto& child : scene->getChildren())
+        if (auto* layer = dynamic_cast<T*>(child.get()))
+            return layer;
+    return nullptr;
+}
+
+} // namespace
+
 eng::Scene* firstScene(const Options& options) {
     if (options.level > 0) {
         loadGame(options);
-        return GameLayer::scene(options.level, false);
+        eng::Scene* scene = GameLayer::scene(options.level, false);
+        GameLayer* game = scene ? layerOf<GameLayer>(scene) : nullptr;
+        if (game && options.winScore >= 0) {
+            // At the first frame, once the level has entered the stage: the level is won with
+            // the given score and ending, so the game's own end of level (the next frame of
+            // its loop) stores the result and opens the win dialog.
+            eng::RefPtr<GameLayer> keep(game);
+            const int score = int(options.winScore);
+            scene->scheduleOnce(
+                [keep, score](float) {
+                    keep->won = true;
+                    keep->score = score;
+                    keep->gameState = GameLayer::STATE_ENDING;
+                },
+                0, "desktop-win");
+        }
+        return scene;
+    }
+    if (options.map) {
+        loadGame(options);
+        eng::Scene* scene = WorldMapLayer::scene(0, false);
+        WorldMapLayer* map = scene ? layerOf<WorldMapLayer>(scene) : nullptr;
+        if (map && options.startDialog > 0) {
+            eng::RefPtr<WorldMapLayer> keep(map);
+            const int level = options.startDialog;
+            scene->scheduleOnce([keep, level](float) { keep->openStartLevel(level); }, 0, "desktop-start-dialog");
+        }
+        return scene;
     }
     // The splash screen does the whole start-up loading itself, seeding from the clock;
     // a seed given on the command line replaces that one.

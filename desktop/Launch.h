@@ -28,8 +28,10 @@ void loadGame(const Options& options);
 // The design resolution for the director's current frame, shown whole and letter-boxed;
 // no statistics; 60 frames a second.
 void setUpDirector();
-// The level asked for (after loadGame), or the splash screen, which loads the game itself;
-// nullptr (logged) when it cannot be built.
+// The level asked for (after loadGame; with --win it ends won at its first frame), the world
+// map (after loadGame; with --start-dialog that level's start dialog opens at its first
+// frame), or the splash screen, which loads the game itself; nullptr (logged) when it cannot
+// be built.
 eng::Scene* firstScene(const Options& options);
 
 } // namespace launch

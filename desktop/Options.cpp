@@ -35,6 +35,12 @@ bool toDouble(const char* text, double& out) {
 const char* usageText() {
     return "usage: zelvo [options]\n"
            "  --level N            open level N directly\n"
+           "  --map                start at the world map (the start-up loading done, no splash)\n"
+           "  --start-dialog N     start at the world map with level N's start dialog open, as a\n"
+           "                       tap on that level opens it\n"
+           "  --win SCORE          with --level: end the level as soon as it runs, won with SCORE\n"
+           "                       points; the game's own end of level stores the result in the\n"
+           "                       --data folder and opens the win dialog\n"
            "  --seed S             seed the random generator (reproducible boards)\n"
            "  --assets DIR         search DIR before the bundled assets\n"
            "  --data DIR           the writable folder (player database, settings)\n"
@@ -64,6 +70,21 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.level = int(n);
+            ++i;
+        } else if (arg == "--map") {
+            o.map = true;
+        } else if (arg == "--start-dialog" || arg == "--win") {
+            if (!need(arg == "--win" ? "a score" : "a level number"))
+                return false;
+            if (!toLong(value, n) || n < (arg == "--win" ? 0 : 1) || n > (arg == "--win" ? 100000000 : 100000)) {
+                error = arg + (arg == "--win" ? " needs a score" : " needs a level number") + ", not \"" +
+                        std::string(value) + "\"";
+                return false;
+            }
+            if (arg == "--win")
+                o.winScore = n;
+            else
+                o.startDialog = int(n);
             ++i;
         } else if (arg == "--seed") {
             if (!need("a number"))
@@ -106,6 +127,16 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             error = "unknown option \"" + arg + "\"";
             return false;
         }
+    }
+    if (o.startDialog > 0)
+        o.map = true;
+    if (o.map && o.level > 0) {
+        error = "--level and the world map (--map, --start-dialog) exclude each other";
+        return false;
+    }
+    if (o.winScore >= 0 && o.level == 0) {
+        error = "--win needs --level";
+        return false;
     }
     return true;
 }

@@ -5,6 +5,9 @@
 
 struct Options {
     int level = 0; // 0: start from the first screen
+    bool map = false;    // start at the world map
+    int startDialog = 0; // on the world map, open this level's start dialog
+    long winScore = -1;  // with a level: end it at once as won with this score
     bool haveSeed = false;
     long seed = 0;
     std::string assets;     // searched before the bundled assets
