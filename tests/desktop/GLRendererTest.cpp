@@ -1,7 +1,8 @@
 // The OpenGL renderer in a window on a virtual X display, checked pixel by pixel: colour
 // layers and their blending, scissor and stencil clipping (plain and inverted), render
 // textures (right way up, with the blend factors a node sets), and shader programs compiled
-// from their source, with a faulty one logged and drawn with the engine's program instead.
+// from their source, with a faulty one logged and drawn with the engine's program instead;
+// nine-slice sprites, bitmap-font labels and particle systems where their nodes say.
 #include "VirtualDisplay.h"
 #include "support/LogCapture.h"
 
@@ -19,11 +20,20 @@
 #include "platform/Texture2D.h"
 #include "scene/RenderTexture.h"
 #include "scene/Scene.h"
+#include "platform/Image.h"
+#include "scene/LabelBMFont.h"
+#include "scene/ParticleConfig.h"
+#include "scene/ParticleSystem.h"
+#include "scene/Scale9Sprite.h"
+#include "scene/SpriteFrame.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -276,6 +286,122 @@ TEST_F(GLRendererTest, SpritesProgressTimersAndTextShowWhereTheNodesSay) {
     EXPECT_GT(yellow, 100);
     EXPECT_GT(label->getContentSize().width, 150); // measured with the real glyphs
     expectColour(at(420, 740), 0, 0, 0, "below the label");
+}
+
+} // namespace
+
+namespace {
+
+// A 30x30 picture cut in nine: red 10x10 corners, green edges, a blue middle.
+eng::Texture2D* nineZones() {
+    std::vector<unsigned char> rgba(30 * 30 * 4);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const int outside = (x < 10 || x >= 20) + (y < 10 || y >= 20);
+            unsigned char* p = &rgba[(size_t(y) * 30 + x) * 4];
+            p[0] = outside == 2 ? 255 : 0;
+            p[1] = outside == 1 ? 255 : 0;
+            p[2] = outside == 0 ? 255 : 0;
+            p[3] = 255;
+        }
+    return eng::Texture2D::createWithData(30, 30, std::move(rgba));
+}
+
+TEST_F(GLRendererTest, NineSliceSpritesStretchTheirMiddleAndKeepTheirCorners) {
+    m_scene->addChild(eng::LayerColor::create(eng::Color4B(0, 0, 0, 255), 640, 960));
+    eng::Texture2D* texture = nineZones();
+    ASSERT_TRUE(texture);
+    texture->setAliasTexParameters();
+    eng::Scale9Sprite* panel =
+        eng::Scale9Sprite::createWithSpriteFrame(eng::SpriteFrame::create(texture), eng::Rect(10, 10, 10, 10));
+    ASSERT_TRUE(panel);
+    panel->setPreferredSize(eng::Size(300, 160));
+    panel->setAnchorPoint(eng::Vec2(0, 0));
+    panel->setPosition(100, 600);
+    m_scene->addChild(panel);
+    draw();
+
+    // Design point -> what the 300x160 panel at (100, 600) shows there.
+    const struct {
+        float x, y;
+        Rgb want;
+        const char* where;
+    } cases[] = {
+        {105, 605, {255, 0, 0}, "bottom-left corner"},     {395, 755, {255, 0, 0}, "top-right corner"},
+        {116, 605, {0, 255, 0}, "bottom edge, just past the corner (a stretched whole picture is red here)"},
+        {250, 605, {0, 255, 0}, "bottom edge, middle"},    {105, 680, {0, 255, 0}, "left edge, stretched up"},
+        {384, 680, {0, 0, 255}, "middle, near the right edge"}, {250, 680, {0, 0, 255}, "middle"},
+        {250, 775, {0, 0, 0}, "above the panel"},          {410, 680, {0, 0, 0}, "right of the panel"},
+    };
+    for (const auto& c : cases)
+        expectColour(at(c.x, c.y), c.want.r, c.want.g, c.want.b, c.where);
+}
+
+TEST_F(GLRendererTest, BitmapFontLabelsDrawEachGlyphAtItsAdvance) {
+    // A font of two glyphs: "A" a full 16x16 block, "B" a block whose top half only is inked;
+    // each advances 20 pixels.
+    const std::string dir = ::testing::TempDir() + "zelvo_bmfont_" + std::to_string(getpid());
+    ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
+    std::vector<unsigned char> page(32 * 16 * 4, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (x < 16 || y < 8)
+                std::fill_n(&page[(size_t(y) * 32 + x) * 4], 4, 255);
+    ASSERT_TRUE(eng::Image::writePNG(dir + "/blocks.png", 32, 16, page));
+    {
+        std::ofstream fnt(dir + "/blocks.fnt");
+        fnt << "info face=\"blocks\" size=16\ncommon lineHeight=16 base=16 scaleW=32 scaleH=16 pages=1\n"
+               "page id=0 file=\"blocks.png\"\nchars count=2\n"
+               "char id=65 x=0 y=0 width=16 height=16 xoffset=0 yoffset=0 xadvance=20 page=0\n"
+               "char id=66 x=16 y=0 width=16 height=16 xoffset=0 yoffset=0 xadvance=20 page=0\n";
+    }
+    m_scene->addChild(eng::LayerColor::create(eng::Color4B(0, 0, 0, 255), 640, 960));
+    eng::LabelBMFont* label = eng::LabelBMFont::create("AB", dir + "/blocks.fnt");
+    ASSERT_TRUE(label);
+    label->setAnchorPoint(eng::Vec2(0, 0));
+    label->setScale(4);
+    label->setColor(eng::Color3B(0, 255, 0));
+    label->setPosition(100, 300);
+    m_scene->addChild(label);
+    draw();
+    std::system(("rm -rf '" + dir + "'").c_str());
+
+    // At scale 4: "A" covers x 100..164, the gap 164..180, "B" 180..244; y 300..364.
+    expectColour(at(132, 332), 0, 255, 0, "inside A, tinted by the label");
+    expectColour(at(172, 332), 0, 0, 0, "between the glyphs");
+    expectColour(at(212, 350), 0, 255, 0, "top half of B");
+    expectColour(at(212, 314), 0, 0, 0, "bottom half of B, not inked");
+    expectColour(at(260, 332), 0, 0, 0, "after the text");
+    EXPECT_NEAR(label->getContentSize().height, 16, 0.01);
+}
+
+TEST_F(GLRendererTest, ParticlesAreDrawnWhereTheirSimulationMovesThem) {
+    m_scene->addChild(eng::LayerColor::create(eng::Color4B(0, 0, 0, 255), 640, 960));
+    // Red squares of 24 points shot to the right at 200 points a second; the rate owes all
+    // fifty in the first twentieth of a second, and they live long enough to be seen.
+    eng::ParticleConfig config;
+    config.maxParticles = 50;
+    config.emissionRate = 1000;
+    config.life = 10;
+    config.angle = 0;
+    config.speed = 200;
+    config.startSize = 24;
+    config.startColor = eng::Color4F(1, 0, 0, 1);
+    config.endColor = eng::Color4F(1, 0, 0, 1);
+    eng::ParticleSystem* particles = eng::ParticleSystem::createWithConfig(config);
+    ASSERT_TRUE(particles);
+    particles->setPosition(100, 300);
+    m_scene->addChild(particles);
+    particles->update(0.05f);
+    particles->update(1.0f);
+    draw();
+
+    // After 1.05 s the squares have travelled 210 points: they cover x 298..322.
+    expectColour(at(310, 300), 255, 0, 0, "the particles, 210 points along");
+    expectColour(at(100, 300), 0, 0, 0, "the emitter, left behind");
+    expectColour(at(280, 300), 0, 0, 0, "behind the particles");
+    expectColour(at(310, 330), 0, 0, 0, "above the particles' line");
+    expectColour(at(340, 300), 0, 0, 0, "beyond the particles");
 }
 
 } // namespace
