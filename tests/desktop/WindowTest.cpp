@@ -110,7 +110,7 @@ struct Board {
     int y(double row) const { return int(top() + kCell * row); }
 };
 
-// The whole window after two seconds against a stored picture.
+// The whole window against a stored picture.
 void expectLooksLike(const Picture& got, const std::string& reference, double tolerance) {
     Picture want;
     ASSERT_TRUE(load(std::string(ZELVO_TEST_FIXTURES) + "/desktop/" + reference, want)) << reference;
@@ -129,7 +129,8 @@ TEST_F(WindowTest, SplashMatchesItsStoredPicture) {
 
 TEST_F(WindowTest, LevelMatchesItsStoredPicture) {
     const std::string shot = m_dir + "/level1.png";
-    ASSERT_EQ(run(zelvo("--level 1 --screenshot '" + shot + "' --after 2")), 0);
+    // After the target announcement of the first two seconds, before the tutorial opens at 3.
+    ASSERT_EQ(run(zelvo("--level 1 --screenshot '" + shot + "' --after 2.5")), 0);
     Picture got, want;
     ASSERT_TRUE(load(shot, got));
     ASSERT_TRUE(load(std::string(ZELVO_TEST_FIXTURES) + "/desktop/level1.png", want));
