@@ -1,6 +1,7 @@
-// The game in a real window on a virtual X display (Xvfb): a level drawn by the OpenGL
-// renderer matches its stored picture, and a fish dragged with the mouse (xdotool) makes a
-// match that changes the board. Skipped with a message when Xvfb or xdotool is missing.
+// The game in a real window on a virtual X display (Xvfb): the splash, a level, the world
+// map, the level start dialog and the win dialog drawn by the OpenGL renderer match their
+// stored pictures, and a fish dragged with the mouse (xdotool) makes a match that changes
+// the board. Skipped with a message when Xvfb or xdotool is missing.
 #include "VirtualDisplay.h"
 
 #include "platform/Image.h"
@@ -142,6 +143,38 @@ TEST_F(WindowTest, LevelMatchesItsStoredPicture) {
     const Board board{7, 7};
     expectLooksLike(got, "level1.png", 0.12);
     EXPECT_LT(differingShare(got, want, board.x(0), board.y(0), board.x(7), board.y(7)), 0.06);
+}
+
+// The screens reached through the program's own options, each against its stored picture:
+// the world map (the current level's button pulses, so a few per cent may differ), the
+// level start dialog over the map, and the win dialog over a level won at once (the board
+// below it moves, dimmed). Within the dialog's own panel the picture is still, so there the
+// tolerance is tight: a lost nine-slice panel, font or button fails it.
+struct ScreenCase {
+    const char* name;
+    const char* args;
+    const char* reference;
+    int x0, y0, x1, y1; // the still part, window pixels
+};
+
+TEST_F(WindowTest, ScreensMatchTheirStoredPictures) {
+    const ScreenCase cases[] = {
+        {"map", "--map", "map.png", 0, 0, 480, 300},
+        {"start_dialog", "--start-dialog 1", "start_dialog.png", 40, 40, 440, 480},
+        {"win_dialog", "--level 1 --win 5000", "win_dialog.png", 60, 110, 420, 600},
+    };
+    for (const ScreenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string shot = m_dir + "/" + c.name + ".png";
+        ASSERT_EQ(run(zelvo(std::string(c.args) + " --screenshot '" + shot + "' --after 3")), 0);
+        Picture got, want;
+        ASSERT_TRUE(load(shot, got));
+        ASSERT_TRUE(load(std::string(ZELVO_TEST_FIXTURES) + "/desktop/" + c.reference, want));
+        ASSERT_EQ(got.width, want.width);
+        ASSERT_EQ(got.height, want.height);
+        expectLooksLike(got, c.reference, 0.04);
+        EXPECT_LT(differingShare(got, want, c.x0, c.y0, c.x1, c.y1), 0.01) << c.reference;
+    }
 }
 
 TEST_F(WindowTest, DraggingAFishWithTheMouseMakesAMatch) {
