@@ -3,10 +3,13 @@
 // open it shows the invitation to connect ("m_pGuestNode", whose "onConnect" button logs
 // in); once a session opens the invitation hides.
 //
-// This holds the strip's level and the invitation. The cards of the friends' scores, with
-// their scroll list, photos and hearts, are built with the friends' ranking on top of it:
-// until then the list holder stays empty (buildFriendList is that hand-off).
-// Depends on the social-network plugin and the engine's notifications.
+// With a session the strip shows one FriendRank card per person with a best score on the
+// level (the friends in the score server's friends' document, and the player), lowest score
+// first, side by side in a horizontal scroll list (priority -129) inside the list holder.
+// The list is built when the strip enters the stage and built again, from nothing, on every
+// new friends' score document ("net_fetchfriendsscore_success").
+// Depends on the social-network plugin, the social handler's friend dictionary, the friends'
+// score document of SynLevelScore, the player database and the engine's notifications.
 #pragma once
 
 #include "base/RefPtr.h"
@@ -14,7 +17,12 @@
 #include "layout/NodeLoader.h"
 #include "layout/NodeLoaderListener.h"
 #include "layout/SelectorResolver.h"
+#include "scene/FBidScore.h"
 #include "scene/Node.h"
+
+#include <vector>
+
+class ScrollView;
 
 class TopListNode : public eng::Node,
                     public eng::MemberVariableAssigner,
@@ -39,6 +47,14 @@ public:
     int getLevel() const { return m_level; }
     eng::Node* getGuestNode() const { return m_pGuestNode.get(); }
     eng::Node* getListHolder() const { return m_listHolder.get(); }
+    // The scroll list of the cards (nullptr before the first build); its container holds
+    // the cards from left to right.
+    ScrollView* getScrollView() const;
+
+    // The people with a best score on the level, lowest score first: the friends of the
+    // friend dictionary with a score for it in the friends' document, and the current user
+    // with a score above 0.
+    static std::vector<FBidScore> collectScores(int level);
 
     void fbLoginSuccessNotification(eng::Ref* sender);
     void synFriendsScoreNotification(eng::Ref* sender);
