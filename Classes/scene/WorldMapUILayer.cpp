@@ -2,6 +2,7 @@
 
 #include "scene/GemStorePopLayer.h"
 #include "scene/LayoutMembers.h"
+#include "scene/MessagePopLayer.h"
 #include "scene/RateAppLayer.h"
 #include "scene/RestoreHeartPopLayer.h"
 #include "scene/SetingPopLayer.h"
@@ -14,6 +15,7 @@
 #include "platform/PlatFormUtil.h"
 #include "utils/GameUtil.h"
 
+#include "social/HeartMessages.h"
 #include "social/SocialNetwork.h"
 
 #include "base/Log.h"
@@ -207,7 +209,7 @@ void WorldMapUILayer::updateLabels() {
 int WorldMapUILayer::countHeartMessages(const std::vector<social::SocialRequest*>& requests) {
     int count = 0;
     for (const social::SocialRequest* request : requests) {
-        if (request && (request->hasData("askheart") || request->hasData("sendheart")))
+        if (heartmessages::isHeartMessage(request))
             ++count;
     }
     return count;
@@ -255,9 +257,8 @@ void WorldMapUILayer::onMessage(eng::Ref* /*sender*/, eng::ControlEvent /*event*
 }
 
 void WorldMapUILayer::openMessageDialog() {
-    // The heart messages dialog (MessagePopLayer::node()) joins the HUD as a child here once
-    // it is part of the game; until then the tap is only recorded.
-    eng::log("MAP HUD: the heart messages dialog is not available yet");
+    if (MessagePopLayer* dialog = MessagePopLayer::node())
+        addChild(dialog);
 }
 
 void WorldMapUILayer::onFacebook(eng::Ref* /*sender*/, eng::ControlEvent /*event*/) {

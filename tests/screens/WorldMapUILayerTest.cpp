@@ -10,6 +10,8 @@
 #include "platform/AudioHelper.h"
 #include "platform/desktop/PlatformLog.h"
 #include "scene/GemStorePopLayer.h"
+#include "scene/MessageNode.h"
+#include "scene/MessagePopLayer.h"
 #include "scene/RateAppLayer.h"
 #include "scene/RestoreHeartPopLayer.h"
 #include "scene/SetingPopLayer.h"
@@ -434,13 +436,44 @@ TEST_F(WorldMapUILayerTest, TheButtonsOpenTheirDialogsOverTheHud) {
     }
 }
 
-TEST_F(WorldMapUILayerTest, TheMessageButtonHandsOverToTheMessagesDialog) {
+TEST_F(WorldMapUILayerTest, TheMessageButtonOpensTheMessagesAndAnUntickedGiftStaysCounted) {
+    social::LocalSocialStore& store = network()->store();
+    ASSERT_TRUE(store.ensureAccount("tester", "Tester", false));
+    for (const char* name : {"alice", "bob"}) {
+        ASSERT_TRUE(store.ensureAccount(name, name, true));
+        ASSERT_TRUE(store.befriend("tester", name));
+    }
+    ASSERT_EQ(store.addRequests("alice", {"tester"}, 0, "ask", "Ask For Heart", {{"askheart", "1"}}).size(),
+              1u);
+    ASSERT_EQ(store.addRequests("bob", {"tester"}, 0, "gift", "Give Heart", {{"sendheart", "1"}}).size(), 1u);
+    logIn();
     WorldMapUILayer* hud = showHud();
     ASSERT_NE(hud, nullptr);
+    frames(3);
+    ASSERT_EQ(hud->getMsgLabel()->getString(), "2");
+
     m_audio->clearCalls();
     tapNamed(hud, "message");
     EXPECT_EQ(played("playEffect", sound::BUTTON), 1);
-    EXPECT_EQ(m_log.count("MAP HUD: the heart messages dialog is not available yet"), 1);
+    const std::vector<MessagePopLayer*> opened = childrenOfType<MessagePopLayer>(hud);
+    ASSERT_EQ(opened.size(), 1u);
+    MessagePopLayer* dialog = opened[0];
+    frames(30); // the opening animation
+    ASSERT_EQ(dialog->getRows().size(), 2u);
+
+    // Bob's gift unticked, Alice's ask accepted: the counter shows the gift still waiting.
+    MessageNode* gift = dialog->getRows()[1].get();
+    const eng::Size size = gift->getContentSize();
+    tap(gift->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
+    frame();
+    ASSERT_FALSE(gift->isChecked());
+    tapNamed(dialog, "accept");
+    frames(40);
+    EXPECT_TRUE(childrenOfType<MessagePopLayer>(hud).empty()); // closed half a second after the tap
+    EXPECT_TRUE(hud->getMsgContainer()->isVisible());
+    EXPECT_EQ(hud->getMsgLabel()->getString(), "1");
+    ASSERT_EQ(store.requestsTo("tester").size(), 1u);
+    EXPECT_EQ(store.requestsTo("tester")[0].from, "bob");
 }
 
 TEST_F(WorldMapUILayerTest, TheHudSitsOverTheMapAndStopsListeningWhenItLeaves) {

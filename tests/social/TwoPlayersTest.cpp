@@ -56,6 +56,17 @@ class TwoPlayersTest : public SocialScreenFixture {
         stepFrames(35);
     }
 
+    // The button of the dialog with that title.
+    static eng::ControlButton* buttonTitled(eng::Node* root, const std::string& title) {
+        if (auto* button = dynamic_cast<eng::ControlButton*>(root))
+            if (button->getCurrentTitle() == title)
+                return button;
+        for (const auto& child : root->getChildren())
+            if (eng::ControlButton* found = buttonTitled(child.get(), title))
+                return found;
+        return nullptr;
+    }
+
     std::string m_annFolder, m_benFolder;
 };
 
@@ -77,6 +88,19 @@ TEST_F(TwoPlayersTest, AnAskedHeartComesBackAsALifeAndTheFriendsBestScoreIsRanke
     EXPECT_TRUE(log.contains("post score status is 1"));
     EXPECT_EQ(DBHandler::m_instance.getLevelScore(1), 2400);
     const int bensLives = lives();
+    // He shares the win from the win dialog: a post on his wall.
+    WinLevelLayer* win = nullptr;
+    for (const auto& child : game->getChildren())
+        if (auto* w = dynamic_cast<WinLevelLayer*>(child.get()))
+            win = w;
+    ASSERT_NE(win, nullptr);
+    stepFrames(30);
+    tap(buttonTitled(win, "Share"));
+    stepFrames(3);
+    const std::vector<social::LocalWallPost> wall = network()->store().wallOf("ben");
+    ASSERT_EQ(wall.size(), 1u);
+    EXPECT_EQ(wall[0].message, WinLevelLayer::shareMessage(1, 2400, win->getStars()));
+    EXPECT_EQ(wall[0].picture, ScoreServerConfig::badgeIconUrl(1));
 
     // Ann, with two lives, asks her friends for a heart from the lives dialog.
     play("ann");
