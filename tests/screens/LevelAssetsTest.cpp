@@ -187,14 +187,15 @@ TEST_F(LevelAssetsTest, EveryFileTheLevelsLayoutsNameIsInTheBundledFolder) {
     }
 }
 
-// Playing each shipped level for a while loads its map, board sheet, pieces, obstacles, boss,
-// HUD and effects; none of them may report a file it cannot find or read.
+// Opening every shipped level and letting it run for a moment loads its map, board sheet,
+// pieces, obstacles, boss, HUD and effects; none of them may report a file it cannot find or
+// read.
 TEST_F(LevelAssetsTest, PlayingTheShippedLevelsReportsNoMissingOrUnreadableFile) {
     const char* fileProblems[] = {"FILE:", "IMAGE:", "TEXTURE:", "SPRITE:", "SPRITESHEET:", "BMFONT:", "PARTICLE:",
                                   "LAYOUT:"};
-    for (int level : {1, 2, 8, 10, 12, 15, 18, 21, 30}) {
+    for (int level = 1; level <= 100; ++level) {
         m_log.clear();
-        start(level, 4.0f);
+        start(level, 0.5f);
         ASSERT_NE(m_layer, nullptr) << level;
         for (const std::string& line : m_log.lines())
             for (const char* problem : fileProblems)
