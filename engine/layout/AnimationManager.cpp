@@ -1,6 +1,8 @@
 #include "layout/AnimationManager.h"
 
 #include "base/Log.h"
+#include "director/Director.h"
+#include "director/Scheduler.h"
 #include "layout/AnimationManagerDelegate.h"
 #include "layout/KeyframeAction.h"
 #include "layout/SequenceEndAction.h"
@@ -145,8 +147,29 @@ void AnimationManager::sequenceEnded(unsigned serial) {
     if (m_delegate)
         m_delegate->completedAnimationSequenceNamed(ended.name.c_str());
     // The delegate may have started a sequence of its own: that one wins over the chain.
-    if (serial == m_serial && !ended.next.empty())
-        runAnimationsForSequenceNamed(ended.next);
+    if (serial != m_serial || ended.next.empty())
+        return;
+    Director* director = Director::getInstance();
+    if (director->isTimeJump()) {
+        const int next = findSequence(ended.next);
+        if (director->getTotalFrames() != m_chainFrame) {
+            m_chainFrame = director->getTotalFrames();
+            m_chainedInFrame.clear();
+        }
+        if (next >= 0 && std::find(m_chainedInFrame.begin(), m_chainedInFrame.end(), next) != m_chainedInFrame.end()) {
+            RefPtr<AnimationManager> self(this);
+            RefPtr<Node> root(m_root);
+            const std::string name = ended.next;
+            director->getScheduler()->performFunctionInMainThread([self, root, serial, name]() {
+                // Unless another sequence started (or this one was stopped) meanwhile.
+                if (self->m_serial == serial && self->m_running < 0)
+                    self->runAnimationsForSequenceNamed(name);
+            });
+            return;
+        }
+        m_chainedInFrame.push_back(next);
+    }
+    runAnimationsForSequenceNamed(ended.next);
 }
 
 } // namespace eng

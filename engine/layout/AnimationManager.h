@@ -9,6 +9,11 @@
 // completedAnimationSequenceNamed, and then, unless the delegate started another sequence,
 // the sequence's "next" sequence (if it declares one) starts.
 //
+// Under the director's time jump a chain that loops back to a sequence it already started
+// in the same frame is an endless animation: like a repeat-forever action it goes on by one
+// round per frame (the next round starts at the beginning of the next frame), so a jump
+// always ends.
+//
 // Actions run only while their nodes are on the stage, so a sequence started on a tree that
 // is not yet shown begins when the tree enters.
 //
@@ -22,6 +27,7 @@
 #include "layout/Keyframe.h"
 #include "layout/LayoutDocument.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -91,6 +97,10 @@ class AnimationManager : public Ref {
     AnimationManagerDelegate* m_delegate = nullptr;
     int m_running = -1;
     unsigned m_serial = 0; // counts sequence starts, so a stale end action is recognised
+    // Time-jump mode: the sequences chained within the current frame, so that a chain that
+    // comes round to one of them again (a loop, which never ends) waits for the next frame.
+    uint64_t m_chainFrame = ~uint64_t(0);
+    std::vector<int> m_chainedInFrame;
     int m_actionTag;       // tag of every action this manager starts
 };
 

@@ -153,6 +153,29 @@ TEST_F(AnimationManagerTest, TimeJumpCompletesASequenceAtTheNextUpdate) {
     EXPECT_FLOAT_EQ(fish->getRotation(), 180);
 }
 
+TEST_F(AnimationManagerTest, TimeJumpPlaysALoopingChainOneRoundPerFrameAndEndsEachJump) {
+    LogCapture log;
+    load();
+    director()->setTimeJump(true);
+    manager->runAnimationsForSequenceNamed("idle"); // chains to itself for ever
+    frames(3);
+    const size_t afterThree = delegate.completed.size();
+    EXPECT_GE(afterThree, 3u);
+    EXPECT_LE(afterThree, 6u);
+    frames(3);
+    EXPECT_GE(delegate.completed.size(), afterThree + 3);
+    EXPECT_LE(delegate.completed.size(), afterThree + 6);
+    for (const std::string& name : delegate.completed)
+        EXPECT_EQ(name, "idle");
+    EXPECT_EQ(log.count("time jump stopped"), 0);
+    // Stopping it while its next round waits for the frame: nothing starts again.
+    manager->stopAnimations();
+    const size_t stopped = delegate.completed.size();
+    frames(2);
+    EXPECT_EQ(delegate.completed.size(), stopped);
+    EXPECT_EQ(manager->getRunningSequenceName(), "");
+}
+
 TEST_F(AnimationManagerTest, ZeroLengthSequenceCompletesAtTheNextFrame) {
     LogCapture quiet;
     load();
