@@ -34,6 +34,7 @@ bool toDouble(const char* text, double& out) {
 
 const char* usageText() {
     return "usage: zelvo [options]\n"
+           "       zelvo autoplay LEVEL... [options]   (zelvo autoplay --help)\n"
            "  --level N            open level N directly\n"
            "  --map                start at the world map (the start-up loading done, no splash)\n"
            "  --start-dialog N     start at the world map with level N's start dialog open, as a\n"

@@ -1,4 +1,6 @@
-// `zelvo`: the game in a window. Without a display it says so and ends with status 2.
+// `zelvo`: the game in a window, and `zelvo autoplay` (the automatic player). Without a
+// display the game says so and plays level 1 automatically instead.
+#include "Autoplay.h"
 #include "Launch.h"
 #include "Options.h"
 
@@ -12,8 +14,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "autoplay")
+        return runAutoplay(std::vector<std::string>(argv + 2, argv + argc));
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
@@ -26,8 +31,13 @@ int main(int argc, char** argv) {
     }
     std::string reason;
     if (!eng::SDLWindow::hasDisplay(&reason)) {
-        std::fprintf(stderr, "zelvo: no display to open a window on (%s)\n", reason.c_str());
-        return 2;
+        std::fprintf(stderr, "zelvo: no display to open a window on (%s); playing level 1 automatically instead\n",
+                     reason.c_str());
+        std::vector<std::string> args = {"1"};
+        if (!options.assets.empty()) args.insert(args.end(), {"--assets", options.assets});
+        if (!options.data.empty()) args.insert(args.end(), {"--data", options.data});
+        if (options.haveSeed) args.insert(args.end(), {"--seed", std::to_string(options.seed)});
+        return runAutoplay(args);
     }
 
     launch::setUpFiles(options);

@@ -84,7 +84,7 @@ bool GameLayer::init(int level, bool plusFive) {
 
     if (eng::Node* background = GameUtil::loadCCBNode(LAYOUT_BACKGROUND)) addChild(background, 0);
 
-    g_nLevel = std::max(level, maxPlayLevel());
+    g_nLevel = aiMode ? level : std::max(level, maxPlayLevel());
 
     char file[64];
     std::snprintf(file, sizeof file, "levels/level%d.tmx", level);
@@ -147,14 +147,15 @@ bool GameLayer::init(int level, bool plusFive) {
     mosaroMap->initGameLayer(this);
 
     guideMoves = ParamInfoLoader::getInstance().getGuideMoves(level);
-    guideActive = guideMoves > 0 && level >= maxPlayLevel();
+    guideActive = !aiMode && guideMoves > 0 && level >= maxPlayLevel();
     if (isBossLevel()) showBossFullHealth();
 
-    setTouchEnabled(true);
+    // Automatic plays take no input and store nothing for the player.
+    if (!aiMode) setTouchEnabled(true);
     scheduleUpdate();
-    recordLevelStart();
+    if (!aiMode) recordLevelStart();
     showFlashScreen();
-    BackButtonHandler::m_instance.setCurrentListener(this);
+    if (!aiMode) BackButtonHandler::m_instance.setCurrentListener(this);
     return true;
 }
 
@@ -281,6 +282,7 @@ void GameLayer::update(float dt) {
 bool GameLayer::runEnding() {
     if (gameState != STATE_ENDING) return true;
     gameState = STATE_ENDED;
+    if (aiMode) return false;  // AILoop counts the play
     if (hasBoss && won && boss) {
         boss->runAction(eng::Sequence::create({eng::MoveBy::create(1.25f, eng::Vec2(0, 1000)),
                                                eng::CallFunc::create([this] { gameOver(); })}));
@@ -373,9 +375,14 @@ void GameLayer::runIdleSteps() {
     }
 
     if (gameState == STATE_PLAYING) {
-        for (const PieceRef& piece : pieces)
-            if (piece) piece->playIdleAnimate(false);
-        playBossIdleAnimation();
+        // Idle animations draw from the game's generator depending on what each view is
+        // playing; automatic plays show nothing, and skip them so that their outcome does
+        // not depend on how long animations take.
+        if (!aiMode) {
+            for (const PieceRef& piece : pieces)
+                if (piece) piece->playIdleAnimate(false);
+            playBossIdleAnimation();
+        }
         if (deadCheckTime > 1.5f && idleTime > 1.0f && !guideActive && !shuffling) {
             deadCheckTime = 0;
             runDeadBoardCheck();

@@ -13,6 +13,7 @@
 
 #include "BossParam.h"
 #include "ElementDefine.h"
+#include "gamelayer/AIParamInfo.h"
 #include "gamelayer/AStar.h"
 #include "gamelayer/Across.h"
 #include "gamelayer/ZergPosParam.h"
@@ -22,6 +23,7 @@
 #include "scene/Layer.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,6 +65,11 @@ public:
     // A scene holding a new game layer for the level; nullptr (with a log line) when the
     // level cannot be loaded.
     static eng::Scene* scene(int level, bool plusFive);
+    // A scene for automatic plays of the level: the layer keeps the statistics table and
+    // plays series headless through AILoop. No tutorial, no touches, nothing stored for the
+    // player; the unlock schedule is that of a player reaching the level. nullptr (with a
+    // log line) when the level cannot be loaded.
+    static eng::Scene* scene(int level, const std::map<int, AIParamInfo>& statistics);
     static GameLayer* create(int level, bool plusFive);
     ~GameLayer() override;
 
@@ -192,6 +199,31 @@ public:
     // Makes the boss character named by the parameters and adds it to the board.
     void createBoss(const BOSSPARAM& param);
 
+    // --- the automatic player (GameLayerAILoop.cpp) ---
+    // Plays the series of the level: one play after the other, each from the level's
+    // starting board with AI_START_MOVES moves, the frame loop stepped through the director
+    // with every delay removed and one automatic action each time the board is idle, until
+    // AIOver reports the series complete. Call it outside a frame, with this layer's scene
+    // running.
+    void AILoop();
+    // Counts the finished play in the level's record; false (the layer reset for the next
+    // play) until the series has aiPlays plays, then true with the record's duration.
+    bool AIOver();
+    // The board is idle for the automatic player: still, playing, no after-move action or
+    // fish tank or exploded bomb waiting, moves left and targets open.
+    bool isAIIdle() const;
+    bool isAutoPlay() const { return aiMode; }
+    // Pieces with pieces left and right, plus pieces with pieces above and below; logged
+    // with the level.
+    int debugSanSuiCoef();
+
+    // Every automatic play has this many moves; a win counts toward nWin when the moves it
+    // used (capped at 99) do not exceed the level's own allowance.
+    static constexpr int AI_START_MOVES = 100;
+    // The frame of the automatic plays: the game's own 60 frames a second, so that its idle
+    // thresholds pass exactly as in a player's game.
+    static constexpr float AI_FRAME = 1.0f / 60;
+
     // --- zergs ---
     // The walk grid: 1 on a jelly, on a piece zergs cannot walk on (every piece counts as
     // walkable when relaxed), and on an empty cell outside the board; else 0. Only while
@@ -296,6 +328,13 @@ public:
     std::vector<astar::Grid> zergPath;    // the path list the finder fills
     GRID guideCells[2];
 
+    // --- the automatic player ---
+    std::map<int, AIParamInfo> aiParams;  // statistics by level
+    int aiPlays = 1000;                   // plays per series
+    int aiAllowance = 0;                  // the moves the level grants
+    // Told after every finished play of a series, with the level's record.
+    std::function<void(const AIParamInfo&)> aiPlayFinished;
+
     // The target pieces gathered by this frame's removals, by type: ordinary removals
     // (value 1) and pieces carried away by a prop effect (value 2).
     std::map<std::string, PieceList> frameTargets;
@@ -311,6 +350,8 @@ protected:
 
 private:
     void clearLevelState();
+    // The moves and allowance of a new automatic play.
+    void beginAIPlay();
     // Rows, columns and moves from the map, fresh cell arrays, the board filled.
     void fillBoard();
     // The frame's phases; each returns false when the frame ends there.
@@ -356,6 +397,11 @@ private:
     std::unique_ptr<GameLayerUseProp> m_useProp;
     std::unique_ptr<GameLayerUtil> m_util;
     std::unique_ptr<GameLayerAI> m_ai;
+    bool aiMode = false;
+    // Automatic actions in a row that made no swap, and frames of the current play: a play
+    // that can neither move nor end is counted as lost instead of running for ever.
+    int m_aiActionsWithoutSwap = 0;
+    int64_t m_aiPlayFrames = 0;
 
     // Scratch lists of the per-frame rules, kept so that a still frame allocates nothing.
     std::vector<MosaroSprite*> m_scanChain;

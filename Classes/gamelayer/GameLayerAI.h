@@ -1,19 +1,77 @@
-// The automatic player of the game layer: a rule-based chooser of moves that plays the
-// same turn logic headless.
+// The automatic player of the game layer: a rule-based chooser of one action at a time on
+// an idle board. It clears obstacles first (eat-prop monsters, bombs, shells, full fish
+// tanks, ice, bubbles, double ice), then builds and spends specials and makes the swaps the
+// unfinished targets need. Every action goes through the game layer's own operations (the
+// player's swap, the specials' tap effects, the dead-board shuffle), so the automatic
+// player never has rules of its own for what a move does.
+//
+// The questions (canRemovedByProp, canRemovedByMatch3, getAllMatch3Groups, ...) only look
+// at the board; canRemovedByMatch3 exchanges pieces in the matrix for its trials and puts
+// every one back before it returns. updateAIOperation, updateBaseAIRule and aiUseProp act.
 #pragma once
+
+#include <map>
+#include <string>
+#include <vector>
 
 class GameLayer;
 class MosaroSprite;
+
+// One possible move: the piece that is moved, then its partner.
+struct Match3Group {
+    MosaroSprite* first = nullptr;
+    MosaroSprite* second = nullptr;
+};
 
 class GameLayerAI {
 public:
     explicit GameLayerAI(GameLayer* layer) : m_layer(layer) {}
     GameLayer* getLayer() const { return m_layer; }
 
+    // Chooses and performs one action on an idle board: 1 when it made a swap, 0 when it
+    // used a special or had the board shuffled.
+    int updateAIOperation();
+    // The general rule once no obstacle asks for attention: make specials while there are
+    // few, spend them when hurried or when they serve a target, else swap for a target.
+    // Returns like updateAIOperation.
+    int updateBaseAIRule();
+
+    // Every possible move by the type of its moved piece (types in name order, moves in
+    // board order).
+    void getAllMatch3Groups(std::map<std::string, std::vector<Match3Group>>& groups) const;
+    // The names of the targets still short of their count, in target order; returns the sum
+    // of the missing counts.
+    int getUnfinishedTargets(std::vector<std::string>& names) const;
+    // A special whose effect reaches the piece: a row special in its row (left to right), a
+    // column special in its column (top to bottom), a bomb special in the 3 x 3 square
+    // around it (row by row). Only for a piece that specials can remove.
+    bool canRemovedByProp(MosaroSprite* piece, MosaroSprite*& special) const;
+    // A swap of a piece within three steps of the target whose line takes the target away;
+    // first is the moved piece, second its partner.
+    bool canRemovedByMatch3(MosaroSprite* piece, MosaroSprite*& first, MosaroSprite*& second) const;
+    // The line reaches the target: a piece of it stands on the target's cell, or, for a
+    // type removed by matches next to it, beside the target; otherwise only the moved piece
+    // (the chain's first) is looked at.
+    bool isMatch3ChainsNeighbor(const MosaroSprite* piece, const std::vector<MosaroSprite*>& chain) const;
+
     // Fires a special without a tap: it is marked for removal and what a tap on it does
     // runs at its own cell, without the tap's sound. Changes the board.
     void aiUseProp(MosaroSprite* piece);
 
+    // An estimate of the end-of-level bonus: remaining moves x columns x 10 x 1.1, plus 60
+    // for each special on the board. In an automatic play the remaining moves are those
+    // left of the level's own allowance (none once the play used more).
+    int getRestTotalScore() const;
+
 private:
+    // Clears the target by a special (true when one was fired).
+    bool clearByProp(MosaroSprite* piece);
+    // Clears the target by a swap (true when the swap was made).
+    bool clearByMatch3(MosaroSprite* piece);
+    // Hands the pair to the game layer's swap; true when it made a line.
+    bool makeSwap(MosaroSprite* first, MosaroSprite* second);
+    // A special a tap could fire now: a prop piece not covered by a bubble.
+    static bool isUsableSpecial(const MosaroSprite* piece);
+
     GameLayer* m_layer;
 };

@@ -166,6 +166,17 @@ class GameLayerUtil {
     // an element the level does not show.
     bool getGuideAnchorPos(GuideAnchor anchor, eng::Vec2& p) const;
 
+    // --- the automatic player's reports (gamelayer/GameLayerUtilReport) ---
+    // One line per statistics record of the layer, in level order, each logged; the lines
+    // are returned as well.
+    std::vector<std::string> saveTestResult() const;
+    // The statistics line of one record ("nLevelID: %d, nTotalNum: %d, ...", nTime in
+    // seconds).
+    static std::string formatTestResult(const struct AIParamInfo& info);
+    // Renders the running scene into a texture the size of the window and writes it to the
+    // file as a PNG; false (logged) when that fails.
+    bool saveScreen(const std::string& file) const;
+
   private:
     MosaroSprite* pieceAt(int row, int column) const;
     bool chainMatches(MosaroSprite* piece) const;

@@ -1,0 +1,164 @@
+// Series of automatic plays on one game layer: the frame loop runs as in a player's game,
+// stepped by the director with time jumping (every running action completes at the next
+// update), and the automatic player acts each time the board is idle. A play ends where a
+// player's game would end or enter its bonus phase; the bonus is not played out but
+// estimated (GameLayerAI::getRestTotalScore), and the play is counted by AIOver. Frames are
+// not drawn while a series runs.
+#include "gamelayer/GameLayer.h"
+
+#include "MosaroMap.h"
+#include "MosaroSprite.h"
+#include "gamelayer/GameLayerAI.h"
+#include "gamelayer/GameLayerUtil.h"
+#include "scene/TargetLayer.h"
+
+#include "base/Log.h"
+#include "director/Director.h"
+#include "scene/Scene.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+// Automatic actions in a row without a swap after which a play counts as lost: the board
+// was shuffled or specials fired this often and still no swap appeared.
+constexpr int MAX_ACTIONS_WITHOUT_SWAP = 500;
+// Frames after which a play that never ends counts as lost (an hour of game time).
+constexpr int64_t MAX_FRAMES_PER_PLAY = 216000;
+
+// Milliseconds on a steady clock since the first call in this process.
+int aiClockMs() {
+    using clock = std::chrono::steady_clock;
+    static const clock::time_point origin = clock::now();
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - origin).count());
+}
+} // namespace
+
+eng::Scene* GameLayer::scene(int level, const std::map<int, AIParamInfo>& statistics) {
+    auto* layer = new GameLayer();
+    layer->aiMode = true;
+    layer->aiParams = statistics;
+    if (!layer->init(level, false)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    layer->beginAIPlay();
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+void GameLayer::beginAIPlay() {
+    aiAllowance = mosaroMap ? mosaroMap->getMoveCount() : 0;
+    restMove = AI_START_MOVES;
+    initialMoves = AI_START_MOVES;
+    if (targetLayer) targetLayer->setRestMoveCount(restMove);
+    m_aiActionsWithoutSwap = 0;
+    m_aiPlayFrames = 0;
+}
+
+bool GameLayer::isAIIdle() const {
+    return gameState == STATE_PLAYING && !busy && !shuffling && !zergAtDoor && idleTime >= 0.2f && restMove > 0 &&
+           !bombsPending && !zergsPending && !(hasBoss && bossPending) && fullFishTanks.empty() &&
+           explodedBombs.empty() && !m_util->isTargetFinished();
+}
+
+void GameLayer::AILoop() {
+    eng::Director* director = eng::Director::getInstance();
+    if (!isRunning()) {
+        eng::log("GameLayer::AILoop -- level %d: the layer is not on the running scene", levelId);
+        return;
+    }
+    const bool wasJumping = director->isTimeJump();
+    director->setTimeJump(true);
+    // Nobody watches a series: frames are not drawn at all while it runs.
+    eng::Renderer* renderer = director->getRenderer();
+    director->setRenderer(nullptr);
+    const int start = aiClockMs();
+    const auto record = aiParams.find(levelId);
+    if (record != aiParams.end()) record->second.nTime = start;
+
+    beginAIPlay();
+    for (;;) {
+        director->step(AI_FRAME);
+        ++m_aiPlayFrames;
+        // Targets reached with moves left: a player's game would convert the moves now; the
+        // automatic play ends here and AIOver adds the estimate of that bonus.
+        if (gameState == STATE_BONUS) gameState = STATE_ENDED;
+        if (gameState != STATE_ENDED && m_aiPlayFrames > MAX_FRAMES_PER_PLAY) {
+            eng::log("GameLayer::AILoop -- level %d: a play did not end after %lld frames; counted as lost", levelId,
+                     static_cast<long long>(m_aiPlayFrames));
+            won = false;
+            gameState = STATE_ENDED;
+        }
+        if (gameState == STATE_ENDED) {
+            if (AIOver()) break;
+            beginAIPlay();
+            continue;
+        }
+        if (!isAIIdle()) continue;
+        if (m_ai->updateAIOperation() == 1) {
+            m_aiActionsWithoutSwap = 0;
+        } else if (++m_aiActionsWithoutSwap > MAX_ACTIONS_WITHOUT_SWAP) {
+            eng::log("GameLayer::AILoop -- level %d: no swap after %d actions; the play counts as lost", levelId,
+                     MAX_ACTIONS_WITHOUT_SWAP);
+            won = false;
+            gameState = STATE_ENDED;
+        }
+    }
+    director->setTimeJump(wasJumping);
+    director->setRenderer(renderer);
+    eng::log("AILOOP--Time: %.2f", (aiClockMs() - start) / 1000.0);
+}
+
+bool GameLayer::AIOver() {
+    auto record = aiParams.find(levelId);
+    if (record == aiParams.end()) {
+        ENG_ASSERT(false, "GameLayer::AIOver() -- error!");
+        // The play is still counted, in a record of its own level.
+        AIParamInfo fresh;
+        fresh.nLevelID = levelId;
+        fresh.nTime = aiClockMs();
+        record = aiParams.emplace(levelId, fresh).first;
+    }
+    AIParamInfo& info = record->second;
+    ++info.nTotalNum;
+    const int used = AI_START_MOVES - restMove;
+    if (won) {
+        ++info.nWonAny;
+        const bool inAllowance = std::min(used, AI_START_MOVES - 1) <= aiAllowance;
+        if (inAllowance) ++info.nWin;
+        score += m_ai->getRestTotalScore();
+        const int stars = std::clamp(m_util->getStarsByScore(score), 0, 3);
+        int* const counts[4] = {&info.n0Stars, &info.n1Stars, &info.n2Stars, &info.n3Stars};
+        ++*counts[stars];
+        ++info.starsInAllowance[inAllowance ? stars : 0];
+    } else {
+        ++info.n0Stars;
+        ++info.starsInAllowance[0];
+    }
+    info.movesUsedSum += used;
+    info.scoreSum += score;
+    if (aiPlayFinished) aiPlayFinished(info);
+
+    if (info.nTotalNum < aiPlays) {
+        resetGameLayerInfo();
+        return false;
+    }
+    info.nTime = aiClockMs() - info.nTime;
+    info.nLevelID = levelId;
+    return true;
+}
+
+int GameLayer::debugSanSuiCoef() {
+    int count = 0;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            if (!pieceAt(row, column)) continue;
+            if (pieceAt(row, column - 1) && pieceAt(row, column + 1)) ++count;
+            if (pieceAt(row - 1, column) && pieceAt(row + 1, column)) ++count;
+        }
+    eng::log("debugSanSuiCoef --nLevelID: %d  sansuiCoef: %d", levelId, count);
+    return count;
+}
