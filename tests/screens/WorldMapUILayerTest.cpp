@@ -10,14 +10,18 @@
 #include "platform/AudioHelper.h"
 #include "platform/desktop/PlatformLog.h"
 #include "scene/GemStorePopLayer.h"
+#include "scene/InfoPopLayer.h"
 #include "scene/MessageNode.h"
 #include "scene/MessagePopLayer.h"
 #include "scene/RateAppLayer.h"
 #include "scene/RestoreHeartPopLayer.h"
 #include "scene/SetingPopLayer.h"
+#include "scene/WinLevelLayer.h"
 #include "scene/WorldMapUILayer.h"
 #include "utils/GameUtil.h"
 #include "utils/Rc4.h"
+
+#include "gamelayer/GameLayer.h"
 
 #include "scene/LabelBMFont.h"
 
@@ -224,6 +228,34 @@ TEST_F(WorldMapUILayerTest, AReturnFromALevelRestartsTheMapMusicAndChoosesBetwee
                                                std::string("playBackgroundMusic ") + sound::MUSIC_MAP};
         EXPECT_EQ(music, c.returning ? restart : std::vector<std::string>{}) << c.level;
     }
+}
+
+TEST_F(WorldMapUILayerTest, ClosingTheWinDialogOfLevelFourShowsTheAdvertisementOnTheMap) {
+    // The level has stored its one-star result, as the end of the level does.
+    ASSERT_TRUE(DBHandler::m_instance.updateScore(4, ONE_STAR));
+    eng::Scene* level = GameLayer::scene(4, false);
+    ASSERT_NE(level, nullptr);
+    eng::Director::getInstance()->runWithScene(level);
+    frames(30);
+    WinLevelLayer* win = WinLevelLayer::node(4, ONE_STAR, 1);
+    ASSERT_NE(win, nullptr);
+    level->getChildren().front()->addChild(win, 10);
+    frames(30);
+    clearPlatformLog();
+    m_audio->clearCalls();
+
+    const eng::Size size = win->getCancelBtn()->getContentSize();
+    tap(win->getCancelBtn()->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
+    frames(2);
+    WorldMapLayer* map = runningMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->isReturning());
+    EXPECT_EQ(map->getFocusLevel(), 4);
+    ASSERT_NE(hudOf(map), nullptr);
+    EXPECT_EQ(platformCalls("showInterstitialAd"), 1);
+    EXPECT_TRUE(childrenOfType<RateAppLayer>(hudOf(map)).empty());
+    EXPECT_EQ(m_audio->getBackgroundMusicPath(), sound::MUSIC_MAP);
+    EXPECT_TRUE(m_audio->isBackgroundMusicPlaying());
 }
 
 TEST_F(WorldMapUILayerTest, PlayersWhoHaveNotRatedArePromptedByTheChanceOfTheirLevel) {
@@ -493,6 +525,27 @@ TEST_F(WorldMapUILayerTest, TheHudSitsOverTheMapAndStopsListeningWhenItLeaves) {
         EXPECT_FALSE(centre->hasObserver(hud.get(), name)) << name;
     centre->postNotification("fb_login_success");
     EXPECT_EQ(DBHandler::m_instance.getGemCount(), 0);
+}
+
+TEST_F(WorldMapUILayerTest, TheSettingsOpenedFromTheHudLogOutThroughTheirConfirmation) {
+    logIn();
+    WorldMapUILayer* hud = showHud();
+    ASSERT_NE(hud, nullptr);
+    tapNamed(hud, "setting");
+    const std::vector<SetingPopLayer*> settings = childrenOfType<SetingPopLayer>(hud);
+    ASSERT_EQ(settings.size(), 1u);
+    frames(30);
+    EXPECT_TRUE(settings[0]->getFBNode()->isVisible());
+
+    tapNamed(settings[0], "disconnect");
+    const std::vector<InfoPopLayer*> confirm = childrenOfType<InfoPopLayer>(hud);
+    ASSERT_EQ(confirm.size(), 1u) << "the confirmation joins the HUD, over the settings";
+    frames(30);
+    tapNamed(confirm[0], "confirm");
+    frames(3);
+    EXPECT_FALSE(network()->isSessionActive());
+    EXPECT_TRUE(settings[0]->getGuestNode()->isVisible());
+    EXPECT_FALSE(settings[0]->getFBNode()->isVisible());
 }
 
 } // namespace
