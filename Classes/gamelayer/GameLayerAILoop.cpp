@@ -3,7 +3,9 @@
 // update), and the automatic player acts each time the board is idle. A play ends where a
 // player's game would end or enter its bonus phase; the bonus is not played out but
 // estimated (GameLayerAI::getRestTotalScore), and the play is counted by AIOver. Frames are
-// not drawn while a series runs.
+// not drawn while a series runs, and runs of still frames that only count time are run as
+// one frame of their whole length, ending where the game's own frames would meet the next
+// idle threshold.
 #include "gamelayer/GameLayer.h"
 
 #include "MosaroMap.h"
@@ -18,6 +20,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 
 namespace {
 // Automatic actions in a row without a swap after which a play counts as lost: the board
@@ -25,6 +29,57 @@ namespace {
 constexpr int MAX_ACTIONS_WITHOUT_SWAP = 500;
 // Frames after which a play that never ends counts as lost (an hour of game time).
 constexpr int64_t MAX_FRAMES_PER_PLAY = 216000;
+
+// The idle times at which some step of the frame loop (or the automatic player) may act.
+constexpr float IDLE_THRESHOLDS[] = {0.1f, 0.2f, 0.25f, 0.5f, 0.8f, 1.0f, 1.5f, 2.0f};
+
+// What a frame may change on a still board: the pieces in the cells and their marks, the
+// counters, the flags and queues of the after-move actions. Equal before and after a frame
+// means the frame did nothing but count time.
+uint64_t stillBoardSignature(const GameLayer& layer) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (const GameLayer::PieceRef& piece : layer.pieces) {
+        mix(reinterpret_cast<uintptr_t>(piece.get()));
+        if (piece) mix((piece->getIsNeedRemove() ? 1u : 0u) | (piece->getUnStableFlag() ? 2u : 0u));
+    }
+    mix(static_cast<uint64_t>(layer.restMove));
+    mix(static_cast<uint64_t>(layer.score));
+    mix(static_cast<uint64_t>(layer.gameState));
+    mix((layer.eatPropPending ? 1u : 0u) | (layer.bombsPending ? 2u : 0u) | (layer.zergsPending ? 4u : 0u) |
+        (layer.bossPending ? 8u : 0u) | (layer.zergRefreshPending ? 16u : 0u) | (layer.shuffling ? 32u : 0u) |
+        (layer.zergAtDoor ? 64u : 0u) | (layer.won ? 128u : 0u));
+    mix(layer.fullFishTanks.size());
+    mix(layer.explodedBombs.size());
+    mix(layer.pendingCollect.size());
+    return h;
+}
+
+// The frame length that takes a still board's idle time to where the game's own frames of
+// AI_FRAME would have it on their last frame before the next threshold, so that every
+// comparison with a threshold comes out as frame by frame; AI_FRAME when that is the next
+// frame anyway.
+float stillStepLength(float idle) {
+    const float frame = GameLayer::AI_FRAME;
+    float next = 0;
+    for (float threshold : IDLE_THRESHOLDS)
+        if (threshold > idle) {
+            next = threshold;
+            break;
+        }
+    if (next <= 0) return frame;
+    float target = idle;
+    int frames = 0;
+    while (target + frame < next) {
+        target += frame;
+        ++frames;
+    }
+    if (frames < 2) return frame;
+    float step = target - idle;
+    for (int k = 0; k < 4 && idle + step < target; ++k) step = std::nextafter(step, 1.0f);
+    for (int k = 0; k < 4 && idle + step > target; ++k) step = std::nextafter(step, 0.0f);
+    return idle + step == target ? step : frame;
+}
 
 // Milliseconds on a steady clock since the first call in this process.
 int aiClockMs() {
@@ -80,9 +135,17 @@ void GameLayer::AILoop() {
     if (record != aiParams.end()) record->second.nTime = start;
 
     beginAIPlay();
+    float dt = AI_FRAME;
     for (;;) {
-        director->step(AI_FRAME);
+        const uint64_t before = stillBoardSignature(*this);
+        const float idleBefore = idleTime;
+        director->step(dt);
         ++m_aiPlayFrames;
+        // A still frame that only counted time is followed by the same until the idle time
+        // reaches a threshold: those frames are run as one.
+        const bool onlyCounted = !busy && gameState == STATE_PLAYING && idleTime > idleBefore && idleBefore > 0 &&
+                                 stillBoardSignature(*this) == before;
+        dt = AI_FRAME;
         // Targets reached with moves left: a player's game would convert the moves now; the
         // automatic play ends here and AIOver adds the estimate of that bonus.
         if (gameState == STATE_BONUS) gameState = STATE_ENDED;
@@ -97,7 +160,10 @@ void GameLayer::AILoop() {
             beginAIPlay();
             continue;
         }
-        if (!isAIIdle()) continue;
+        if (!isAIIdle()) {
+            if (onlyCounted) dt = stillStepLength(idleTime);
+            continue;
+        }
         if (m_ai->updateAIOperation() == 1) {
             m_aiActionsWithoutSwap = 0;
         } else if (++m_aiActionsWithoutSwap > MAX_ACTIONS_WITHOUT_SWAP) {

@@ -97,37 +97,46 @@ TEST_F(StatisticsTest, SeriesAddUpAndRepeatWithTheSameSeed) {
     }
 }
 
-// One automatic play of level 3, once at the game's own 60 frames a second with every
-// animation taking its time, once through AILoop with every delay removed: the same
-// choices on the same boards, so the same end.
+// One automatic play, once at the game's own 60 frames a second with every animation
+// taking its time, once through AILoop with every delay removed and runs of still frames
+// taken at once: the same choices on the same boards, so the same end.
 TEST_F(StatisticsTest, PlayEndsTheSameAt60FramesAndWithoutDelays) {
-    srand48(4242);
-    ASSERT_TRUE(start(3, 1));
-    int frames = 0;
-    for (; frames < 200000; ++frames) {
-        step();
-        if (m_layer->gameState == GameLayer::STATE_BONUS || m_layer->gameState == GameLayer::STATE_ENDED) break;
-        if (m_layer->isAIIdle()) m_layer->getAI()->updateAIOperation();
-    }
-    ASSERT_LT(frames, 200000);
-    const int restMove = m_layer->restMove;
-    const bool won = m_layer->won;
-    const int score = m_layer->score + m_layer->getAI()->getRestTotalScore();
-    const uint64_t hash = boardHash();
-    EXPECT_LT(restMove, GameLayer::AI_START_MOVES);
+    for (int level : {3, 5, 6}) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        eng::Director::getInstance()->reset();
+        srand48(4242);
+        ASSERT_TRUE(start(level, 1));
+        int frames = 0;
+        int actions = 0;
+        for (; frames < 200000; ++frames) {
+            step();
+            if (m_layer->gameState == GameLayer::STATE_BONUS || m_layer->gameState == GameLayer::STATE_ENDED) break;
+            if (m_layer->isAIIdle()) {
+                m_layer->getAI()->updateAIOperation();
+                ++actions;
+            }
+        }
+        ASSERT_LT(frames, 200000);
+        const int restMove = m_layer->restMove;
+        const bool won = m_layer->won;
+        const int score = m_layer->score + m_layer->getAI()->getRestTotalScore();
+        const uint64_t hash = boardHash();
+        EXPECT_GT(actions, 3);
 
-    eng::Director::getInstance()->reset();
-    srand48(4242);
-    ASSERT_TRUE(start(3, 1));
-    const uint64_t before = eng::Director::getInstance()->getTotalFrames();
-    m_layer->AILoop();
-    EXPECT_EQ(m_layer->restMove, restMove);
-    EXPECT_EQ(m_layer->won, won);
-    EXPECT_EQ(m_layer->score, score);
-    EXPECT_EQ(record(3).scoreSum, score);
-    EXPECT_EQ(boardHash(), hash);
-    EXPECT_LT(eng::Director::getInstance()->getTotalFrames() - before, static_cast<uint64_t>(frames));
-    EXPECT_FALSE(eng::Director::getInstance()->isTimeJump()) << "AILoop leaves the director as it found it";
+        eng::Director::getInstance()->reset();
+        srand48(4242);
+        ASSERT_TRUE(start(level, 1));
+        const uint64_t before = eng::Director::getInstance()->getTotalFrames();
+        m_layer->AILoop();
+        EXPECT_EQ(m_layer->restMove, restMove);
+        EXPECT_EQ(m_layer->won, won);
+        EXPECT_EQ(m_layer->score, score);
+        EXPECT_EQ(record(level).scoreSum, score);
+        EXPECT_EQ(boardHash(), hash);
+        EXPECT_LT(eng::Director::getInstance()->getTotalFrames() - before, static_cast<uint64_t>(frames) / 3);
+        EXPECT_FALSE(eng::Director::getInstance()->isTimeJump()) << "AILoop leaves the director as it found it";
+        EXPECT_NE(eng::Director::getInstance()->getRenderer(), nullptr);
+    }
 }
 
 TEST_F(StatisticsTest, StatisticsLinesInLevelOrder) {
