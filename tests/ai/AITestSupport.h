@@ -4,6 +4,7 @@
 // plays, to step the director and to look at the board.
 #pragma once
 
+#include "BoardNode.h"
 #include "MosaroMap.h"
 #include "MosaroSprite.h"
 #include "data/ParamInfoLoader.h"
@@ -73,14 +74,27 @@ class AITest : public ::testing::Test {
         for (int i = 0; i < frames; ++i) eng::Director::getInstance()->step(FRAME);
     }
     // Steps until the automatic player may act (at most `limit` frames); false if never.
+    // At least one frame: what was just started shows as busy only in the next frame.
     bool untilIdle(int limit = 2000) {
         for (int i = 0; i < limit; ++i) {
-            if (m_layer->isAIIdle()) return true;
             step();
+            if (m_layer->isAIIdle()) return true;
         }
-        return m_layer->isAIIdle();
+        return false;
     }
     MosaroSprite* at(int row, int column) const { return m_layer->pieceAt(row, column); }
+    // Puts a new piece of the type (with the map's bits for it) into the cell, in place of
+    // what was there.
+    MosaroSprite* place(int row, int column, const std::string& type, ROWCOLPROPTYPE direction = ROWCOL_NONE) {
+        const int i = m_layer->cellIndex(row, column);
+        if (m_layer->pieces[i]) m_layer->pieces[i]->removeFromParent();
+        MosaroSprite* piece =
+            MosaroSprite::node({type, MosaroMap::getAttrMaskBit(type)}, row, column, 4, direction);
+        piece->setPosition(m_layer->cellPosition(row, column));
+        m_layer->boardNode->addChild(piece, 1);
+        m_layer->pieces[i] = piece;
+        return piece;
+    }
     std::string typeAt(int row, int column) const {
         MosaroSprite* piece = at(row, column);
         return piece ? piece->getType() : std::string("-");

@@ -38,10 +38,14 @@ class AutoplayCommandTest : public ::testing::Test {
     std::string temp(const std::string& name) const {
         return ::testing::TempDir() + "autoplay_" + std::to_string(::getpid()) + "_" + name;
     }
+    // `zelvo autoplay ARGS` on the test levels.
     Result run(const std::string& args) const {
+        return runCommand(std::string(ZELVO_PROGRAM) + " autoplay " + args + " --assets " + aitest::fixtureAssets() +
+                          " --assets " + aitest::fixtureTable());
+    }
+    Result runCommand(const std::string& line) const {
         const std::string errFile = temp("stderr.txt");
-        const std::string command = std::string(ZELVO_PROGRAM) + " autoplay " + args + " --assets " +
-                                    aitest::fixtureAssets() + " --assets " + aitest::fixtureTable() + " 2>" + errFile;
+        const std::string command = line + " 2>" + errFile;
         Result r;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return r;
@@ -137,6 +141,19 @@ TEST_F(AutoplayCommandTest, OneOrThreeWorkersGiveTheSameStatistics) {
     ASSERT_EQ(lines(one.out).size(), 4u);
     EXPECT_EQ(withoutTimes(one.out), withoutTimes(three.out));
     EXPECT_NE(withoutTimes(one.out), withoutTimes(other.out)) << "the seed decides the plays";
+}
+
+TEST_F(AutoplayCommandTest, WithoutADisplayTheGameSaysSoAndPlaysLevelOneAutomatically) {
+    const Result r =
+        runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(ZELVO_PROGRAM) + " --seed 3");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> err = lines(r.err);
+    ASSERT_FALSE(err.empty());
+    EXPECT_NE(err[0].find("no display"), std::string::npos) << err[0];
+    EXPECT_NE(err[0].find("playing level 1 automatically"), std::string::npos) << err[0];
+    const std::vector<std::string> out = lines(r.out);
+    ASSERT_EQ(out.size(), 1u) << r.out;
+    EXPECT_EQ(out[0].rfind("nLevelID: 1, nTotalNum: 1000, ", 0), 0u) << out[0];
 }
 
 } // namespace

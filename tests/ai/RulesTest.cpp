@@ -49,6 +49,80 @@ TEST_F(RulesTest, HurriedPlayerUsesTheHatBeforeAnySwap) {
     }
 }
 
+// Level 7: ice at (2, 2); swapping (3, 2) and (4, 2) lines up element2 right under it,
+// and the level's target, element4, could be lined up in row 5 far from it.
+TEST_F(RulesTest, IceIsClearedBeforeTheTargetIsServed) {
+    struct Case {
+        const char* name;
+        int row, column;  // where a special is put (-1: none)
+        const char* type;
+        ROWCOLPROPTYPE direction;
+    };
+    const Case cases[] = {
+        {"by a swap next to it", -1, -1, "", ROWCOL_NONE},
+        {"by a row special in its row", 2, 5, TYPE_COMPOSE3, ROWCOL_ROW},
+        {"by a column special in its column", 5, 2, TYPE_COMPOSE3, ROWCOL_COLUMN},
+        {"by a bomb special beside it", 1, 1, TYPE_COMPOSE1, ROWCOL_NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(start(7));
+        ASSERT_TRUE(untilIdle());
+        ASSERT_EQ(typeAt(2, 2), TYPE_ICE);
+        std::map<std::string, std::vector<Match3Group>> moves;
+        m_layer->getAI()->getAllMatch3Groups(moves);
+        ASSERT_TRUE(moves.count(TYPE_ELEMENT4)) << "a move for the target exists";
+        MosaroSprite* special = c.row >= 0 ? place(c.row, c.column, c.type, c.direction) : nullptr;
+        MosaroSprite* found = nullptr;
+        EXPECT_EQ(m_layer->getAI()->canRemovedByProp(at(2, 2), found), special != nullptr);
+        EXPECT_EQ(found, special);
+        MosaroSprite* first = nullptr;
+        MosaroSprite* second = nullptr;
+        ASSERT_TRUE(m_layer->getAI()->canRemovedByMatch3(at(2, 2), first, second));
+        const int secondRow = second->getRow(), secondColumn = second->getColumn();
+
+        const int result = m_layer->getAI()->updateAIOperation();
+
+        EXPECT_EQ(result, special ? 0 : 1);
+        EXPECT_EQ(m_layer->restMove, special ? 100 : 99);
+        if (special) {
+            EXPECT_TRUE(special->getIsNeedRemove());
+        } else {
+            EXPECT_EQ(at(secondRow, secondColumn), first) << "the swap next to the ice was made";
+        }
+        step();
+        ASSERT_TRUE(untilIdle());
+        EXPECT_NE(typeAt(2, 2), TYPE_ICE) << "the ice is gone";
+        eng::Director::getInstance()->reset();
+        m_layer = nullptr;
+    }
+}
+
+TEST_F(RulesTest, SwapTrialsLeaveTheBoardAsItWas) {
+    ASSERT_TRUE(start(7));
+    ASSERT_TRUE(untilIdle());
+    std::vector<MosaroSprite*> before;
+    for (const auto& piece : m_layer->pieces) before.push_back(piece.get());
+    MosaroSprite* first = nullptr;
+    MosaroSprite* second = nullptr;
+    ASSERT_TRUE(m_layer->getAI()->canRemovedByMatch3(at(2, 2), first, second));
+    // The moved piece lines up next to the ice.
+    ASSERT_TRUE(first && second);
+    EXPECT_LE(std::abs(first->getRow() - second->getRow()) + std::abs(first->getColumn() - second->getColumn()), 1);
+    std::vector<MosaroSprite*> after;
+    for (const auto& piece : m_layer->pieces) after.push_back(piece.get());
+    EXPECT_EQ(after, before);
+    for (int r = 0; r < m_layer->rows; ++r)
+        for (int c = 0; c < m_layer->columns; ++c) {
+            EXPECT_EQ(at(r, c)->getRow(), r);
+            EXPECT_EQ(at(r, c)->getColumn(), c);
+        }
+    // Without a special on the board nothing clears it by a special.
+    MosaroSprite* none = nullptr;
+    EXPECT_FALSE(m_layer->getAI()->canRemovedByProp(at(2, 2), none));
+    EXPECT_EQ(none, nullptr);
+}
+
 // Level 2: four colours in a pattern without any swap, and no special.
 TEST_F(RulesTest, BoardWithoutMovesOrSpecialsIsShuffled) {
     ASSERT_TRUE(start(2));
