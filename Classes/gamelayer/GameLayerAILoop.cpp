@@ -22,6 +22,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace {
 // Automatic actions in a row without a swap after which a play counts as lost: the board
@@ -52,6 +54,10 @@ uint64_t stillBoardSignature(const GameLayer& layer) {
     mix(layer.fullFishTanks.size());
     mix(layer.explodedBombs.size());
     mix(layer.pendingCollect.size());
+    for (const auto& entry : layer.collected) mix(static_cast<uint64_t>(entry.second));
+    for (const auto& jelly : layer.jellies) mix(reinterpret_cast<uintptr_t>(jelly.get()));
+    mix(std::hash<std::string>()(layer.composeType));
+    mix(layer.zergs.size() + (layer.bombs.size() << 16) + (layer.eatPropMonsters.size() << 32));
     return h;
 }
 
@@ -63,11 +69,12 @@ float stillStepLength(float idle) {
     const float frame = GameLayer::AI_FRAME;
     float next = 0;
     for (float threshold : IDLE_THRESHOLDS)
-        if (threshold > idle) {
+        if (threshold >= idle) {
             next = threshold;
             break;
         }
-    if (next <= 0) return frame;
+    // On a threshold a comparison "idle > threshold" turns true in the very next frame.
+    if (next <= 0 || next == idle) return frame;
     float target = idle;
     int frames = 0;
     while (target + frame < next) {
@@ -143,8 +150,8 @@ void GameLayer::AILoop() {
         ++m_aiPlayFrames;
         // A still frame that only counted time is followed by the same until the idle time
         // reaches a threshold: those frames are run as one.
-        const bool onlyCounted = !busy && gameState == STATE_PLAYING && idleTime > idleBefore && idleBefore > 0 &&
-                                 stillBoardSignature(*this) == before;
+        const bool onlyCounted =
+            !busy && gameState == STATE_PLAYING && idleTime > idleBefore && stillBoardSignature(*this) == before;
         dt = AI_FRAME;
         // Targets reached with moves left: a player's game would convert the moves now; the
         // automatic play ends here and AIOver adds the estimate of that bonus.

@@ -101,8 +101,17 @@ TEST_F(StatisticsTest, SeriesAddUpAndRepeatWithTheSameSeed) {
 // taking its time, once through AILoop with every delay removed and runs of still frames
 // taken at once: the same choices on the same boards, so the same end.
 TEST_F(StatisticsTest, PlayEndsTheSameAt60FramesAndWithoutDelays) {
-    for (int level : {3, 5, 6}) {
+    // The test levels (random fish; ice, shell, bubbles and a fish tank; bombs), then shipped
+    // levels with zergs and doors, fish tanks, eat-prop monsters and the first boss.
+    const int shippedFrom = 4;
+    const int levels[] = {3, 5, 6, 15, 18, 21, 30};
+    for (size_t k = 0; k < sizeof levels / sizeof levels[0]; ++k) {
+        const int level = levels[k];
         SCOPED_TRACE(testing::Message() << "level " << level);
+        if (k + 1 == shippedFrom) {
+            eng::FileUtils::getInstance().setSearchPaths({std::string(ZELVO_TEST_BINARY_DIR) + "/assets"});
+            ParamInfoLoader::getInstance().init();
+        }
         eng::Director::getInstance()->reset();
         srand48(4242);
         ASSERT_TRUE(start(level, 1));
@@ -119,7 +128,7 @@ TEST_F(StatisticsTest, PlayEndsTheSameAt60FramesAndWithoutDelays) {
         ASSERT_LT(frames, 200000);
         const int restMove = m_layer->restMove;
         const bool won = m_layer->won;
-        const int score = m_layer->score + m_layer->getAI()->getRestTotalScore();
+        const int score = m_layer->score + (won ? m_layer->getAI()->getRestTotalScore() : 0);
         const uint64_t hash = boardHash();
         EXPECT_GT(actions, 3);
 
