@@ -143,6 +143,22 @@ TEST_F(AutoplayCommandTest, OneOrThreeWorkersGiveTheSameStatistics) {
     EXPECT_NE(withoutTimes(one.out), withoutTimes(other.out)) << "the seed decides the plays";
 }
 
+TEST_F(AutoplayCommandTest, ProgressBarWithTheTimeLeftOnATerminal) {
+    // `script` runs the command on a pseudo-terminal and copies what it shows.
+    const std::string inner = std::string(ZELVO_PROGRAM) + " autoplay 3 6 --plays 20 --seed 2 --jobs 1 --assets " +
+                              aitest::fixtureAssets() + " --assets " + aitest::fixtureTable();
+    const Result r = runCommand("script -qec '" + inner + "' /dev/null");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\r\033[K["), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("/2 levels"), std::string::npos);
+    EXPECT_NE(r.out.find("/40 plays"), std::string::npos);
+    EXPECT_NE(r.out.find(" left"), std::string::npos) << "the estimated time left";
+    EXPECT_NE(r.out.find("nLevelID: 3, nTotalNum: 20, "), std::string::npos);
+    EXPECT_NE(r.out.find("nLevelID: 6, nTotalNum: 20, "), std::string::npos);
+    // The bar is wiped before each statistics line and at the end.
+    EXPECT_NE(r.out.find("\r\033[KnLevelID: 3"), std::string::npos);
+}
+
 TEST_F(AutoplayCommandTest, WithoutADisplayTheGameSaysSoAndPlaysLevelOneAutomatically) {
     const Result r =
         runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(ZELVO_PROGRAM) + " --seed 3");
