@@ -29,8 +29,8 @@ std::string withLineBreaks(std::string text) {
 
 BuyItemPopLayer::BuyItemPopLayer() {
     expectMembers({"m_pTitleLabel", "m_pDescriptionLabel", "m_pCountDownLabel", "m_pCostLabel", "m_pLabelBuyNum",
-                   "m_pIconContainer"},
-                  "Classes/scene/PopWindow");
+                   "m_pIconContainer"});
+    m_openSound = true;
 }
 
 BuyItemPopLayer* BuyItemPopLayer::create() {
@@ -70,9 +70,8 @@ BuyItemPopLayer* BuyItemPopLayer::node(int index, BuyItemListener* listener) {
 }
 
 void BuyItemPopLayer::onEnter() {
-    ModalDialog::onEnter();
+    PopWindow::onEnter();
     scheduleUpdate();
-    playOpenSound();
     if (m_index == BOOSTER_INDEX) {
         if (eng::Node* count = member("m_pLabelBuyNum")) count->setVisible(false);
     }

@@ -5,13 +5,13 @@
 // Read from "newccb/ui/BuyItemPopLayer.ccbi"; modal.
 #pragma once
 
-#include "scene/ModalDialog.h"
+#include "scene/PopWindow.h"
 
 #include <string>
 
 class BuyItemListener;
 
-class BuyItemPopLayer : public ModalDialog {
+class BuyItemPopLayer : public PopWindow {
 public:
     static constexpr const char* LAYOUT = "newccb/ui/BuyItemPopLayer.ccbi";
     static constexpr int BOOSTER_INDEX = 100; // itemtable::BOOSTER_PLUS_FIVE

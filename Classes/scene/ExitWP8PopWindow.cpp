@@ -18,10 +18,7 @@ ExitWP8PopWindow* ExitWP8PopWindow::create() {
 }
 
 ExitWP8PopWindow* ExitWP8PopWindow::node() {
-    eng::NodeLoaderLibrary* library = eng::NodeLoaderLibrary::create();
-    library->registerNodeLoader(CLASS_NAME, ExitWP8PopWindowLoader::create());
-    eng::RefPtr<eng::LayoutReader> reader = eng::LayoutReader::create(library);
-    auto* window = dynamic_cast<ExitWP8PopWindow*>(reader->readNodeGraphFromFile(LAYOUT_FILE));
+    auto* window = readLayout<ExitWP8PopWindow>(LAYOUT_FILE, CLASS_NAME, ExitWP8PopWindowLoader::create());
     if (!window) {
         eng::log("EXIT WINDOW: \"%s\" gives no exit confirmation", LAYOUT_FILE);
         return nullptr;
@@ -30,20 +27,9 @@ ExitWP8PopWindow* ExitWP8PopWindow::node() {
     return window;
 }
 
-void ExitWP8PopWindow::onEnter() {
-    eng::Layer::onEnter();
-    setTouchPriority(TOUCH_PRIORITY);
-    setSwallowsTouches(true);
-    setTouchEnabled(true);
-}
-
 void ExitWP8PopWindow::onExit() {
     BackButtonHandler::m_instance.removeListener(this);
-    eng::Layer::onExit();
-}
-
-bool ExitWP8PopWindow::onTouchBegan(eng::Touch* /*touch*/) {
-    return true;
+    PopWindow::onExit();
 }
 
 void ExitWP8PopWindow::onExitBtnClicked(eng::Ref* /*sender*/) {
@@ -51,17 +37,12 @@ void ExitWP8PopWindow::onExitBtnClicked(eng::Ref* /*sender*/) {
 }
 
 void ExitWP8PopWindow::onCancelBtnClicked(eng::Ref* /*sender*/) {
-    eng::RefPtr<ExitWP8PopWindow> keep(this); // alive to the end of this call
-    AudioHelper::getInstance().playSoundEffect(sound::BUTTON);
-    removeFromParent();
+    playButtonSound();
+    closeNow();
 }
 
 void ExitWP8PopWindow::onBackButtonPressedCallback() {
     onCancelBtnClicked(this);
-}
-
-bool ExitWP8PopWindow::onAssignMember(eng::Ref* /*target*/, const char* /*memberName*/, eng::Node* /*node*/) {
-    return false;
 }
 
 eng::MenuCallback ExitWP8PopWindow::onResolveMenuSelector(eng::Ref* /*target*/, const char* name) {

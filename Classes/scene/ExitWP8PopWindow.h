@@ -5,15 +5,9 @@
 #pragma once
 
 #include "platform/BackButtonListener.h"
+#include "scene/PopWindow.h"
 
-#include "layout/MemberVariableAssigner.h"
-#include "layout/SelectorResolver.h"
-#include "scene/Layer.h"
-
-class ExitWP8PopWindow : public eng::Layer,
-                         public eng::MemberVariableAssigner,
-                         public eng::SelectorResolver,
-                         public BackButtonListener {
+class ExitWP8PopWindow : public PopWindow, public BackButtonListener {
   public:
     static ExitWP8PopWindow* create();
     // Reads the layout file, makes the window the current back-button listener and returns
@@ -24,16 +18,12 @@ class ExitWP8PopWindow : public eng::Layer,
     void onCancelBtnClicked(eng::Ref* sender);
     void onBackButtonPressedCallback() override;
 
-    bool onTouchBegan(eng::Touch* touch) override;
-    void onEnter() override;
     void onExit() override;
 
-    bool onAssignMember(eng::Ref* target, const char* memberName, eng::Node* node) override;
     eng::MenuCallback onResolveMenuSelector(eng::Ref* target, const char* name) override;
 
     static constexpr const char* LAYOUT_FILE = "newccb/ui/ExitPopWindow.ccbi";
     static constexpr const char* CLASS_NAME = "ExitPopWindow";
-    static constexpr int TOUCH_PRIORITY = -128;
 
   protected:
     ExitWP8PopWindow() = default;

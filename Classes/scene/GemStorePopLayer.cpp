@@ -8,7 +8,10 @@
 
 #include <cstring>
 
-GemStorePopLayer::GemStorePopLayer() { expectMembers({"m_pItemContainer"}, "Classes/scene/PopWindow"); }
+GemStorePopLayer::GemStorePopLayer() {
+    expectMembers({"m_pItemContainer"});
+    m_openSound = true;
+}
 
 GemStorePopLayer* GemStorePopLayer::create() {
     auto* layer = new GemStorePopLayer();
@@ -18,11 +21,6 @@ GemStorePopLayer* GemStorePopLayer::create() {
 }
 
 GemStorePopLayer* GemStorePopLayer::node() { return readLayout<GemStorePopLayer>(LAYOUT, DialogLibrary::create()); }
-
-void GemStorePopLayer::onEnter() {
-    ModalDialog::onEnter();
-    playOpenSound();
-}
 
 void GemStorePopLayer::onItem(eng::Ref* sender) {
     eng::Node* container = member("m_pItemContainer");

@@ -3,16 +3,14 @@
 // the dialog itself changes nothing. Read from "newccb/ui/GemStorePopLayer.ccbi"; modal.
 #pragma once
 
-#include "scene/ModalDialog.h"
+#include "scene/PopWindow.h"
 
-class GemStorePopLayer : public ModalDialog {
+class GemStorePopLayer : public PopWindow {
 public:
     static constexpr const char* LAYOUT = "newccb/ui/GemStorePopLayer.ccbi";
 
     static GemStorePopLayer* create();
     static GemStorePopLayer* node();
-
-    void onEnter() override;
     // The pack is the position of the sender's parent in "m_pItemContainer".
     void onItem(eng::Ref* sender);
     void onCancelBtnClicked();

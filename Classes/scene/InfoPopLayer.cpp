@@ -9,6 +9,10 @@ namespace {
 constexpr float CLOSE_DELAY = 1.0f;
 }
 
+InfoPopLayer::InfoPopLayer() {
+    m_openSound = true;
+}
+
 InfoPopLayer* InfoPopLayer::create() {
     auto* layer = new InfoPopLayer();
     if (!layer->init()) {
@@ -61,13 +65,16 @@ void InfoPopLayer::onConfirm(eng::Ref* /*sender*/, eng::ControlEvent /*event*/) 
         network->logout();
     else if (m_mode == MODE_LOGIN)
         network->login(false);
-    closeAnimated(CLOSE_DELAY);
+    playButtonSound();
+    closeWithExit(CLOSE_DELAY);
 }
 
 void InfoPopLayer::onCancel(eng::Ref* /*sender*/, eng::ControlEvent /*event*/) {
-    closeAnimated(CLOSE_DELAY);
+    playButtonSound();
+    closeWithExit(CLOSE_DELAY);
 }
 
 void InfoPopLayer::onCancelBtnClicked(eng::Ref* /*sender*/) {
+    playButtonSound();
     closeNow();
 }

@@ -31,7 +31,7 @@ class InfoPopLayer : public PopWindow {
     eng::LabelBMFont* getContentLabel() const { return m_pContentLabel.get(); }
 
   private:
-    InfoPopLayer() = default;
+    InfoPopLayer();
 
     eng::RefPtr<eng::LabelBMFont> m_pTitleLabel;
     eng::RefPtr<eng::LabelBMFont> m_pContentLabel;

@@ -7,7 +7,7 @@
 #include "layout/AnimationManager.h"
 #include "scene/Sprite.h"
 
-LevelTargetPopLayer::LevelTargetPopLayer() { expectMembers({"m_pTargetContainer"}, "Classes/scene/PopWindow"); }
+LevelTargetPopLayer::LevelTargetPopLayer() { expectMembers({"m_pTargetContainer"}); }
 
 LevelTargetPopLayer::~LevelTargetPopLayer() {
     eng::AnimationManager* manager = eng::AnimationManager::forNode(this);
@@ -41,7 +41,7 @@ LevelTargetPopLayer* LevelTargetPopLayer::node(GameLayer* layer) {
 }
 
 void LevelTargetPopLayer::onEnter() {
-    ModalDialog::onEnter();
+    PopWindow::onEnter();
     if (eng::AnimationManager* manager = eng::AnimationManager::forNode(this)) manager->setDelegate(this);
 }
 

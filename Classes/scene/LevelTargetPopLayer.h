@@ -5,11 +5,11 @@
 #pragma once
 
 #include "layout/AnimationManagerDelegate.h"
-#include "scene/ModalDialog.h"
+#include "scene/PopWindow.h"
 
 class GameLayer;
 
-class LevelTargetPopLayer : public ModalDialog, public eng::AnimationManagerDelegate {
+class LevelTargetPopLayer : public PopWindow, public eng::AnimationManagerDelegate {
 public:
     static constexpr const char* LAYOUT = "newccb/ui/LevelTargetPopLayer.ccbi";
 

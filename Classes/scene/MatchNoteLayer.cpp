@@ -2,6 +2,10 @@
 
 #include "scene/MatchNoteLayerLoader.h"
 
+MatchNoteLayer::MatchNoteLayer() {
+    m_openSound = true;
+}
+
 MatchNoteLayer* MatchNoteLayer::create() {
     auto* layer = new MatchNoteLayer();
     if (!layer->init()) {
@@ -23,5 +27,6 @@ eng::MenuCallback MatchNoteLayer::onResolveMenuSelector(eng::Ref* /*target*/, co
 }
 
 void MatchNoteLayer::onCancelBtnClicked(eng::Ref* /*sender*/) {
-    closeAnimated(0.5f);
+    playButtonSound();
+    closeWithExit();
 }

@@ -16,5 +16,5 @@ class MatchNoteLayer : public PopWindow {
     void onCancelBtnClicked(eng::Ref* sender);
 
   private:
-    MatchNoteLayer() = default;
+    MatchNoteLayer();
 };

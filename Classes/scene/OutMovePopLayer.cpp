@@ -11,7 +11,10 @@
 
 #include <cstring>
 
-OutMovePopLayer::OutMovePopLayer() { expectMembers({"m_pTargetContainer"}, "Classes/scene/PopWindow"); }
+OutMovePopLayer::OutMovePopLayer() {
+    expectMembers({"m_pTargetContainer"});
+    m_openSound = true;
+}
 
 OutMovePopLayer* OutMovePopLayer::create() {
     auto* layer = new OutMovePopLayer();
@@ -44,11 +47,6 @@ OutMovePopLayer* OutMovePopLayer::node(GameLayer* layer) {
         ++i;
     }
     return dialog;
-}
-
-void OutMovePopLayer::onEnter() {
-    ModalDialog::onEnter();
-    playOpenSound();
 }
 
 void OutMovePopLayer::onPlayOnWithMoney() {

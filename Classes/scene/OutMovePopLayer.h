@@ -4,19 +4,17 @@
 // Read from "newccb/ui/OutMovePopLayer.ccbi"; modal.
 #pragma once
 
-#include "scene/ModalDialog.h"
+#include "scene/PopWindow.h"
 
 class GameLayer;
 
-class OutMovePopLayer : public ModalDialog {
+class OutMovePopLayer : public PopWindow {
 public:
     static constexpr const char* LAYOUT = "newccb/ui/OutMovePopLayer.ccbi";
     static constexpr int PLAY_ON_PRICE = 20;
 
     static OutMovePopLayer* create();
     static OutMovePopLayer* node(GameLayer* layer);
-
-    void onEnter() override;
     // Bound to the layout's "Add5MovesPlayOn".
     void onPlayOnWithMoney();
     void onCancelBtnClicked();

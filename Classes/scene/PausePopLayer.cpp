@@ -8,8 +8,8 @@
 #include <cstring>
 
 PausePopLayer::PausePopLayer() {
-    expectMembers({"m_pMusicOffIcon", "m_pMusicOnIcon", "m_pSoundOffIcon", "m_pSoundOnIcon"},
-                  "Classes/scene/PopWindow");
+    expectMembers({"m_pMusicOffIcon", "m_pMusicOnIcon", "m_pSoundOffIcon", "m_pSoundOnIcon"});
+    m_openSound = true;
 }
 
 PausePopLayer* PausePopLayer::create() {
@@ -35,14 +35,13 @@ void PausePopLayer::showIcons(const char* offIcon, const char* onIcon, bool on) 
 }
 
 void PausePopLayer::onEnter() {
-    ModalDialog::onEnter();
+    PopWindow::onEnter();
     BackButtonHandler::getInstance().setCurrentListener(this);
-    playOpenSound();
 }
 
 void PausePopLayer::onExit() {
     BackButtonHandler::getInstance().removeListener(this);
-    ModalDialog::onExit();
+    PopWindow::onExit();
 }
 
 void PausePopLayer::onMusic() {

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "platform/BackButtonListener.h"
-#include "scene/ModalDialog.h"
+#include "scene/PopWindow.h"
 
-class PausePopLayer : public ModalDialog, public BackButtonListener {
+class PausePopLayer : public PopWindow, public BackButtonListener {
 public:
     static constexpr const char* LAYOUT = "newccb/ui/PausePopLayer.ccbi";
 

@@ -11,10 +11,6 @@ constexpr const char* TEXT_PLAIN = "    Like the game? \n    Give us a rating!";
 constexpr const char* TEXT_REWARD = "Rate the game 5-stars \nto get 25 gems!!";
 } // namespace
 
-RateAppLayer::RateAppLayer() {
-    m_openSound = false;
-}
-
 RateAppLayer* RateAppLayer::create() {
     auto* layer = new RateAppLayer();
     if (!layer->init()) {
@@ -62,16 +58,15 @@ eng::ControlCallback RateAppLayer::onResolveControlSelector(eng::Ref* /*target*/
 void RateAppLayer::onRateApp(eng::Ref* /*sender*/, eng::ControlEvent /*event*/) {
     if (isClosing())
         return;
-    m_closing = true;
     playButtonSound();
     DBHandler::m_instance.setRateFlag();
     if (DBHandler::m_instance.getRateConfig() == 1)
         DBHandler::m_instance.addGem(REWARD_GEMS);
-    eng::RefPtr<RateAppLayer> hold(this);
-    removeFromParent();
+    closeNow();
     PlatFormUtil::rateApp();
 }
 
 void RateAppLayer::onCancelBtnClicked(eng::Ref* /*sender*/) {
+    playButtonSound();
     closeNow();
 }

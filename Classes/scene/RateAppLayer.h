@@ -31,7 +31,7 @@ class RateAppLayer : public PopWindow {
     eng::LabelBMFont* getRateInfoLabel() const { return m_pRateInfoLabel.get(); }
 
   private:
-    RateAppLayer();
+    RateAppLayer() = default;
 
     eng::RefPtr<eng::LabelBMFont> m_pRateInfoLabel;
 };

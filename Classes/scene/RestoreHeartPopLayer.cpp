@@ -14,6 +14,8 @@ constexpr const char* ASK_MESSAGE = "Give me one heart in zelvo story";
 constexpr const char* ASK_TITLE = "Ask For Heart";
 } // namespace
 
+RestoreHeartPopLayer::RestoreHeartPopLayer() { m_openSound = true; }
+
 RestoreHeartPopLayer* RestoreHeartPopLayer::create() {
     auto* layer = new RestoreHeartPopLayer();
     layer->init();
@@ -23,11 +25,6 @@ RestoreHeartPopLayer* RestoreHeartPopLayer::create() {
 
 RestoreHeartPopLayer* RestoreHeartPopLayer::node() {
     return readLayout<RestoreHeartPopLayer>(LAYOUT, DialogLibrary::create());
-}
-
-void RestoreHeartPopLayer::onEnter() {
-    ModalDialog::onEnter();
-    playOpenSound();
 }
 
 void RestoreHeartPopLayer::onRefillHeart() {

@@ -3,17 +3,15 @@
 // "newccb/ui/RestoreHeartPopLayer.ccbi"; modal; binds no members.
 #pragma once
 
-#include "scene/ModalDialog.h"
+#include "scene/PopWindow.h"
 
-class RestoreHeartPopLayer : public ModalDialog {
+class RestoreHeartPopLayer : public PopWindow {
 public:
     static constexpr const char* LAYOUT = "newccb/ui/RestoreHeartPopLayer.ccbi";
     static constexpr int REFILL_PRICE = 10;
 
     static RestoreHeartPopLayer* create();
     static RestoreHeartPopLayer* node();
-
-    void onEnter() override;
     void onRefillHeart();
     void onAskFriend();
     // Raising the cap is not offered: the life cap stays as stored.
@@ -24,7 +22,7 @@ public:
     eng::ControlCallback onResolveControlSelector(eng::Ref* target, const char* name) override;
 
 private:
-    RestoreHeartPopLayer() = default;
+    RestoreHeartPopLayer();
 };
 
 using RestoreHeartPopLayerLoader = DialogLoader<RestoreHeartPopLayer>;

@@ -20,6 +20,10 @@ void showNode(eng::Node* node, bool visible) {
 }
 } // namespace
 
+SetingPopLayer::SetingPopLayer() {
+    m_openSound = true;
+}
+
 SetingPopLayer* SetingPopLayer::create() {
     auto* layer = new SetingPopLayer();
     if (!layer->init()) {
@@ -157,7 +161,8 @@ void SetingPopLayer::onConnactUs(eng::Ref* /*sender*/, eng::ControlEvent /*event
 }
 
 void SetingPopLayer::onCancelBtnClicked(eng::Ref* /*sender*/) {
-    closeAnimated(0.5f);
+    playButtonSound();
+    closeWithExit();
 }
 
 void SetingPopLayer::fbLoginSuccess(eng::Ref* /*object*/) {

@@ -48,7 +48,7 @@ class SetingPopLayer : public PopWindow {
     eng::Node* getSoundOnIcon() const { return m_pSoundOnIcon.get(); }
 
   private:
-    SetingPopLayer() = default;
+    SetingPopLayer();
     void showSession(bool open);
     void showUserId();
     void updateIcons();

@@ -80,7 +80,7 @@ void StartLevelLayer::showStars() {
 }
 
 void StartLevelLayer::onEnter() {
-    ModalDialog::onEnter();
+    PopWindow::onEnter();
     eng::Node* boosters = member("m_pBoostersContainer");
     if (!boosters) return;
     int i = 0;
@@ -101,7 +101,7 @@ void StartLevelLayer::onEnter() {
 
 void StartLevelLayer::onExit() {
     BackButtonHandler::getInstance().removeListener(this);
-    ModalDialog::onExit();
+    PopWindow::onExit();
 }
 
 bool StartLevelLayer::onTouchBegan(eng::Touch* touch) {

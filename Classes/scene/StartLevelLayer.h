@@ -7,9 +7,9 @@
 
 #include "platform/BackButtonListener.h"
 #include "scene/BuyItemListener.h"
-#include "scene/ModalDialog.h"
+#include "scene/PopWindow.h"
 
-class StartLevelLayer : public ModalDialog, public BuyItemListener, public BackButtonListener {
+class StartLevelLayer : public PopWindow, public BuyItemListener, public BackButtonListener {
 public:
     static constexpr const char* LAYOUT = "newccb/ui/StartLevelLayer.ccbi";
     static constexpr const char* SOURCE = "Classes/scene/StartLevelLayer";
