@@ -14,6 +14,7 @@
 #include "gamelayer/GameLayerUseProp.h"
 #include "gamelayer/GameLayerUtil.h"
 #include "scene/ItemLayer.h"
+#include "scene/LevelTargetPopLayer.h"
 #include "scene/TargetLayer.h"
 #include "platform/AudioHelper.h"
 #include "scene/IntroLayer.h"
@@ -128,6 +129,8 @@ bool GameLayer::init(int level, bool plusFive) {
         boardNode->getPositionY() - boardNode->getContentSize().height * 0.5f * BOARD_SCALE - 60));
     itemEffectNode->setScale(BOARD_SCALE);
     addChild(itemEffectNode.get(), 3);
+    // The targets announced over the board; it holds every touch until its animation ends.
+    if (LevelTargetPopLayer* announcement = LevelTargetPopLayer::node(this)) addChild(announcement, 100);
 
     hintMarker = eng::Scale9Sprite::create(HINT_PICTURE, eng::Rect(40, 40, 2, 2));
     if (hintMarker) {
@@ -1212,8 +1215,7 @@ void GameLayer::showFlashScreen() {
 // Each is called by the frame loop at its place; the bodies stay empty until the rules
 // they belong to are built.
 
-// The item bar at z-order 1, its per-frame refresh and its armed item. Hand-off: the level
-// target pop-up at z-order 100 (in-level pop-ups).
+// The item bar at z-order 1, its per-frame refresh and its armed item.
 void GameLayer::createItemLayer() {
     itemLayer = ItemLayer::node(this);
     if (itemLayer) addChild(itemLayer.get(), 1);

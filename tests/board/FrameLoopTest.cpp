@@ -7,6 +7,7 @@
 #include "MosaroMap.h"
 #include "MosaroSprite.h"
 #include "platform/AudioHelper.h"
+#include "support/LevelStart.h"
 #include "utils/GameUtil.h"
 
 #include "action/Actions.h"
@@ -15,6 +16,7 @@
 #include "scene/Scale9Sprite.h"
 #include "scene/Scene.h"
 
+#include <algorithm>
 #include <cmath>
 
 using boardtest::BoardTest;
@@ -48,6 +50,12 @@ protected:
             eng::Director::getInstance()->step(FRAME);
             m_time += FRAME;
         }
+    }
+    // Steps until the level's target announcement, which takes every touch, has gone.
+    void waitForTargets() {
+        const int frames = testsupport::waitForLevelTargets(m_layer, FRAME);
+        EXPECT_GE(frames, 0) << "the target announcement never left";
+        m_time += std::max(frames, 0) * FRAME;
     }
     // A touch down and up on a cell; true when the layer let it select the cell's piece.
     bool tap(int row, int column) {
@@ -143,6 +151,7 @@ TEST_F(FrameLoopTest, TouchesWaitWhileAPieceMovesAndForTwoTenthsAfter) {
     TouchProbe probe;
     eng::TouchDispatcher::getInstance()->addTargetedDelegate(&probe, 2, false);
 
+    waitForTargets();
     step(30);
     EXPECT_TRUE(tap(2, 3));
     EXPECT_EQ(probe.began, 1);  // the layer claims the touch but does not swallow it
@@ -172,6 +181,7 @@ TEST_F(FrameLoopTest, TouchesWaitWhileAPieceMovesAndForTwoTenthsAfter) {
 
 TEST_F(FrameLoopTest, TouchesOutsideTheBoardSelectNothing) {
     ASSERT_TRUE(start(3));
+    waitForTargets();
     step(30);
     const eng::Vec2 corner = m_layer->boardNode->convertToWorldSpace(eng::Vec2(0, 0));
     for (const eng::Vec2& at : {corner + eng::Vec2(-5, 10), corner + eng::Vec2(10, -5),

@@ -129,8 +129,9 @@ TEST_F(WindowTest, SplashMatchesItsStoredPicture) {
 }
 
 TEST_F(WindowTest, LevelMatchesItsStoredPicture) {
+    // Half a second after the target announcement has gone (2 s) and before the tutorial's
+    // first step comes up (after 3 s).
     const std::string shot = m_dir + "/level1.png";
-    // After the target announcement of the first two seconds, before the tutorial opens at 3.
     ASSERT_EQ(run(zelvo("--level 1 --screenshot '" + shot + "' --after 2.5")), 0);
     Picture got, want;
     ASSERT_TRUE(load(shot, got));
@@ -180,7 +181,9 @@ TEST_F(WindowTest, ScreensMatchTheirStoredPictures) {
 TEST_F(WindowTest, DraggingAFishWithTheMouseMakesAMatch) {
     // Level 3 (level 1 opens with a tutorial that only lets its own swap through). The same
     // seed gives the same board: one run stays still, in the other the mouse drags the fish
-    // of row 6, column 4 one cell left, which lines up three of a kind in columns 1 to 3.
+    // of row 6, column 4 one cell left, which lines up three of a kind in columns 1 to 3. The
+    // drag starts 3 s after the window shows, once the target announcement (which takes
+    // every touch for its 2 s) has gone.
     const Board board{8, 8};
     const std::string still = m_dir + "/still.png", moved = m_dir + "/moved.png";
     ASSERT_EQ(run(zelvo("--level 3 --screenshot '" + still + "' --after 6")), 0);
@@ -188,7 +191,7 @@ TEST_F(WindowTest, DraggingAFishWithTheMouseMakesAMatch) {
     const int y = board.y(6.5), x0 = board.x(4.5), x1 = board.x(3.5);
     auto at = [&](int x) { return " mousemove --window $W " + std::to_string(x) + " " + std::to_string(y); };
     const std::string drag =
-        "W=$(xdotool search --sync --onlyvisible --name '^Zelvo Story$' | head -1) && sleep 2 && xdotool" + at(x0) +
+        "W=$(xdotool search --sync --onlyvisible --name '^Zelvo Story$' | head -1) && sleep 3 && xdotool" + at(x0) +
         " mousedown 1 sleep 0.1" + at((x0 + x1) / 2) + " sleep 0.1" + at(x1) + " sleep 0.1 mouseup 1";
     ASSERT_EQ(run("( " + zelvo("--level 3 --screenshot '" + moved + "' --after 6") + " & Z=$!; " + drag +
                   "; D=$?; wait $Z; Z=$?; [ $D -eq 0 ] && exit $Z || exit 90 )"),

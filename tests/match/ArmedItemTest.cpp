@@ -47,6 +47,7 @@ TEST_F(ArmedItemTest, ItemIsUsedOnlyOnAPieceThatAcceptsIt) {
 TEST_F(ArmedItemTest, ArmedItemStopsDragsFromSwapping) {
     ASSERT_TRUE(start(67));
     m_layer->itemLayer->guideSetSelItemIndex(0);
+    waitForTargets();
     const eng::Vec2 from = cellInWorld(4, 2);
     auto* touch = eng::TouchDispatcher::getInstance();
     touch->touchBegan(1, from);

@@ -41,9 +41,11 @@ TEST_F(DeadBoardTest, DeadBoardShowsTheBannerRefusesTouchesAndIsShuffledAfterTwo
     EXPECT_EQ(bannersShown(), banners + 1);
     EXPECT_EQ(m_layer->deadBoardCount, 1);
     EXPECT_FALSE(m_layer->hintReady);
-    tap(2, 2);
-    EXPECT_FALSE(m_layer->touchActive);
     const double shown = m_time;
+    // A touch once the target announcement has gone, the shuffle still running.
+    tap(2, 2);
+    ASSERT_TRUE(m_layer->shuffling);
+    EXPECT_FALSE(m_layer->touchActive);
     while (m_layer->shuffling && m_time - shown < 3)
         step();
     EXPECT_NEAR(m_time - shown, 2.0, 2 * FRAME);

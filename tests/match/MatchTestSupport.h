@@ -11,6 +11,7 @@
 #include "data/ParamInfoLoader.h"
 #include "gamelayer/GameLayer.h"
 #include "gamelayer/GameLayerUtil.h"
+#include "support/LevelStart.h"
 #include "support/LogCapture.h"
 
 #include "director/Director.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -56,7 +58,9 @@ class MatchTest : public ::testing::Test {
         eng::FileUtils::getInstance().setSearchPaths(m_paths);
     }
 
-    // Runs the level in a scene and lets it become touchable (0.5 s of stillness).
+    // Runs the level in a scene. With settle > 0 the level becomes touchable: its target
+    // announcement is waited out, then the board stays still for `settle` seconds. With 0 the
+    // level is left at its first frame.
     GameLayer* start(int level, float settle = 0.5f) {
         eng::Scene* scene = GameLayer::scene(level, false);
         EXPECT_NE(scene, nullptr) << level;
@@ -64,8 +68,10 @@ class MatchTest : public ::testing::Test {
             return nullptr;
         eng::Director::getInstance()->runWithScene(scene);
         m_layer = dynamic_cast<GameLayer*>(scene->getChildren().front().get());
-        if (m_layer)
+        if (m_layer && settle > 0) {
+            waitForTargets();
             seconds(settle);
+        }
         return m_layer;
     }
     void step(int frames = 1) {
@@ -75,6 +81,12 @@ class MatchTest : public ::testing::Test {
         }
     }
     void seconds(float s) { step(static_cast<int>(s / FRAME + 0.5f)); }
+    // Steps until the level's target announcement has gone.
+    void waitForTargets() {
+        const int frames = testsupport::waitForLevelTargets(m_layer, FRAME);
+        EXPECT_GE(frames, 0) << "the target announcement never left";
+        m_time += std::max(frames, 0) * FRAME;
+    }
     // Steps until the board has been still for the given time (at most `limit` seconds);
     // false when it never got there.
     bool settle(float stillFor = 0.3f, float limit = 30.0f) {
@@ -90,8 +102,10 @@ class MatchTest : public ::testing::Test {
     eng::Vec2 cellInWorld(int row, int column) const {
         return m_layer->boardNode->convertToWorldSpace(m_layer->cellPosition(row, column));
     }
-    // A finger down on the cell, moved by (dx, dy) world points, and lifted there.
+    // A finger down on the cell, moved by (dx, dy) world points, and lifted there; the
+    // level's target announcement, which takes every touch, is waited out first.
     void drag(int row, int column, float dx, float dy) {
+        waitForTargets();
         const eng::Vec2 from = cellInWorld(row, column);
         auto* touch = eng::TouchDispatcher::getInstance();
         touch->touchBegan(1, from);

@@ -2,6 +2,10 @@
 // always taking the board's own hint, and the same game with every delay removed. The board
 // and score it ends with are pinned: any change to a rule of matching, composing, removal,
 // scoring, gravity, refill or shuffling changes them, on purpose or by accident.
+// The first move waits for the level's target announcement to leave. That wait is part of
+// the pinned game: every still frame lets each fish draw for its idle wobble from the one
+// random generator the refill draws from too, so the frames before a move shape the pieces
+// that come after it.
 #include "MatchTestSupport.h"
 
 #include <cmath>
@@ -60,8 +64,8 @@ class PinnedRunTest : public MatchTest {
 TEST_F(PinnedRunTest, FixedSeedGameEndsWithThePinnedBoardAndScore) {
     ASSERT_TRUE(start(84, 0));
     EXPECT_EQ(playHints(matchtest::FRAME), 25);
-    EXPECT_EQ(m_layer->score, 2200) << "hash " << boardHash();
-    EXPECT_EQ(boardHash(), 9175571806604654289ull);
+    EXPECT_EQ(m_layer->score, 2040) << "hash " << boardHash();
+    EXPECT_EQ(boardHash(), 13005376133603873522ull);
     EXPECT_FALSE(anyLine());
     EXPECT_EQ(emptyBoardCells(), 0);
 }

@@ -157,6 +157,7 @@ TEST_F(SwapTest, SpecialsCannotBeDraggedButFishCanBeDraggedOntoThem) {
     MosaroSprite* special = at(3, 2);
     ASSERT_EQ(special->getType(), "compose1");
     // The finger stays down: lifting it this close would fire the special.
+    waitForTargets();
     auto* touch = eng::TouchDispatcher::getInstance();
     touch->touchBegan(1, cellInWorld(3, 2));
     touch->touchMoved(1, cellInWorld(3, 2) + eng::Vec2(0, -40));
@@ -187,6 +188,7 @@ TEST_F(SwapTest, TappedSpecialIsRemovedWithoutPoints) {
     // A lift more than 100 points from where the finger went down fires nothing.
     ASSERT_TRUE(start(62));
     special = at(3, 2);
+    waitForTargets();
     const eng::Vec2 from = cellInWorld(3, 2);
     auto* touch = eng::TouchDispatcher::getInstance();
     touch->touchBegan(1, from);

@@ -13,6 +13,7 @@
 #include "platform/AudioHelper.h"
 #include "platform/desktop/SandboxStore.h"
 #include "scene/DialogHandoffs.h"
+#include "support/LevelStart.h"
 #include "support/LogCapture.h"
 #include "utils/Rc4.h"
 
@@ -216,8 +217,10 @@ protected:
         for (float t = 0; t < seconds - 1e-4f; t += frame) eng::Director::getInstance()->step(frame);
     }
 
-    // A finger down and up at a point, then one frame.
+    // A finger down and up at a point, then one frame; on a level, once its target
+    // announcement (which takes every touch) has gone.
     static void tapAt(const eng::Vec2& point) {
+        EXPECT_GE(testsupport::waitForLevelTargets(), 0) << "the target announcement never left";
         eng::TouchDispatcher* touches = eng::TouchDispatcher::getInstance();
         touches->touchBegan(1, point);
         touches->touchEnded(1, point);

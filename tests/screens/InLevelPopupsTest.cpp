@@ -40,9 +40,14 @@ protected:
 };
 
 TEST_F(InLevelPopupsTest, AnnouncementShowsTheTargetsAndGoesWithItsAnimation) {
-    LevelTargetPopLayer* dialog = LevelTargetPopLayer::node(m_game);
+    // The level put it up itself, over the board, when it started.
+    LevelTargetPopLayer* dialog = childOfType<LevelTargetPopLayer>(m_game);
     ASSERT_NE(dialog, nullptr);
-    m_game->addChild(dialog, 100);
+    EXPECT_EQ(dialog->getZOrder(), 100);
+    int announcements = 0;
+    for (const auto& child : m_game->getChildren())
+        announcements += dynamic_cast<LevelTargetPopLayer*>(child.get()) != nullptr;
+    EXPECT_EQ(announcements, 1);
     eng::Node* targets = dialog->member("m_pTargetContainer");
     ASSERT_EQ(targets->getChildrenCount(), 3u);
     const float xs[] = {-100, 0, 100};
@@ -55,13 +60,30 @@ TEST_F(InLevelPopupsTest, AnnouncementShowsTheTargetsAndGoesWithItsAnimation) {
         EXPECT_FLOAT_EQ(targets->getChildren()[i]->getScale(), 0.7f);
         ++i;
     }
-    step(1.0f);
-    tapAt(eng::Vec2(320, 480));
+    // Touches straight through the dispatcher: for its two seconds it takes every one.
+    auto touchBoard = [] {
+        eng::TouchDispatcher::getInstance()->touchBegan(1, eng::Vec2(320, 480));
+        eng::TouchDispatcher::getInstance()->touchEnded(1, eng::Vec2(320, 480));
+    };
+    step(1.9f);
+    touchBoard();
     EXPECT_EQ(m_probe->began, 0);
     EXPECT_NE(childOfType<LevelTargetPopLayer>(m_game), nullptr);
-    step(1.2f);
+    step(0.2f);
     EXPECT_EQ(childOfType<LevelTargetPopLayer>(m_game), nullptr);
-    tapAt(eng::Vec2(320, 480));
+    touchBoard();
+    EXPECT_EQ(m_probe->began, 1);
+}
+
+TEST_F(InLevelPopupsTest, UnderTimeJumpTheAnnouncementCostsNoPlayTime) {
+    // The automatic player's mode: the announcement's animation completes at the next step,
+    // and the board takes its first touch straight after.
+    eng::Director::getInstance()->setTimeJump(true);
+    step();
+    EXPECT_EQ(childOfType<LevelTargetPopLayer>(m_game), nullptr);
+    eng::Director::getInstance()->setTimeJump(false);
+    eng::TouchDispatcher::getInstance()->touchBegan(1, eng::Vec2(320, 480));
+    eng::TouchDispatcher::getInstance()->touchEnded(1, eng::Vec2(320, 480));
     EXPECT_EQ(m_probe->began, 1);
 }
 

@@ -8,6 +8,7 @@
 #include "data/ParamInfoLoader.h"
 #include "gamelayer/GameLayer.h"
 #include "social/SocialNetwork.h"
+#include "support/LevelStart.h"
 #include "support/LogCapture.h"
 #include "support/PlayerDataFolder.h"
 #include "support/RecordingSocialNetwork.h"
@@ -80,7 +81,10 @@ protected:
     }
     void seconds(float s) { step(static_cast<int>(s / FRAME + 0.5f)); }
 
+    // A touch down and up at the point, once the level's target announcement (which takes
+    // every touch) has gone.
     void tapAt(const eng::Vec2& world) {
+        EXPECT_GE(testsupport::waitForLevelTargets(), 0) << "the target announcement never left";
         auto* touch = eng::TouchDispatcher::getInstance();
         touch->touchBegan(1, world);
         touch->touchEnded(1, world);
