@@ -645,9 +645,18 @@ bool GameLayerUtil::getGuideAnchorPos(GuideAnchor anchor, eng::Vec2& p) const {
         else p = bar->getMagicBarItemPos();
         return true;
     }
-    default:
-        // Hand-off: the HUD's current slot, target display and boss hit points come from
-        // the target HUD once it offers them; until then the layout's place is kept.
-        return false;
+    case GuideAnchor::HudCurrentSlot:
+    case GuideAnchor::HudTarget:
+    case GuideAnchor::HudTargetLeft46:
+    case GuideAnchor::HudBossHp: {
+        const TargetLayer* hud = m_layer->targetLayer.get();
+        if (!hud) return false;
+        if (anchor == GuideAnchor::HudCurrentSlot) p = hud->getCurPropElementPosition();
+        else if (anchor == GuideAnchor::HudBossHp) p = hud->getBossHpPosition();
+        else p = hud->getTargetElementPosition();
+        if (anchor == GuideAnchor::HudTargetLeft46) p.x -= 46;
+        return true;
     }
+    }
+    return false;
 }

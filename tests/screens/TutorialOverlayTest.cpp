@@ -6,6 +6,7 @@
 #include "TutorialTestSupport.h"
 
 #include "BoardNode.h"
+#include "BossSprite.h"
 #include "MosaroSprite.h"
 #include "data/GuideInfoLoader.h"
 #include "data/ParamInfoLoader.h"
@@ -24,6 +25,7 @@
 #include "scene/Scale9Sprite.h"
 #include "scene/Scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -47,7 +49,7 @@ class TutorialOverlayTest : public tutorialtest::TutorialScreenTest {
         std::ostringstream params;
         params << "parameters\n#PARAMINFO,,,,,,,,,,,,,,,,,,\ncaptions\n";
         for (const auto& [level, steps] :
-             std::vector<std::pair<int, int>>{{1, 5}, {30, 3}, {32, 2}, {98, 1}, {99, 3}})
+             std::vector<std::pair<int, int>>{{1, 5}, {2, 4}, {8, 4}, {30, 3}, {32, 2}, {98, 1}, {99, 3}})
             params << level << ",20," << steps << ",0,15,0,0,0,0,0,0,0,0,0,0,600,1200,1800,2700\n";
         writeTable("decode/paramInfo.ab", params.str());
         std::ostringstream texts;
@@ -56,6 +58,9 @@ class TutorialOverlayTest : public tutorialtest::TutorialScreenTest {
             texts << "1_" << step << ",Step " << step << " of the first level.\n";
         for (int step = 1; step <= 3; ++step)
             texts << "30_" << step << ",Boss step " << step << ".\n";
+        for (int step = 1; step <= 4; ++step)
+            texts << "2_" << step << ",Step " << step << " of level 2.\n8_" << step << ",Step " << step
+                  << " of level 8.\n";
         texts << "32_1,This is the Bomb.\n32_2,Tap the Bomb*\\nthen tap the board.\n98_1,No layout.\n";
         texts << "99_1," << lines(12) << "\n99_2," << lines(11) << "\n99_3,One line.\n71_1," << lines(12)
               << "\n";
@@ -127,6 +132,16 @@ class TutorialOverlayTest : public tutorialtest::TutorialScreenTest {
         ASSERT_TRUE(button->isVisible() && button->getParent()->isVisible());
         tutorialtest::touchAt(worldCentre(button));
         step();
+    }
+    // A node's bounding box in world space.
+    static eng::Rect worldBox(const eng::Node* node) {
+        if (!node || !node->getParent())
+            return eng::Rect();
+        const eng::Rect box = node->getBoundingBox();
+        const eng::Vec2 a = node->getParent()->convertToWorldSpace(box.origin);
+        const eng::Vec2 b =
+            node->getParent()->convertToWorldSpace(box.origin + eng::Vec2(box.size.width, box.size.height));
+        return eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
     }
     bool overlayOnStage() const {
         for (const auto& child : m_layer->getChildren())
@@ -205,14 +220,26 @@ TEST_F(TutorialOverlayTest, LevelOneStepFourTakesOnlyATouchOnItsCellAndThenSelec
 
 TEST_F(TutorialOverlayTest, LevelThirtyStepsOneToThreeAreLeftOnlyByTheContinueButton) {
     ASSERT_NE(start(30), nullptr);
+    ASSERT_TRUE(m_layer->getBossSprite());
     for (int stepNo = 1; stepNo <= 3; ++stepNo) {
         IntroLayer* overlay = waitForOverlay();
         ASSERT_NE(overlay, nullptr) << "step " << stepNo;
         EXPECT_TRUE(overlay->isTapContinue());
-        for (const GRID& cell : {GRID(0, 0), GRID(3, 3), GRID(6, 1)}) {
-            EXPECT_EQ(tapCell(cell.row, cell.column), nullptr);
-            EXPECT_EQ(m_layer->introLayer.get(), overlay);
+        // The text box hangs 300 points under the HUD element it points at (400 over the
+        // boss), so its continue button covers some cells of the board: a tap there is the
+        // button's. Every other cell takes nothing.
+        const eng::Rect button = worldBox(findByName(overlay, "continue"));
+        int tapped = 0;
+        for (int row = 0; row < m_layer->rows; ++row) {
+            for (int column = 0; column < m_layer->columns; ++column) {
+                if (button.containsPoint(cellWorld(row, column)))
+                    continue;
+                EXPECT_EQ(tapCell(row, column), nullptr) << "step " << stepNo << " " << row << "," << column;
+                EXPECT_EQ(m_layer->introLayer.get(), overlay);
+                ++tapped;
+            }
         }
+        EXPECT_GT(tapped, m_layer->rows * m_layer->columns - 6) << "step " << stepNo;
         EXPECT_EQ(m_layer->guideStep, stepNo);
         m_audio->clearCalls();
         pressContinue();
@@ -225,6 +252,80 @@ TEST_F(TutorialOverlayTest, LevelThirtyStepsOneToThreeAreLeftOnlyByTheContinueBu
     EXPECT_FALSE(overlayOnStage());
     // With the tutorial over, the board takes touches again.
     EXPECT_NE(tapCell(3, 3), nullptr);
+}
+
+TEST_F(TutorialOverlayTest, HudAndBossStepsCutTheirHoleOverTheElementOnTheShippedLayouts) {
+    // The shipped HUD, step layouts and maps (level 30: the fixture board with its boss).
+    enum Element { CurrentSlot, Target, TargetLeft46, BossHp, Boss };
+    struct Case {
+        int level, step;
+        Element element;
+    } cases[] = {{1, 2, CurrentSlot}, {1, 5, TargetLeft46}, {2, 2, CurrentSlot}, {2, 4, CurrentSlot},
+                 {8, 2, CurrentSlot}, {30, 1, Boss},         {30, 2, Target},      {30, 3, BossHp}};
+    // A phone of 2:3 and one of 9:16 (640 points wide), and a tablet.
+    const eng::Size designs[] = {{640, 960}, {640, 1136}, {768, 1024}};
+    for (const eng::Size& design : designs)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + "_" + std::to_string(c.step) + " on " +
+                     std::to_string(static_cast<int>(design.height)));
+        eng::Director* director = eng::Director::getInstance();
+        director->reset();
+        director->setFrameSize(design);
+        director->setDesignResolutionSize(design.width, design.height, eng::ResolutionPolicy::ShowAll);
+        const eng::Rect screen(0, 0, design.width, design.height);
+        m_layer = nullptr;
+        ASSERT_NE(start(c.level, c.step), nullptr);
+        IntroLayer* overlay = waitForOverlay();
+        ASSERT_NE(overlay, nullptr);
+        TargetLayer* hud = m_layer->targetLayer.get();
+        ASSERT_NE(hud, nullptr);
+        // Where the element is, from its own node.
+        const eng::Node* element = nullptr;
+        eng::Vec2 at;
+        switch (c.element) {
+        case CurrentSlot:
+            element = hud->getCurrentElement2();
+            at = worldCentre(element);
+            break;
+        case Target:
+        case TargetLeft46:
+            element = hud->getTargetContainer();
+            at = element->convertToWorldSpace(eng::Vec2(c.element == Target ? 45 : -1, 0));
+            break;
+        case BossHp:
+            element = hud->getBossTipNode();
+            at = element->convertToWorldSpace(eng::Vec2(0, 0));
+            break;
+        case Boss:
+            element = m_layer->getBossSprite();
+            ASSERT_NE(element, nullptr);
+            at = element->getParent()->convertToWorldSpace(element->getPosition());
+            break;
+        }
+        ASSERT_NE(element, nullptr);
+        for (const eng::Node* n = element; n; n = n->getParent())
+            EXPECT_TRUE(n->isVisible()) << "the element is on show";
+        EXPECT_TRUE(screen.containsPoint(at)) << at.x << "," << at.y;
+        // The hole (the main mask, drawn at its world place) is centred on it.
+        ASSERT_NE(overlay->getMask(), nullptr);
+        const eng::Rect hole = overlay->getMask()->getBoundingBox();
+        EXPECT_NEAR(hole.getMidX(), at.x, 1.0f);
+        EXPECT_NEAR(hole.getMidY(), at.y, 1.0f);
+        // The text box and its continue button stay on the screen, clear of the hole.
+        const eng::Rect box = worldBox(overlay->getGuideSprite()->getGuideInfoFrame());
+        const eng::Rect button = worldBox(findByName(overlay, "continue"));
+        for (const eng::Rect& r : {box, button}) {
+            EXPECT_GE(r.getMinX(), screen.getMinX());
+            EXPECT_LE(r.getMaxX(), screen.getMaxX());
+            EXPECT_GE(r.getMinY(), screen.getMinY());
+            EXPECT_LE(r.getMaxY(), screen.getMaxY());
+        }
+        EXPECT_FALSE(button.intersectsRect(hole));
+        // And the step is left by that button.
+        pressContinue();
+        EXPECT_FALSE(m_layer->introLayer);
+        EXPECT_EQ(m_layer->guideStep, c.step + 1);
+    }
 }
 
 TEST_F(TutorialOverlayTest, LevelThirtyTwoStepTwoSelectsTheBombAtItsSlotAndCompletesWithinFiftyPoints) {
