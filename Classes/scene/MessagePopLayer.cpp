@@ -20,6 +20,7 @@ constexpr const char* SOURCE = "Classes/scene/MessagePopLayer.cpp";
 
 MessagePopLayer::MessagePopLayer() {
     expectMembers({"m_pNoMsgContainer", "m_pMsgContainer", "m_pCheckAllTipNode"}, SOURCE);
+    m_openSound = true;
 }
 
 MessagePopLayer* MessagePopLayer::create() {
@@ -36,8 +37,7 @@ MessagePopLayer* MessagePopLayer::node() {
 }
 
 void MessagePopLayer::onEnter() {
-    ModalDialog::onEnter();
-    playOpenSound();
+    PopWindow::onEnter();
     if (eng::Node* none = getNoMsgContainer())
         none->setVisible(false);
     if (eng::Node* list = getMsgContainer())

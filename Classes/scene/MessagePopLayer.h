@@ -12,14 +12,14 @@
 // database and AudioHelper.
 #pragma once
 
-#include "scene/ModalDialog.h"
+#include "scene/PopWindow.h"
 
 #include <vector>
 
 class MessageNode;
 class ScrollView;
 
-class MessagePopLayer : public ModalDialog {
+class MessagePopLayer : public PopWindow {
   public:
     static constexpr const char* LAYOUT = "newccb/ui/MessagePopLayer.ccbi";
     static constexpr float ROW_WIDTH = 440;
