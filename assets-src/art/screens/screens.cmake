@@ -56,7 +56,8 @@ foreach(svg png IN ZIP_LISTS map_svgs map_pngs)
   list(APPEND ZELVO_ASSET_OUTPUTS ${png})
 endforeach()
 
-# Bitmap fonts: the big outlined numbers and titles of the HUD and the dialogs, and the
+# Bitmap fonts: the big outlined numbers and titles of the HUD and the dialogs (a little
+# narrowed, so the long button titles fit their buttons), and the
 # smaller text of the small dialogs and the tutorial (25 pixels: a line of 34 points, the
 # spacing the tutorial's text box and the small dialogs are laid out for).
 function(zelvo_screens_font name)
@@ -69,5 +70,5 @@ function(zelvo_screens_font name)
     VERBATIM)
   set(ZELVO_ASSET_OUTPUTS ${ZELVO_ASSET_OUTPUTS} ${out}.fnt ${out}.png PARENT_SCOPE)
 endfunction()
-zelvo_screens_font(result_font --face result --size 32 --outline 3 --shadow 2 --top ffffff --bottom ffe9a8 --edge 0b2545)
+zelvo_screens_font(result_font --face result --size 32 --width 88 --outline 3 --shadow 2 --top ffffff --bottom ffe9a8 --edge 0b2545)
 zelvo_screens_font(ui_font --face ui --size 25 --outline 2 --top ffffff --bottom e3f6ff --edge 0b2545)

@@ -4,7 +4,8 @@
 // rows on a page 512 pixels wide.
 //
 // usage: zelvo_bake_font FONT.ttf OUT_BASE --face NAME --size PX [--outline PX]
-//            [--top RRGGBB] [--bottom RRGGBB] [--edge RRGGBB] [--shadow PX]
+//            [--top RRGGBB] [--bottom RRGGBB] [--edge RRGGBB] [--shadow PX] [--width PERCENT]
+// (--width narrows or widens the letters, 100 keeps the font's own shapes)
 // writes OUT_BASE.fnt and OUT_BASE.png (the .fnt names the page by its file name).
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -38,7 +39,7 @@ bool parseColour(const char* text, Colour& out) {
 
 struct Options {
     std::string font, out, face = "font";
-    int size = 32, outline = 0, shadow = 0;
+    int size = 32, outline = 0, shadow = 0, width = 100;
     Colour top, bottom, edge{0.04f, 0.14f, 0.27f};
 };
 
@@ -96,7 +97,7 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
 int usage(const char* why) {
     std::fprintf(stderr,
                  "zelvo_bake_font: %s\nusage: zelvo_bake_font FONT.ttf OUT_BASE --face NAME --size PX [--outline PX] "
-                 "[--top RRGGBB] [--bottom RRGGBB] [--edge RRGGBB] [--shadow PX]\n",
+                 "[--top RRGGBB] [--bottom RRGGBB] [--edge RRGGBB] [--shadow PX] [--width PERCENT]\n",
                  why);
     return 64;
 }
@@ -123,6 +124,8 @@ int main(int argc, char** argv) {
             o.outline = std::atoi(value);
         else if (arg == "--shadow")
             o.shadow = std::atoi(value);
+        else if (arg == "--width")
+            o.width = std::atoi(value);
         else if (arg == "--top" || arg == "--bottom" || arg == "--edge") {
             if (!parseColour(value, arg == "--top" ? o.top : arg == "--bottom" ? o.bottom : o.edge))
                 return usage((arg + " needs a colour RRGGBB").c_str());
@@ -131,8 +134,9 @@ int main(int argc, char** argv) {
     }
     if (positional.size() != 2)
         return usage("needs the font file and the output name");
-    if (o.size < 4 || o.size > 256 || o.outline < 0 || o.outline > 16 || o.shadow < 0 || o.shadow > 16)
-        return usage("size 4..256, outline and shadow 0..16");
+    if (o.size < 4 || o.size > 256 || o.outline < 0 || o.outline > 16 || o.shadow < 0 || o.shadow > 16 ||
+        o.width < 50 || o.width > 200)
+        return usage("size 4..256, outline and shadow 0..16, width 50..200");
     o.font = positional[0];
     o.out = positional[1];
 
@@ -144,6 +148,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zelvo_bake_font: cannot read the font \"%s\"\n", o.font.c_str());
         return 1;
     }
+    FT_Matrix narrow{FT_Fixed(o.width * 0x10000L / 100), 0, 0, 0x10000L};
+    FT_Set_Transform(face, &narrow, nullptr);
     FT_Stroker_New(library, &stroker);
     FT_Stroker_Set(stroker, FT_Fixed(o.outline * 64), FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
 
