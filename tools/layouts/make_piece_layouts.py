@@ -94,14 +94,24 @@ def bomb(colour):
 
 
 def eater():
-    image = "element/eatpropmonster.png"
-    return piece("eatpropmonster", "Element", [picture(image, {
+    """The eat-prop monster: its hungry face, and while it eats a special ("eatProp") its
+    chewing face instead."""
+    sequences = ["enter0", "breath", "eatProp", "jump", "jump_down"]
+    hungry = {
         "enter0": {"scale": keys((0, 1.0), (0.2, 1.0))},
         "breath": {"scale": keys((0, 1.0), (0.5, [1.06, 0.94]), (1.0, 1.0))},
-        "eatProp": {"scale": keys((0, 1.0), (0.15, 1.3), (0.4, 0.9), (0.6, 1.0))},
         "jump": {"position": keys((0, [HALF, HALF]), (0.3, [HALF, HALF + 40]), (0.5, [HALF, HALF]))},
         "jump_down": {"position": keys((0, [HALF, HALF + 40]), (0.25, [HALF, HALF]))},
-    })], [
+    }
+    chewing = {}
+    for name in sequences:
+        hungry.setdefault(name, {})["visible"] = keys((0, name != "eatProp"))
+        chewing[name] = {"visible": keys((0, name == "eatProp"))}
+    chewing["eatProp"]["scale"] = keys((0, 1.0), (0.15, 1.3), (0.3, [1.1, 0.9]), (0.45, [0.95, 1.05]), (0.6, 1.0))
+    return piece("eatpropmonster", "Element", [
+        picture("element/eatpropmonster.png", hungry),
+        picture("element/eatpropmonster_eat.png", chewing, visible=False),
+    ], [
         {"name": "enter0", "duration": 0.2},
         {"name": "breath", "duration": 1.0},
         {"name": "eatProp", "duration": 0.6},
