@@ -2,6 +2,11 @@
 // having a dead board shuffled, and the estimate of the end-of-level bonus.
 #include "AITestSupport.h"
 
+#include "platform/Image.h"
+
+#include <cstdio>
+#include <unistd.h>
+
 using aitest::AITest;
 
 namespace {
@@ -180,6 +185,23 @@ TEST_F(RulesTest, DensityCountsPiecesBetweenTwoNeighboursEachWay) {
     // The cell's own two, and one each for the pieces right of it and below it (those left
     // of it and above it stand at the edge and never counted that way).
     EXPECT_EQ(m_layer->debugSanSuiCoef(), 12);
+}
+
+TEST_F(RulesTest, ScreenIsSavedAsAPictureOfTheWindowSize) {
+    ASSERT_TRUE(start(2));
+    eng::Director::getInstance()->setFrameSize(eng::Size(320, 480));
+    step();
+    const std::string file = ::testing::TempDir() + "ai_screen_" + std::to_string(::getpid()) + ".png";
+    ASSERT_TRUE(m_layer->getUtil()->saveScreen(file));
+    eng::ImageHeader header;
+    ASSERT_TRUE(eng::Image::readFileHeader(file, header));
+    EXPECT_EQ(header.format, eng::ImageFormat::PNG);
+    EXPECT_EQ(header.width, 320);
+    EXPECT_EQ(header.height, 480);
+    std::remove(file.c_str());
+    m_log.clear();
+    EXPECT_FALSE(m_layer->getUtil()->saveScreen("/nonexistent-folder/screen.png"));
+    EXPECT_TRUE(m_log.contains("saveScreen -- cannot write /nonexistent-folder/screen.png"));
 }
 
 } // namespace
