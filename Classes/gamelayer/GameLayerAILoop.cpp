@@ -143,15 +143,16 @@ void GameLayer::AILoop() {
 
     beginAIPlay();
     float dt = AI_FRAME;
+    uint64_t signature = stillBoardSignature(*this);
     for (;;) {
-        const uint64_t before = stillBoardSignature(*this);
+        const uint64_t before = signature;
         const float idleBefore = idleTime;
         director->step(dt);
         ++m_aiPlayFrames;
         // A still frame that only counted time is followed by the same until the idle time
         // reaches a threshold: those frames are run as one.
-        const bool onlyCounted =
-            !busy && gameState == STATE_PLAYING && idleTime > idleBefore && stillBoardSignature(*this) == before;
+        signature = stillBoardSignature(*this);
+        const bool onlyCounted = !busy && gameState == STATE_PLAYING && idleTime > idleBefore && signature == before;
         dt = AI_FRAME;
         // Targets reached with moves left: a player's game would convert the moves now; the
         // automatic play ends here and AIOver adds the estimate of that bonus.
@@ -165,6 +166,7 @@ void GameLayer::AILoop() {
         if (gameState == STATE_ENDED) {
             if (AIOver()) break;
             beginAIPlay();
+            signature = stillBoardSignature(*this);
             continue;
         }
         if (!isAIIdle()) {
@@ -179,6 +181,7 @@ void GameLayer::AILoop() {
             won = false;
             gameState = STATE_ENDED;
         }
+        signature = stillBoardSignature(*this);
     }
     director->setTimeJump(wasJumping);
     director->setRenderer(renderer);
