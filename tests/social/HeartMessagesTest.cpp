@@ -88,10 +88,10 @@ TEST_F(HeartMessagesTest, ThreeGiftsAndTwoAsksAcceptedGiveThreeLivesAndOneAnswer
     // A request that is no heart message is neither listed nor taken.
     ASSERT_FALSE(
         network()->store().addRequests("bob", {"alice"}, 0, "play with me", "", {{"other", "1"}}).empty());
-    MessagePopLayer* dialog = open();
+    eng::RefPtr<MessagePopLayer> dialog(open()); // looked at after it has closed
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->getRows().size(), 5u);
-    EXPECT_EQ(ticks(dialog), std::vector<bool>(5, true));
+    EXPECT_EQ(ticks(dialog.get()), std::vector<bool>(5, true));
     EXPECT_TRUE(dialog->getCheckAllTipNode()->isVisible());
     EXPECT_EQ(pending(), 5);
 
@@ -208,7 +208,7 @@ TEST_F(HeartMessagesTest, RowsStackFromTheTopOfTheListArea) {
         SCOPED_TRACE(c.messages);
         for (int i = 0; i < c.messages; ++i)
             (i % 2 ? ask(senders[i]) : gift(senders[i]));
-        MessagePopLayer* dialog = open();
+        eng::RefPtr<MessagePopLayer> dialog(open()); // looked at after it has closed
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->getMsgContainer()->getContentSize().height, 300);
         EXPECT_TRUE(dialog->getMsgContainer()->isVisible());
@@ -228,7 +228,7 @@ TEST_F(HeartMessagesTest, RowsStackFromTheTopOfTheListArea) {
         // Every row ticked, and so the box (also with no rows).
         EXPECT_TRUE(dialog->getCheckAllTipNode()->isVisible());
         // Closing takes nothing.
-        tap(findNamed(dialog, "close"));
+        tap(findNamed(dialog.get(), "close"));
         stepFrames(35);
         EXPECT_EQ(dialog->getParent(), nullptr);
         EXPECT_EQ(pending(), c.messages);
