@@ -6,6 +6,7 @@
 #include "gamelayer/GameLayerUtil.h"
 #include "scene/CustomerShaders.h"
 
+#include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "director/Director.h"
 #include "director/ResolutionPolicy.h"
@@ -81,6 +82,8 @@ void setUpProcess(const AutoplayOptions& options) {
     ParamInfoLoader::getInstance().init();
     CustomerShaders::getInstance().init();
     g_capturing = false;
+    // What the start-up made for the caches outside any frame is theirs now.
+    eng::AutoreleasePool::current().clear();
 }
 
 long levelSeed(long seed, int level) {
