@@ -63,7 +63,14 @@ TEST_F(StatisticsTest, PlayWithoutARecordFailsTheCheckAndIsStillCounted) {
 }
 
 TEST_F(StatisticsTest, SeriesAddUpAndRepeatWithTheSameSeed) {
-    // Random fish; ice, shell, bubbles and a fish tank; bombs from the refill.
+    // Random fish; ice, shell, bubbles and a fish tank; bombs from the refill. The statistics
+    // of each series are pinned: a change to any rule of the game or of the automatic player
+    // changes them, on purpose or by accident.
+    const std::map<int, std::string> pinned = {
+        {3, "nLevelID: 3, nTotalNum: 12, nWin: 12, n0Stars: 0, n1Stars: 0, n2Stars: 8, n3Stars: 4"},
+        {5, "nLevelID: 5, nTotalNum: 12, nWin: 11, n0Stars: 0, n1Stars: 0, n2Stars: 11, n3Stars: 1"},
+        {6, "nLevelID: 6, nTotalNum: 12, nWin: 11, n0Stars: 0, n1Stars: 0, n2Stars: 4, n3Stars: 8"},
+    };
     for (int level : {3, 5, 6}) {
         SCOPED_TRACE(testing::Message() << "level " << level);
         AIParamInfo runs[2];
@@ -81,6 +88,8 @@ TEST_F(StatisticsTest, SeriesAddUpAndRepeatWithTheSameSeed) {
             EXPECT_EQ(m_log.count("did not end"), 0);
         }
         const AIParamInfo& r = runs[0];
+        const std::string line = GameLayerUtil::formatTestResult(r);
+        EXPECT_EQ(line.substr(0, line.find(", nTime")), pinned.at(level));
         EXPECT_EQ(r.nTotalNum, 12);
         EXPECT_EQ(r.n0Stars + r.n1Stars + r.n2Stars + r.n3Stars, r.nTotalNum);
         EXPECT_LE(r.nWin, r.nWonAny);
