@@ -14,6 +14,7 @@
 #include "scene/GuideSpriteNode.h"
 #include "scene/IntroLayer.h"
 #include "scene/ItemLayer.h"
+#include "scene/ItemNode.h"
 #include "scene/MatchNoteLayer.h"
 #include "scene/PausePopLayer.h"
 #include "scene/TargetLayer.h"
@@ -49,7 +50,8 @@ class TutorialOverlayTest : public tutorialtest::TutorialScreenTest {
         std::ostringstream params;
         params << "parameters\n#PARAMINFO,,,,,,,,,,,,,,,,,,\ncaptions\n";
         for (const auto& [level, steps] :
-             std::vector<std::pair<int, int>>{{1, 5}, {2, 4}, {8, 4}, {30, 3}, {32, 2}, {98, 1}, {99, 3}})
+             std::vector<std::pair<int, int>>{{1, 5},  {2, 4},  {8, 4},  {20, 2}, {30, 3}, {32, 2},
+                                              {42, 2}, {53, 1}, {55, 4}, {98, 1}, {99, 3}})
             params << level << ",20," << steps << ",0,15,0,0,0,0,0,0,0,0,0,0,600,1200,1800,2700\n";
         writeTable("decode/paramInfo.ab", params.str());
         std::ostringstream texts;
@@ -325,6 +327,46 @@ TEST_F(TutorialOverlayTest, HudAndBossStepsCutTheirHoleOverTheElementOnTheShippe
         pressContinue();
         EXPECT_FALSE(m_layer->introLayer);
         EXPECT_EQ(m_layer->guideStep, c.step + 1);
+    }
+}
+
+TEST_F(TutorialOverlayTest, ThirdMasksSitOverTheirItemSlotOrTheCurrentSlotOnTheShippedLayouts) {
+    // The first half of each item lesson (and level 53's lesson) points at the item's slot;
+    // level 55's tap step at the HUD's current slot. The shipped maps of levels 20, 42, 53
+    // and 55, the fixture board of level 32.
+    enum Element { Shovel, Bomb, Fork, MagicStick, CurrentSlot };
+    struct Case {
+        int level, step;
+        Element element;
+    } cases[] = {{20, 1, Shovel}, {32, 1, Bomb}, {42, 1, Fork}, {53, 1, MagicStick}, {55, 4, CurrentSlot}};
+    const eng::Size designs[] = {{640, 960}, {640, 1136}, {768, 1024}};
+    for (const eng::Size& design : designs)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + "_" + std::to_string(c.step) + " on " +
+                     std::to_string(static_cast<int>(design.height)));
+        eng::Director* director = eng::Director::getInstance();
+        director->reset();
+        director->setFrameSize(design);
+        director->setDesignResolutionSize(design.width, design.height, eng::ResolutionPolicy::ShowAll);
+        const eng::Rect screen(0, 0, design.width, design.height);
+        m_layer = nullptr;
+        ASSERT_NE(start(c.level, c.step), nullptr);
+        IntroLayer* overlay = waitForOverlay();
+        ASSERT_NE(overlay, nullptr);
+        ASSERT_TRUE(m_layer->itemLayer && m_layer->targetLayer);
+        // The element's own node: the item slot of that index, or the current-slot sprite.
+        const eng::Node* element = c.element == CurrentSlot
+                                       ? static_cast<const eng::Node*>(m_layer->targetLayer->getCurrentElement2())
+                                       : static_cast<const eng::Node*>(m_layer->itemLayer->getItemNode(static_cast<int>(c.element)));
+        ASSERT_NE(element, nullptr);
+        const eng::Rect place = worldBox(element);
+        for (const eng::Node* n = element; n; n = n->getParent())
+            EXPECT_TRUE(n->isVisible()) << "the element is on show";
+        EXPECT_TRUE(screen.containsPoint(eng::Vec2(place.getMidX(), place.getMidY())));
+        ASSERT_NE(overlay->getMask3(), nullptr);
+        const eng::Rect hole = overlay->getMask3()->getBoundingBox();
+        EXPECT_NEAR(hole.getMidX(), place.getMidX(), 1.0f);
+        EXPECT_NEAR(hole.getMidY(), place.getMidY(), 1.0f);
     }
 }
 
