@@ -166,7 +166,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zelvo_bake_font: no glyph for %d\n", code);
             return 1;
         }
-        cell.advance = int(std::lround(face->glyph->advance.x / 64.0)) + o.outline;
+        // Outlines of neighbouring letters may touch: half the outline is added to the advance.
+        cell.advance = int(std::lround(face->glyph->advance.x / 64.0)) + o.outline / 2;
         FT_Glyph fillGlyph = nullptr, edgeGlyph = nullptr;
         FT_Get_Glyph(face->glyph, &fillGlyph);
         FT_Glyph_Copy(fillGlyph, &edgeGlyph);
