@@ -1211,9 +1211,7 @@ void GameLayer::showFlashScreen() {
 }
 
 
-// ---- hand-offs: operations the later rules fill in ----
-// Each is called by the frame loop at its place; the bodies stay empty until the rules
-// they belong to are built.
+// ---- the target display and the item bar ----
 
 // The item bar at z-order 1, its per-frame refresh and its armed item.
 void GameLayer::createItemLayer() {

@@ -3,7 +3,6 @@
 #include "MosaroMap.h"
 #include "database/DBHandler.h"
 #include "gamelayer/GameLayer.h"
-#include "scene/DialogHandoffs.h"
 #include "scene/DialogLibrary.h"
 #include "scene/FailedLevelLayer.h"
 #include "scene/GemStorePopLayer.h"
@@ -58,7 +57,7 @@ void OutMovePopLayer::onPlayOnWithMoney() {
         return;
     }
     if (!db.addGem(-PLAY_ON_PRICE)) return;
-    DialogHandoffs::playOn(m_owner);
+    if (m_owner) m_owner->add5MovesPlayOn();
     closeNow();
 }
 

@@ -12,7 +12,6 @@
 #include "gamelayer/GameLayer.h"
 #include "platform/AudioHelper.h"
 #include "platform/desktop/SandboxStore.h"
-#include "scene/DialogHandoffs.h"
 #include "support/LevelStart.h"
 #include "support/LogCapture.h"
 #include "utils/Rc4.h"
@@ -174,7 +173,6 @@ protected:
         SandboxStore::getInstance().waitForPendingPurchases();
         eng::Director::getInstance()->reset();
         eng::Director::getInstance()->step(1.0f / 60);
-        DialogHandoffs::setPlayOnHandler(nullptr);
         social::SocialNetwork::setInstance(nullptr);
         DBHandler::m_instance.close();
         DBHandler::setClock(nullptr);
