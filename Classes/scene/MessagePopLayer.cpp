@@ -16,7 +16,20 @@
 
 namespace {
 constexpr const char* SOURCE = "Classes/scene/MessagePopLayer.cpp";
+
+// The manager's pending request that a row stands for. A check of the requests made while
+// the dialog is open replaces the manager's records by new ones with the same ids, and a
+// request consumed meanwhile is no longer pending: nullptr then.
+social::SocialRequest* stillPending(social::SocialRequestManager* manager, const social::SocialRequest* row) {
+    if (!row)
+        return nullptr;
+    for (social::SocialRequest* request : manager->getPendingRequests()) {
+        if (request == row || request->getRequestID() == row->getRequestID())
+            return request;
+    }
+    return nullptr;
 }
+} // namespace
 
 MessagePopLayer::MessagePopLayer() {
     expectMembers({"m_pNoMsgContainer", "m_pMsgContainer", "m_pCheckAllTipNode"}, SOURCE);
@@ -147,16 +160,24 @@ void MessagePopLayer::onAccept() {
     social::SocialRequestManager* manager = network->getRequestManager();
     std::vector<std::string> askers;
     for (const auto& row : m_rows) {
-        social::SocialRequest* request = row->getRequest();
-        if (!row->isChecked() || !request || !manager)
+        if (!row->isChecked() || !manager)
             continue;
+        // A request is used once: what it gives is given only when it could be consumed.
+        social::SocialRequest* request = stillPending(manager, row->getRequest());
+        if (!request) {
+            if (row->getRequest())
+                eng::log("MessagePopLayer: request %s is no longer pending",
+                         row->getRequest()->getRequestID().c_str());
+            continue;
+        }
         if (heartmessages::isAsk(request)) {
-            if (social::SocialFriend* sender = request->getSender())
-                askers.push_back(sender->getFBID());
-            manager->consumeItem(request);
+            social::SocialFriend* sender = request->getSender();
+            const std::string asker = sender ? sender->getFBID() : std::string();
+            if (manager->consumeItem(request) && !asker.empty())
+                askers.push_back(asker);
         } else if (heartmessages::isGift(request)) {
-            DBHandler::m_instance.addOneLife();
-            manager->consumeItem(request);
+            if (manager->consumeItem(request))
+                DBHandler::m_instance.addOneLife();
         }
     }
     if (!askers.empty()) {

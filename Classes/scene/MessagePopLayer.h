@@ -3,7 +3,8 @@
 // tap, ticks or unticks all with the select-all box, and accepts. Accepting turns every
 // ticked gift into one life and answers every ticked ask with a heart (one request to all
 // those askers); both are consumed and leave the network. Unticked rows stay pending. The
-// request list is then checked again, which refreshes the map's message counter.
+// request list is then checked again, which refreshes the map's message counter. A request
+// is used once: a row whose request was taken meanwhile (by another dialog) gives nothing.
 //
 // Read from "newccb/ui/MessagePopLayer.ccbi" (class "MessagePopLayer"); modal (-128, every
 // touch claimed). The rows scroll vertically in a list at -129 inside "m_pMsgContainer":

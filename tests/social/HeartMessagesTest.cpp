@@ -156,6 +156,40 @@ TEST_F(HeartMessagesTest, AnUntickedGiftStaysPendingAndIsCountedAfterwards) {
     EXPECT_EQ(ticks(dialog), std::vector<bool>{true});
 }
 
+TEST_F(HeartMessagesTest, EachMessageIsTakenOnceWhateverHappensWhileTheDialogIsOpen) {
+    gift("bob");
+    ask("carol");
+    eng::RefPtr<MessagePopLayer> first(open());
+    ASSERT_NE(first, nullptr);
+    // The requests are checked again while the dialog is open (as the map's HUD does when it
+    // enters), and a second dialog opened over the first accepts them.
+    refreshRequests();
+    MessagePopLayer* second = MessagePopLayer::node();
+    ASSERT_NE(second, nullptr);
+    eng::Director::getInstance()->getRunningScene()->addChild(second);
+    stepFrames(30);
+    notes.clear();
+    tap(findNamed(second, "accept"));
+    ASSERT_GE(
+        stepUntil([&] { return notes.has("fb_invitefriend_success") && notes.has("fb_incomingRequest"); }),
+        0);
+    stepFrames(35);
+    EXPECT_EQ(lives(), 2);
+    EXPECT_TRUE(network()->store().requestsTo("alice").empty());
+    EXPECT_EQ(sendersTo("carol"), (std::vector<std::string>{"alice"}));
+
+    // The first dialog's rows stand for requests already taken: accepting there gives and
+    // answers nothing more.
+    notes.clear();
+    tap(findNamed(first.get(), "accept"));
+    ASSERT_GE(stepUntil([&] { return notes.has("fb_incomingRequest"); }), 0);
+    stepFrames(35);
+    EXPECT_EQ(lives(), 2);
+    EXPECT_FALSE(notes.has("fb_invitefriend_success"));
+    EXPECT_EQ(sendersTo("carol"), (std::vector<std::string>{"alice"}));
+    EXPECT_EQ(first->getParent(), nullptr);
+}
+
 TEST_F(HeartMessagesTest, SelectAllFlipsEveryRowByTheTickOfTheBox) {
     gift("bob");
     ask("carol");
