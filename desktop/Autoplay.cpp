@@ -42,14 +42,21 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
+// A text on one line of the protocol: tabs and line breaks become spaces.
+std::string oneLine(std::string text) {
+    for (char& ch : text)
+        if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
+    return text;
+}
+
 std::string resultMessage(const LevelOutcome& o) {
-    if (!o.ok) return "E " + std::to_string(o.level) + "\t" + o.error + "\n";
+    if (!o.ok) return "E " + std::to_string(o.level) + "\t" + oneLine(o.error) + "\n";
     const AIParamInfo& i = o.info;
     std::ostringstream s;
     s << "R " << o.level << ' ' << i.nTotalNum << ' ' << i.nWin << ' ' << i.n0Stars << ' ' << i.n1Stars << ' '
       << i.n2Stars << ' ' << i.n3Stars << ' ' << i.nTime << ' ' << i.nWonAny;
     for (int stars : i.starsInAllowance) s << ' ' << stars;
-    s << ' ' << i.movesUsedSum << ' ' << i.scoreSum << '\t' << o.line << '\n';
+    s << ' ' << i.movesUsedSum << ' ' << i.scoreSum << '\t' << oneLine(o.line) << '\n';
     return s.str();
 }
 
