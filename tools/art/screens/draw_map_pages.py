@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the world map's sea, one SVG per 960-point page, from the level path list: a
 trail of sand and pearls winding through every level's place, reef walls along both sides,
-and coral, seaweed, rocks, shells, starfish, fish and bubbles scattered beside the trail.
+and coral, seaweed, rocks, shells, starfish, fish and bubbles scattered beside the trail
+(jellyfish and glowing plankton join them in the deeper pages).
 The water darkens with depth from page 1 (the bottom) upward, and every shape is drawn in
 map coordinates and cut at the page edges, so the pages join without a seam.
 
@@ -54,7 +55,7 @@ def lerp(a, b, t):
     return tuple(int(round(a[k] + (b[k] - a[k]) * t)) for k in range(3))
 
 
-SHALLOW, DEEP = (46, 168, 214), (8, 30, 70)
+SHALLOW, DEEP = (46, 168, 214), (12, 38, 84)
 
 
 def water(height, total):
@@ -118,9 +119,13 @@ def page_svg(page, pages, trail, decor_defs):
         return all((px - tx) ** 2 + (ph - th) ** 2 > room * room for tx, th in trail)
 
     placed = []
+    # Deeper down, jellyfish drift and glowing plankton light the dark water.
+    deep = page - 1
     for kind, count, near_wall, room, scale in (("weed", 7, True, 70, (0.8, 1.3)), ("coral", 5, True, 70, (0.8, 1.2)),
                                                  ("rock", 3, True, 70, (0.8, 1.2)), ("shell", 3, False, 60, (0.7, 1.0)),
                                                  ("star", 3, False, 60, (0.7, 1.0)), ("fish", 3, False, 90, (0.6, 1.0)),
+                                                 ("jelly", deep // 3, False, 80, (0.8, 1.2)),
+                                                 ("glow", deep // 2, False, 50, (0.8, 1.4)),
                                                  ("bubbles", 6, False, 40, (0.7, 1.3))):
         for _ in range(count):
             for _attempt in range(40):
