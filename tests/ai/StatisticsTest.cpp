@@ -12,6 +12,27 @@ class StatisticsTest : public AITest {
     const AIParamInfo& record(int level) { return m_layer->aiParams.at(level); }
 };
 
+TEST_F(StatisticsTest, AutomaticPlaysTakeNoTouchesAndRunNoTutorial) {
+    // Level 3 has a two-step tutorial for a player.
+    eng::Scene* ordinary = GameLayer::scene(3, false);
+    ASSERT_NE(ordinary, nullptr);
+    eng::RefPtr<eng::Scene> holdOrdinary(ordinary);
+    auto* player = dynamic_cast<GameLayer*>(ordinary->getChildren().front().get());
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->guideActive);
+    EXPECT_TRUE(player->isTouchEnabled());
+    EXPECT_FALSE(player->isAutoPlay());
+    EXPECT_EQ(player->restMove, 30);
+
+    ASSERT_TRUE(start(3));
+    EXPECT_TRUE(m_layer->isAutoPlay());
+    EXPECT_FALSE(m_layer->guideActive);
+    EXPECT_FALSE(m_layer->isTouchEnabled());
+    EXPECT_EQ(m_layer->restMove, GameLayer::AI_START_MOVES);
+    EXPECT_EQ(m_layer->aiAllowance, 30);
+    EXPECT_EQ(m_layer->aiPlays, 1000);
+}
+
 TEST_F(StatisticsTest, WinCountsWhenTheMovesUsedFitTheAllowance) {
     struct Case {
         int level;  // levels 3 and 4 grant 30 and 29 moves
