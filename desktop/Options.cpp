@@ -46,7 +46,8 @@ const char* usageText() {
            "  --assets DIR         search DIR before the bundled assets\n"
            "  --data DIR           the writable folder (player database, settings)\n"
            "  --screenshot FILE    save the window as a PNG and quit ...\n"
-           "  --after SECONDS      ... after this much time (default 3)\n"
+           "  --after SECONDS      ... once the game has run this long (default 3; game time,\n"
+           "                       which a slow machine stretches)\n"
            "  --size WxH           window size in pixels (default 480x720)\n"
            "  --help               this text\n";
 }

@@ -204,7 +204,7 @@ int SDLWindow::run() {
     Director* director = Director::getInstance();
     const double frequency = double(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();
-    const uint64_t start = last;
+    double played = 0; // the time handed to the director so far
     while (!m_quit) {
         SDL_Event e;
         while (SDL_PollEvent(&e))
@@ -215,12 +215,14 @@ int SDLWindow::run() {
         const double dt = std::min(kMaxStep, double(now - last) / frequency);
         last = now;
         director->step(float(dt));
+        played += dt;
         if (director->isEnded()) {
             director->step(0); // lets the running scene exit
             break;
         }
-        if (!m_options.screenshotPath.empty() &&
-            double(now - start) / frequency >= m_options.screenshotAfter) {
+        // Game time, not the wall clock: a loaded machine draws fewer, capped frames, and
+        // the picture still shows the same moment of the game.
+        if (!m_options.screenshotPath.empty() && played >= m_options.screenshotAfter) {
             const bool ok = saveScreenshot(m_options.screenshotPath);
             return ok ? 0 : 1;
         }

@@ -28,8 +28,8 @@ class SDLWindow {
         std::string title = "Zelvo Story";
         int width = 480;
         int height = 720;
-        // When set, the window's picture is saved as a PNG once this much real time has run,
-        // and the loop ends.
+        // When set, the window's picture is saved as a PNG once the game has run this long
+        // (the time handed to the director, each frame's step capped), and the loop ends.
         std::string screenshotPath;
         double screenshotAfter = 0;
         // What shows where the scene draws nothing, and in the letter-box borders.
