@@ -7,6 +7,8 @@
 #include "database/DBHandler.h"
 #include "gamelayer/GameLayer.h"
 #include "platform/AudioHelper.h"
+#include "platform/IAPHandler.h"
+#include "social/FBHandler.h"
 
 #include "base/Log.h"
 #include "base/RefPtr.h"
@@ -67,8 +69,13 @@ void loadGame(const Options& options) {
     GuideInfoLoader::getInstance().init();
     if (!DBHandler::m_instance.init())
         eng::log("GAME: the player database did not open; progress is not kept");
+    // The social handler and the store as the splash starts them, so a level or the map
+    // opened directly shows a logged-in player's friends and hearts as well.
+    FBHandler::m_instance.init();
     CustomerShaders::getInstance().init();
+    IAPHandler::m_instance.init();
     AudioHelper::getInstance().init();
+    FBHandler::m_instance.requestSessionData();
     AudioHelper::getInstance().applySettings();
 }
 
