@@ -95,7 +95,10 @@ TEST_F(FrameLoopTest, LayerSetsUpItsBoardNodesAndMusic) {
     EXPECT_EQ(played("stopBackgroundMusic", ""), 1);
     EXPECT_EQ(played("playBackgroundMusic", "sound/music_ingame.mp3"), 1);
     EXPECT_EQ(layer->getLevelID(), 3);
-    EXPECT_EQ(layer->getRestMove(), 18);
+    // The moves come from the level's row of the parameter table.
+    const int moves = ParamInfoLoader::getInstance().getParamInfoConfig(3).moves;
+    ASSERT_GT(moves, 0);
+    EXPECT_EQ(layer->getRestMove(), moves);
     EXPECT_EQ(layer->gameState, 0);
     EXPECT_EQ(layer->guideStep, 1);
     EXPECT_EQ(g_nLevel, 3);
@@ -132,9 +135,11 @@ TEST_F(FrameLoopTest, PlusFiveStartsWithFiveMoreMoves) {
     eng::RefPtr<GameLayer> plain = GameLayer::create(4, false);
     eng::RefPtr<GameLayer> bought = GameLayer::create(4, true);
     ASSERT_TRUE(plain && bought);
-    EXPECT_EQ(plain->restMove, 22);
-    EXPECT_EQ(bought->restMove, 27);
-    EXPECT_EQ(bought->initialMoves, 27);
+    const int moves = ParamInfoLoader::getInstance().getParamInfoConfig(4).moves;
+    ASSERT_GT(moves, 0);
+    EXPECT_EQ(plain->restMove, moves);
+    EXPECT_EQ(bought->restMove, moves + 5);
+    EXPECT_EQ(bought->initialMoves, moves + 5);
 }
 
 TEST_F(FrameLoopTest, BossLevelsAreTheFourFixedLevels) {
@@ -354,8 +359,9 @@ TEST_F(FrameLoopTest, ResetGivesAFreshBoardWithTheStartingMoves) {
 
     m_layer->resetGameLayerInfo();
     EXPECT_EQ(m_layer->gameState, GameLayer::STATE_PLAYING);
-    EXPECT_EQ(m_layer->restMove, 18);
-    EXPECT_EQ(m_layer->initialMoves, 18);
+    const int moves = ParamInfoLoader::getInstance().getParamInfoConfig(3).moves;
+    EXPECT_EQ(m_layer->restMove, moves);
+    EXPECT_EQ(m_layer->initialMoves, moves);
     EXPECT_EQ(m_layer->score, 0);
     EXPECT_TRUE(m_layer->collected.empty());
     EXPECT_EQ(m_layer->composeCount, 0);

@@ -7,6 +7,7 @@
 
 #include "base/RefPtr.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -21,35 +22,37 @@ struct ShippedLevel {
     int level;
     int rows;
     int columns;
-    int moves;
-    std::map<std::string, int> targets;
-    std::vector<int> starScores;
 };
 
 class MosaroMapTest : public BoardTest {};
 
 TEST_F(MosaroMapTest, ShippedLevelsTakeSizeFromTheMapAndMovesTargetsStarsFromTheirRow) {
+    // The sizes are the maps'; moves, targets and star scores are whatever the level's row
+    // of the shipped table says (the balancing changes them), entered under the target
+    // names in column order and with the four scores sorted.
     const ShippedLevel levels[] = {
-        {1, 7, 7, 20, {{"element1", 15}}, {600, 1200, 1800, 2700}},
-        {2, 8, 7, 20, {{"element2", 12}, {"element4", 12}}, {700, 1400, 2100, 3150}},
-        {3, 8, 8, 18, {{"element0", 30}}, {800, 1500, 2200, 3300}},
-        {4, 8, 8, 22, {{"bubble", 8}}, {900, 1700, 2500, 3750}},
-        {5, 8, 8, 22, {{"element4", 15}, {"element5", 15}}, {1000, 2000, 3000, 4500}},
-        {6, 8, 8, 25, {{"ice", 12}}, {1100, 2100, 3200, 4800}},
-        {7, 9, 8, 25, {{"element1", 20}, {"element2", 20}}, {1100, 2200, 3300, 4950}},
-        {8, 9, 8, 25, {{"element2", 20}, {"bubble", 4}, {"ice", 8}}, {1200, 2400, 3600, 5400}},
-        {9, 9, 8, 28, {{"element0", 50}, {"bubble", 6}}, {1300, 2600, 3900, 5850}},
-        {10, 9, 8, 30, {{"bubble", 6}, {"ice", 8}}, {1500, 3000, 4500, 6750}},
+        {1, 7, 7}, {2, 8, 7}, {3, 8, 8}, {4, 8, 8}, {5, 8, 8},
+        {6, 8, 8}, {7, 9, 8}, {8, 9, 8}, {9, 9, 8}, {10, 9, 8},
     };
     for (const ShippedLevel& expected : levels) {
         SCOPED_TRACE(expected.level);
+        ASSERT_TRUE(ParamInfoLoader::getInstance().hasLevel(expected.level));
+        const ParamInfo_Config& row = ParamInfoLoader::getInstance().getParamInfoConfig(expected.level);
+        std::map<std::string, int> targets;
+        for (int i = 0; i < TARGET_TYPE_COUNT; ++i)
+            if (row.targets[i] != 0)
+                targets[TARGET_TYPES[i]] = row.targets[i];
+        std::vector<int> stars = {row.oneStarScore, row.twoStarScore, row.threeStarScore, row.fourthScore};
+        std::sort(stars.begin(), stars.end());
         eng::RefPtr<MosaroMap> map = load(expected.level);
         ASSERT_TRUE(map);
         EXPECT_EQ(map->getRowCount(), expected.rows);
         EXPECT_EQ(map->getColCount(), expected.columns);
-        EXPECT_EQ(map->getMoveCount(), expected.moves);
-        EXPECT_EQ(map->targets, expected.targets);
-        EXPECT_EQ(map->starScores, expected.starScores);
+        EXPECT_GT(row.moves, 0);
+        EXPECT_EQ(map->getMoveCount(), row.moves);
+        EXPECT_FALSE(targets.empty());
+        EXPECT_EQ(map->targets, targets);
+        EXPECT_EQ(map->starScores, stars);
         EXPECT_FALSE(map->isBoss);
         EXPECT_GT(map->chances.total, 0);
     }
