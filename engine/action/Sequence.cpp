@@ -1,7 +1,6 @@
 #include "action/Sequence.h"
 
 #include "action/ActionFactory.h"
-#include "base/Log.h"
 
 #include <algorithm>
 
@@ -13,11 +12,9 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     auto* s = new Sequence();
+    s->addParts(actions, "Sequence::create: a part is null");
     double total = 0;
-    for (FiniteTimeAction* a : actions) {
-        ENG_ASSERT(a != nullptr, "Sequence::create: a part is null");
-        if (!a) continue;
-        s->m_actions.emplace_back(a);
+    for (const auto& a : s->m_actions) {
         s->m_starts.push_back(total);
         total += a->getDuration();
     }
@@ -27,16 +24,11 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (const auto& a : m_actions) {
-        FiniteTimeAction* copy = a->clone();
-        if (!copy) return nullptr;
-        copies.push_back(copy);
-    }
-    return create(copies);
+    return cloneParts(copies) ? create(copies) : nullptr;
 }
 
 void Sequence::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    ActionGroup::startWithTarget(target);
     m_current = 0;
     m_currentStarted = false;
 }
@@ -44,7 +36,7 @@ void Sequence::startWithTarget(Node* target) {
 void Sequence::stop() {
     if (m_currentStarted && m_current < m_actions.size()) m_actions[m_current]->stop();
     m_currentStarted = false;
-    ActionInterval::stop();
+    ActionGroup::stop();
 }
 
 void Sequence::update(float t) { applyTime(static_cast<double>(t) * m_duration); }

@@ -4,15 +4,14 @@
 // target with cleanup, say), nothing after it runs.
 #pragma once
 
-#include "action/ActionInterval.h"
-#include "base/RefPtr.h"
+#include "action/ActionGroup.h"
 
 #include <initializer_list>
 #include <vector>
 
 namespace eng {
 
-class Sequence : public ActionInterval {
+class Sequence : public ActionGroup {
 public:
     // Null parts are skipped after a failed check.
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
@@ -27,14 +26,11 @@ public:
     double getTimeToNextEvent() const override;
     Sequence* clone() const override;
 
-    const std::vector<RefPtr<FiniteTimeAction>>& getActions() const { return m_actions; }
-
 protected:
     Sequence() = default;
     void applyTime(double time) override;
 
 private:
-    std::vector<RefPtr<FiniteTimeAction>> m_actions;
     std::vector<double> m_starts; // start time of each part
     size_t m_current = 0;
     bool m_currentStarted = false;

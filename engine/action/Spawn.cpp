@@ -1,7 +1,6 @@
 #include "action/Spawn.h"
 
 #include "action/ActionFactory.h"
-#include "base/Log.h"
 
 #include <algorithm>
 #include <limits>
@@ -14,13 +13,9 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     auto* s = new Spawn();
+    s->addParts(actions, "Spawn::create: a part is null");
     float longest = 0;
-    for (FiniteTimeAction* a : actions) {
-        ENG_ASSERT(a != nullptr, "Spawn::create: a part is null");
-        if (!a) continue;
-        s->m_actions.emplace_back(a);
-        longest = std::max(longest, a->getDuration());
-    }
+    for (const auto& a : s->m_actions) longest = std::max(longest, a->getDuration());
     s->m_finished.assign(s->m_actions.size(), false);
     s->initWithDuration(longest);
     return autoreleased(s);
@@ -28,16 +23,11 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
 
 Spawn* Spawn::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (const auto& a : m_actions) {
-        FiniteTimeAction* copy = a->clone();
-        if (!copy) return nullptr;
-        copies.push_back(copy);
-    }
-    return create(copies);
+    return cloneParts(copies) ? create(copies) : nullptr;
 }
 
 void Spawn::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    ActionGroup::startWithTarget(target);
     m_finished.assign(m_actions.size(), false);
     for (auto& a : m_actions) a->startWithTarget(target);
 }
@@ -49,7 +39,7 @@ void Spawn::stop() {
             m_actions[i]->stop();
         }
     }
-    ActionInterval::stop();
+    ActionGroup::stop();
 }
 
 void Spawn::update(float t) { applyTime(static_cast<double>(t) * m_duration); }

@@ -2,15 +2,14 @@
 // the parts advance in the order given.
 #pragma once
 
-#include "action/ActionInterval.h"
-#include "base/RefPtr.h"
+#include "action/ActionGroup.h"
 
 #include <initializer_list>
 #include <vector>
 
 namespace eng {
 
-class Spawn : public ActionInterval {
+class Spawn : public ActionGroup {
 public:
     // Null parts are skipped after a failed check.
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
@@ -30,7 +29,6 @@ protected:
     void applyTime(double time) override;
 
 private:
-    std::vector<RefPtr<FiniteTimeAction>> m_actions;
     std::vector<bool> m_finished;
 };
 
