@@ -7,25 +7,6 @@ CustomerShaders CustomerShaders::m_instance;
 
 namespace {
 
-const char* const kVertex = R"(
-attribute vec4 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-uniform mat4 u_MVPMatrix;
-#ifdef GL_ES
-varying lowp vec4 v_fragmentColor;
-varying mediump vec2 v_texCoord;
-#else
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-#endif
-void main() {
-    gl_Position = u_MVPMatrix * a_position;
-    v_fragmentColor = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
-
 // Each colour channel raised by 0.2 (at most 1), then premultiplied by the texel's alpha.
 const char* const kHighlight = R"(
 #ifdef GL_ES
@@ -58,8 +39,10 @@ void main() {
 
 } // namespace
 
+// Both programs use the engine's textured vertex program, so a sprite drawn with them is
+// placed exactly as with the default program.
 const char* CustomerShaders::vertexSource() {
-    return kVertex;
+    return eng::ShaderCache::defaultVertexSource();
 }
 const char* CustomerShaders::highlightFragmentSource() {
     return kHighlight;
@@ -69,7 +52,7 @@ const char* CustomerShaders::greyFragmentSource() {
 }
 
 eng::RefPtr<eng::GLProgram> CustomerShaders::build(const char* fragment, const char* key) {
-    eng::GLProgram* fresh = eng::GLProgram::create(kVertex, fragment);
+    eng::GLProgram* fresh = eng::GLProgram::create(vertexSource(), fragment);
     if (!fresh)
         return nullptr;
     eng::RefPtr<eng::GLProgram> program(fresh);
