@@ -3,18 +3,16 @@
 // RC4 is its own inverse, so the same program turns a shipped .ab file back into text.
 //
 //   zelvo_encrypt_table INPUT OUTPUT
+#include "BuildOutput.h"
 #include "ZelvoConfig.h"
 #include "utils/Rc4.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <system_error>
 #include <vector>
 
-namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -30,24 +28,5 @@ int main(int argc, char** argv) {
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     zelvo::rc4Crypt(ZELVO_DATA_FILE_KEY, bytes);
 
-    std::error_code ec;
-    fs::path target(output);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    // Written beside the target and renamed, so a failed run never leaves half a file.
-    fs::path temporary = target;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "encrypt_table: cannot write \"%s\"\n", temporary.c_str());
-            return 1;
-        }
-    }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        std::fprintf(stderr, "encrypt_table: cannot write \"%s\": %s\n", output.c_str(), ec.message().c_str());
-        return 1;
-    }
-    return 0;
+    return writeBuildOutput("encrypt_table", output, reinterpret_cast<const char*>(bytes.data()), bytes.size()) ? 0 : 1;
 }

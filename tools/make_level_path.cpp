@@ -8,19 +8,18 @@
 // unique and pages start at 1. Any other line stops the build with "file:line: reason".
 // Output: header word, record count, then level, page, x, y of each record in input
 // order, every field a 32-bit little-endian unsigned integer.
+#include "BuildOutput.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -92,23 +91,5 @@ int main(int argc, char** argv) {
         putLE32(bytes, r.y);
     }
 
-    std::error_code ec;
-    fs::path target(output);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    fs::path temporary = target;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "make_level_path: cannot write \"%s\"\n", temporary.c_str());
-            return 1;
-        }
-    }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        std::fprintf(stderr, "make_level_path: cannot write \"%s\": %s\n", output.c_str(), ec.message().c_str());
-        return 1;
-    }
-    return 0;
+    return writeBuildOutput("make_level_path", output, bytes.data(), bytes.size()) ? 0 : 1;
 }
