@@ -164,18 +164,11 @@ void TouchDispatcher::touchMoved(int id, const Vec2& location) {
     deliver(touch, Phase::Moved);
 }
 
-void TouchDispatcher::touchEnded(int id, const Vec2& location) {
-    auto it = m_touches.find(id);
-    if (it == m_touches.end())
-        return;
-    RefPtr<Touch> touch = it->second;
-    m_touches.erase(it);
-    if (touch->getLocation() != location)
-        touch->moveTo(location);
-    deliver(touch, Phase::Ended);
-}
+void TouchDispatcher::touchEnded(int id, const Vec2& location) { finishTouch(id, location, Phase::Ended); }
 
-void TouchDispatcher::touchCancelled(int id, const Vec2& location) {
+void TouchDispatcher::touchCancelled(int id, const Vec2& location) { finishTouch(id, location, Phase::Cancelled); }
+
+void TouchDispatcher::finishTouch(int id, const Vec2& location, Phase phase) {
     auto it = m_touches.find(id);
     if (it == m_touches.end())
         return;
@@ -183,7 +176,7 @@ void TouchDispatcher::touchCancelled(int id, const Vec2& location) {
     m_touches.erase(it);
     if (touch->getLocation() != location)
         touch->moveTo(location);
-    deliver(touch, Phase::Cancelled);
+    deliver(touch, phase);
 }
 
 void TouchDispatcher::cancelTouch(Touch* touch) {

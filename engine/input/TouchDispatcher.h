@@ -97,6 +97,9 @@ class TouchDispatcher {
     enum class Phase { Moved, Ended, Cancelled };
     std::vector<std::shared_ptr<TargetedTouchHandler>> snapshot() const;
     void deliver(Touch* touch, Phase phase);
+    // The last delivery of a touch (ended or cancelled); the touch is no longer down when its
+    // handlers hear of it.
+    void finishTouch(int id, const Vec2& location, Phase phase);
     void sortHandlers();
 
     std::vector<std::shared_ptr<TargetedTouchHandler>> m_handlers; // delivery order
