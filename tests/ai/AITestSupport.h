@@ -11,6 +11,7 @@
 #include "gamelayer/GameLayer.h"
 #include "gamelayer/GameLayerAI.h"
 #include "gamelayer/GameLayerUtil.h"
+#include "support/GameStage.h"
 #include "support/LogCapture.h"
 
 #include "director/Director.h"
@@ -42,13 +43,7 @@ class AITest : public ::testing::Test {
         eng::FileUtils::getInstance().setSearchPaths(
             {fixtureAssets(), fixtureTable(), std::string(ZELVO_TEST_BINARY_DIR) + "/assets"});
         ParamInfoLoader::getInstance().init();
-        eng::Director* director = eng::Director::getInstance();
-        director->reset();
-        director->setFrameSize(eng::Size(640, 960));
-        director->setDesignResolutionSize(640, 960, eng::ResolutionPolicy::ShowAll);
-        auto audio = std::make_unique<eng::SilentAudioEngine>();
-        m_audio = audio.get();
-        eng::AudioEngine::setInstance(std::move(audio));
+        m_audio = testsupport::resetGameStage();
         g_nLevel = 1;
         srand48(20261223);
     }

@@ -11,6 +11,7 @@
 #include "data/ParamInfoLoader.h"
 #include "gamelayer/GameLayer.h"
 #include "gamelayer/GameLayerUtil.h"
+#include "support/GameStage.h"
 #include "support/LevelStart.h"
 #include "support/LogCapture.h"
 
@@ -42,13 +43,7 @@ class MatchTest : public ::testing::Test {
                                                       std::string(ZELVO_TEST_BINARY_DIR) + "/match-fixtures",
                                                       std::string(ZELVO_TEST_BINARY_DIR) + "/assets"});
         ParamInfoLoader::getInstance().init();
-        eng::Director* director = eng::Director::getInstance();
-        director->reset();
-        director->setFrameSize(eng::Size(640, 960));
-        director->setDesignResolutionSize(640, 960, eng::ResolutionPolicy::ShowAll);
-        auto audio = std::make_unique<eng::SilentAudioEngine>();
-        m_audio = audio.get();
-        eng::AudioEngine::setInstance(std::move(audio));
+        m_audio = testsupport::resetGameStage();
         g_nLevel = 1;
         srand48(20261223);
     }

@@ -12,6 +12,7 @@
 #include "gamelayer/GameLayer.h"
 #include "platform/AudioHelper.h"
 #include "platform/desktop/SandboxStore.h"
+#include "support/GameStage.h"
 #include "support/LevelStart.h"
 #include "support/LogCapture.h"
 #include "utils/Rc4.h"
@@ -155,13 +156,7 @@ protected:
             while (DBHandler::m_instance.getItemInfo(i).count > 0) ASSERT_TRUE(DBHandler::m_instance.useItem(i));
         }
 
-        eng::Director* director = eng::Director::getInstance();
-        director->reset();
-        director->setFrameSize(eng::Size(640, 960));
-        director->setDesignResolutionSize(640, 960, eng::ResolutionPolicy::ShowAll);
-        auto audio = std::make_unique<eng::SilentAudioEngine>();
-        m_audio = audio.get();
-        eng::AudioEngine::setInstance(std::move(audio));
+        m_audio = testsupport::resetGameStage();
         auto network = std::make_unique<RecordingNetwork>();
         m_network = network.get();
         social::SocialNetwork::setInstance(std::move(network));

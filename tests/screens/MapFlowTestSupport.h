@@ -16,6 +16,7 @@
 #include "social/FBHandler.h"
 #include "social/ScoreServerConfig.h"
 #include "social/SynLevelScore.h"
+#include "support/GameStage.h"
 #include "support/LogCapture.h"
 
 #include "social/SocialNetwork.h"
@@ -57,10 +58,7 @@ inline std::string bundledAssets() {
 class MapFlowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        eng::Director* director = eng::Director::getInstance();
-        director->reset();
-        director->setFrameSize(eng::Size(640, 960));
-        director->setDesignResolutionSize(640, 960, eng::ResolutionPolicy::ShowAll);
+        m_audio = testsupport::resetGameStage();
         m_paths = eng::FileUtils::getInstance().getSearchPaths();
         eng::FileUtils::getInstance().setSearchPaths({bundledAssets()});
         m_writablePrevious = eng::FileUtils::getInstance().getWritablePath();
@@ -70,9 +68,6 @@ class MapFlowTest : public ::testing::Test {
         ASSERT_FALSE(m_store.empty());
         eng::FileUtils::getInstance().setWritablePath(m_writable);
         eng::UserDefault::getInstance()->reload();
-        auto audio = std::make_unique<eng::SilentAudioEngine>();
-        m_audio = audio.get();
-        eng::AudioEngine::setInstance(std::move(audio));
         social::SocialNetwork::setInstance(
             std::make_unique<social::LocalSocialNetwork>(social::LocalSocialConfig{"tester", m_store}));
         ScoreServerConfig::setBaseUrl("http://127.0.0.1:1/zelvo/");

@@ -8,6 +8,7 @@
 #include "data/ParamInfoLoader.h"
 #include "gamelayer/GameLayer.h"
 #include "social/SocialNetwork.h"
+#include "support/GameStage.h"
 #include "support/LevelStart.h"
 #include "support/LogCapture.h"
 #include "support/PlayerDataFolder.h"
@@ -39,13 +40,7 @@ protected:
         m_paths = eng::FileUtils::getInstance().getSearchPaths();
         eng::FileUtils::getInstance().setSearchPaths({std::string(ZELVO_TEST_BINARY_DIR) + "/assets"});
         ParamInfoLoader::getInstance().init();
-        eng::Director* director = eng::Director::getInstance();
-        director->reset();
-        director->setFrameSize(eng::Size(640, 960));
-        director->setDesignResolutionSize(640, 960, eng::ResolutionPolicy::ShowAll);
-        auto audio = std::make_unique<eng::SilentAudioEngine>();
-        m_audio = audio.get();
-        eng::AudioEngine::setInstance(std::move(audio));
+        m_audio = testsupport::resetGameStage();
         auto network = std::make_unique<testsupport::RecordingSocialNetwork>();
         m_network = network.get();
         social::SocialNetwork::setInstance(std::move(network));

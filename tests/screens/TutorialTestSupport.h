@@ -11,6 +11,7 @@
 #include "social/FBHandler.h"
 #include "social/SocialNetwork.h"
 #include "social/local/LocalSocialNetwork.h"
+#include "support/GameStage.h"
 #include "support/LogCapture.h"
 #include "utils/Rc4.h"
 
@@ -81,13 +82,7 @@ inline void touchAt(const eng::Vec2& at, int id = 1) {
 class TutorialScreenTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        eng::Director* director = eng::Director::getInstance();
-        director->reset();
-        director->setFrameSize(eng::Size(640, 960));
-        director->setDesignResolutionSize(640, 960, eng::ResolutionPolicy::ShowAll);
-        auto audio = std::make_unique<eng::SilentAudioEngine>();
-        m_audio = audio.get();
-        eng::AudioEngine::setInstance(std::move(audio));
+        m_audio = testsupport::resetGameStage();
 
         m_assets = makeTempDir("assets");
         m_writable = makeTempDir("data");
