@@ -1,6 +1,7 @@
 #include "scene/GuideSpriteNode.h"
 
 #include "scene/IntroLayer.h"
+#include "scene/LayoutMembers.h"
 #include "scene/PopWindow.h"
 
 #include "scene/LabelBMFont.h"
@@ -18,18 +19,7 @@ GuideSpriteNode* GuideSpriteNode::create() {
     return node;
 }
 
-namespace {
-template <class T>
-bool bindAs(const char* name, const char* memberName, eng::Node* node, eng::RefPtr<T>& slot) {
-    if (std::string(name) != memberName)
-        return false;
-    T* typed = dynamic_cast<T*>(node);
-    if (!typed)
-        return false;
-    slot = typed;
-    return true;
-}
-} // namespace
+using layoutmembers::bindAs;
 
 bool GuideSpriteNode::onAssignMember(eng::Ref* /*target*/, const char* name, eng::Node* node) {
     return bindAs(name, "m_pGuideInfoFrame", node, m_pGuideInfoFrame) ||

@@ -5,6 +5,7 @@
 #include "scene/GuideSpriteNode.h"
 #include "scene/GuideSpriteNodeLoader.h"
 #include "scene/IntroLayerLoader.h"
+#include "scene/LayoutMembers.h"
 
 #include "base/Log.h"
 #include "director/Director.h"
@@ -22,17 +23,7 @@
 namespace {
 constexpr float DARKNESS_OPACITY = 0.8f;
 constexpr const char* TWO_STEP_GUIDES[] = {"20_2", "32_2", "42_2"};
-
-template <class T>
-bool bindAs(const char* name, const char* memberName, eng::Node* node, eng::RefPtr<T>& slot) {
-    if (std::string(name) != memberName)
-        return false;
-    T* typed = dynamic_cast<T*>(node);
-    if (!typed)
-        return false;
-    slot = typed;
-    return true;
-}
+using layoutmembers::bindAs;
 
 void showNode(eng::Node* node, bool visible) {
     if (node)

@@ -69,4 +69,15 @@ private:
     int m_line;
 };
 
+// Binds node to member when name is memberName and node has the member's kind; quietly
+// false otherwise (for screens that check their members themselves).
+template <typename T>
+bool bindAs(const char* name, const char* memberName, eng::Node* node, eng::RefPtr<T>& member) {
+    if (std::strcmp(name, memberName) != 0) return false;
+    T* typed = dynamic_cast<T*>(node);
+    if (!typed) return false;
+    member = typed;
+    return true;
+}
+
 } // namespace layoutmembers
