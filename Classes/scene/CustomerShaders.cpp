@@ -3,19 +3,14 @@
 #include "base/Log.h"
 #include "platform/ShaderCache.h"
 
+#include <string>
+
 CustomerShaders CustomerShaders::m_instance;
 
 namespace {
 
 // Each colour channel raised by 0.2 (at most 1), then premultiplied by the texel's alpha.
-const char* const kHighlight = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-uniform sampler2D u_texture;
-void main() {
+const char* const kHighlightBody = R"(void main() {
     vec4 texel = texture2D(u_texture, v_texCoord);
     vec3 lit = min(texel.rgb + vec3(0.2), vec3(1.0)) * texel.a;
     gl_FragColor = vec4(lit, texel.a);
@@ -23,14 +18,7 @@ void main() {
 )";
 
 // Luminance-like grey: 0.2 red + 0.7 green + 0.1 blue.
-const char* const kGrey = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-uniform sampler2D u_texture;
-void main() {
+const char* const kGreyBody = R"(void main() {
     vec4 texel = texture2D(u_texture, v_texCoord);
     float g = 0.2 * texel.r + 0.7 * texel.g + 0.1 * texel.b;
     gl_FragColor = vec4(g, g, g, texel.a);
@@ -45,10 +33,12 @@ const char* CustomerShaders::vertexSource() {
     return eng::ShaderCache::defaultVertexSource();
 }
 const char* CustomerShaders::highlightFragmentSource() {
-    return kHighlight;
+    static const std::string source = eng::ShaderCache::texturedFragmentSource(kHighlightBody);
+    return source.c_str();
 }
 const char* CustomerShaders::greyFragmentSource() {
-    return kGrey;
+    static const std::string source = eng::ShaderCache::texturedFragmentSource(kGreyBody);
+    return source.c_str();
 }
 
 eng::RefPtr<eng::GLProgram> CustomerShaders::build(const char* fragment, const char* key) {
@@ -70,7 +60,7 @@ eng::RefPtr<eng::GLProgram> CustomerShaders::build(const char* fragment, const c
 }
 
 bool CustomerShaders::init() {
-    m_highlight = build(kHighlight, HIGHLIGHT_KEY);
-    m_grey = build(kGrey, GREY_KEY);
+    m_highlight = build(highlightFragmentSource(), HIGHLIGHT_KEY);
+    m_grey = build(greyFragmentSource(), GREY_KEY);
     return m_highlight && m_grey;
 }

@@ -25,26 +25,21 @@ void main() {
 }
 )";
 
-const char* kFragmentTextureColor = R"(
+const char* kTexturedFragmentHead = R"(
 #ifdef GL_ES
 precision lowp float;
 #endif
 varying vec4 v_fragmentColor;
 varying vec2 v_texCoord;
 uniform sampler2D u_texture;
-void main() {
+)";
+
+const char* kFragmentTextureColorBody = R"(void main() {
     gl_FragColor = v_fragmentColor * texture2D(u_texture, v_texCoord);
 }
 )";
 
-const char* kFragmentAlphaTest = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-uniform sampler2D u_texture;
-uniform float u_alphaValue;
+const char* kFragmentAlphaTestBody = R"(uniform float u_alphaValue;
 void main() {
     vec4 texColor = texture2D(u_texture, v_texCoord);
     if (texColor.a <= u_alphaValue)
@@ -89,16 +84,20 @@ ShaderCache::ShaderCache() { loadDefaultShaders(); }
 
 const char* ShaderCache::defaultVertexSource() { return kVertexTextureColor; }
 
+std::string ShaderCache::texturedFragmentSource(const char* body) { return std::string(kTexturedFragmentHead) + body; }
+
 void ShaderCache::loadDefaultShaders() {
     struct Def {
         const char* key;
         const char* vertex;
-        const char* fragment;
+        std::string fragment;
         bool textured;
     };
     const Def defs[] = {
-        {GLProgram::SHADER_POSITION_TEXTURE_COLOR, kVertexTextureColor, kFragmentTextureColor, true},
-        {GLProgram::SHADER_POSITION_TEXTURE_COLOR_ALPHA_TEST, kVertexTextureColor, kFragmentAlphaTest, true},
+        {GLProgram::SHADER_POSITION_TEXTURE_COLOR, kVertexTextureColor,
+         texturedFragmentSource(kFragmentTextureColorBody), true},
+        {GLProgram::SHADER_POSITION_TEXTURE_COLOR_ALPHA_TEST, kVertexTextureColor,
+         texturedFragmentSource(kFragmentAlphaTestBody), true},
         {GLProgram::SHADER_POSITION_COLOR, kVertexColor, kFragmentColor, false},
     };
     for (const auto& d : defs) {

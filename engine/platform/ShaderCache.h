@@ -26,7 +26,11 @@ public:
     // Drops every program, the game's too, and rebuilds the engine's (tests).
     void reset();
 
+    // The textured, vertex-coloured vertex program the engine draws sprites with.
     static const char* defaultVertexSource();
+    // A fragment program to pair with it: the declarations of what it passes on (colour and
+    // texture coordinate) and of the texture, then `body` (further uniforms and main).
+    static std::string texturedFragmentSource(const char* body);
 
 private:
     ShaderCache();
