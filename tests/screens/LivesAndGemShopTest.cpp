@@ -30,6 +30,18 @@ protected:
         m_base = runBase();
     }
     eng::Layer* m_base = nullptr;
+
+    // A tap on a pack's buy button with no frame after it, so the store's answer (from its
+    // own thread) can reach the game only in a frame the test runs itself.
+    static void pressBuy(eng::Node* pack) {
+        eng::Node* buy = dialogtest::findNamed(pack, "buy");
+        ASSERT_NE(buy, nullptr);
+        const eng::Size size = buy->getContentSize();
+        const eng::Vec2 point = buy->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
+        eng::TouchDispatcher* touches = eng::TouchDispatcher::getInstance();
+        touches->touchBegan(1, point);
+        touches->touchEnded(1, point);
+    }
 };
 
 TEST_F(LivesAndGemShopTest, Refill) {
@@ -138,7 +150,7 @@ TEST_F(LivesAndGemShopTest, EachPackBuysItsProductAndGemsArriveOnlyOnCompletion)
         SCOPED_TRACE(i);
         eng::Node* pack = shop->member("m_pItemContainer")->getChildren()[i].get();
         m_audio->clearCalls();
-        tapNamed(pack, "buy");
+        pressBuy(pack);
         EXPECT_EQ(played("playEffect", sound::BUTTON), 1);
         // The store answers from its own thread; the gems come at the next frame after it.
         SandboxStore::getInstance().waitForPendingPurchases();
@@ -157,7 +169,7 @@ TEST_F(LivesAndGemShopTest, FourthPackStartsTier20AndCreditsTwoHundredSixty) {
     GemStorePopLayer* shop = open(GemStorePopLayer::node(), 100);
     ASSERT_NE(shop, nullptr);
     setGems(5);
-    tapNamed(shop->member("m_pItemContainer")->getChildren()[3].get(), "buy");
+    pressBuy(shop->member("m_pItemContainer")->getChildren()[3].get());
     SandboxStore::getInstance().waitForPendingPurchases();
     EXPECT_EQ(gems(), 5);
     step();
