@@ -1,6 +1,8 @@
 #include "ElementDefine.h"
 
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -71,3 +73,46 @@ std::string propTypeOf(const std::string& type, int32_t attributes, int composeC
 }
 
 bool isRowColPropType(const std::string& propType) { return propType == TYPE_COMPOSE3; }
+
+namespace {
+
+struct TypeNames {
+    std::unordered_map<std::string, int> ids;
+    std::vector<std::string> names;
+    // contains[a][b]: 1 when name b occurs in name a, 0 when not, -1 not yet worked out.
+    std::vector<std::vector<signed char>> contains;
+};
+
+TypeNames& typeNames() {
+    static TypeNames table;
+    return table;
+}
+
+bool nameContains(int a, int b) {
+    TypeNames& t = typeNames();
+    std::vector<signed char>& row = t.contains[static_cast<size_t>(a)];
+    if (row.size() <= static_cast<size_t>(b)) row.resize(t.names.size(), -1);
+    signed char& known = row[static_cast<size_t>(b)];
+    if (known < 0) known = t.names[static_cast<size_t>(a)].find(t.names[static_cast<size_t>(b)]) != std::string::npos;
+    return known != 0;
+}
+
+} // namespace
+
+int typeIdOf(const std::string& type) {
+    TypeNames& t = typeNames();
+    auto it = t.ids.find(type);
+    if (it != t.ids.end()) return it->second;
+    const int id = static_cast<int>(t.names.size());
+    t.ids.emplace(type, id);
+    t.names.push_back(type);
+    t.contains.emplace_back();
+    return id;
+}
+
+bool isSameKindOfTypeIds(int typeIdA, int32_t attributesA, int typeIdB, int32_t attributesB) {
+    if (typeIdA == typeIdB) return true;
+    if (maskIsBomb(attributesA)) return nameContains(typeIdA, typeIdB);
+    if (maskIsBomb(attributesB)) return nameContains(typeIdB, typeIdA);
+    return false;
+}

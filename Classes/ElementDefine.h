@@ -166,6 +166,13 @@ bool isFullPiece(int32_t attributes, int shellStage, int fishTankLevel, int bomb
 bool isSameKindOfTypes(const std::string& typeA, int32_t attributesA, const std::string& typeB,
                        int32_t attributesB);
 
+// A small number standing for a type name: equal names get equal numbers within the
+// process (each name is interned the first time it is seen), so the board rules that run
+// for every cell compare numbers instead of strings. Main thread only, like the board.
+int typeIdOf(const std::string& type);
+// isSameKindOfTypes on interned names; the answer for each pair is worked out once.
+bool isSameKindOfTypeIds(int typeIdA, int32_t attributesA, int typeIdB, int32_t attributesB);
+
 // The colour digit 1..5 of "element<k>", "bombelement<k>" or "compose<k>"; 0 for any
 // other name.
 int colourOfType(const std::string& type);

@@ -58,6 +58,7 @@ bool MosaroSprite::initWithElement(const MOSAROELEMENT& element, int row, int co
     addChild(view);
 
     m_type = element.type;
+    m_typeId = typeIdOf(m_type);
     m_row = row;
     m_column = column;
     if (element.attributes & FLAG_BUBBLE) {
@@ -99,7 +100,7 @@ bool MosaroSprite::isRowProp() const { return isPropType() && isRowColProp() && 
 
 bool MosaroSprite::isSameKind(const MosaroSprite* other) const {
     if (!other) return false;
-    return isSameKindOfTypes(m_type, m_attributes, other->m_type, other->m_attributes);
+    return isSameKindOfTypeIds(m_typeId, m_attributes, other->m_typeId, other->m_attributes);
 }
 
 // ---- views and animations ----

@@ -55,6 +55,8 @@ public:
     virtual void setPlayerMatchFlag(bool flag) { m_playerMatchFlag = flag; }
 
     const std::string& getType() const { return m_type; }
+    // The interned number of the type name (typeIdOf).
+    int getTypeId() const { return m_typeId; }
     int32_t getAttributes() const { return m_attributes; }
     // ORs the bits in.
     void addAttribute(int32_t flag);
@@ -136,6 +138,7 @@ private:
     std::vector<eng::Vec2> m_dropPath;
     bool m_playerMatchFlag = false;
     std::string m_type;
+    int m_typeId = -1;
     int32_t m_attributes = 0;
     eng::RefPtr<eng::Node> m_elementView;
     Element* m_element = nullptr;          // the view, when it is an Element

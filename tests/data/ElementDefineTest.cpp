@@ -114,8 +114,17 @@ TEST(ElementDefine, IsSameKind) {
         {"element4", fish, "element2", fish, false},
         {"bombelement4", bomb, "element2", fish, false},
         {"compose4", FLAG_PROP, "element4", fish, false},
+        {"bombelement4", bomb, "bomb", fish, true}, // the name rule, not the colour
+        {"element4", fish, "element4", bomb, true},
     };
-    for (const auto& c : cases) EXPECT_EQ(isSameKindOfTypes(c.a, c.ma, c.b, c.mb), c.same) << c.a << " / " << c.b;
+    for (const auto& c : cases) {
+        EXPECT_EQ(isSameKindOfTypes(c.a, c.ma, c.b, c.mb), c.same) << c.a << " / " << c.b;
+        // The interned form answers the same, asked twice (worked out, then remembered).
+        for (int round = 0; round < 2; ++round)
+            EXPECT_EQ(isSameKindOfTypeIds(typeIdOf(c.a), c.ma, typeIdOf(c.b), c.mb), c.same) << c.a << " / " << c.b;
+    }
+    EXPECT_EQ(typeIdOf("element4"), typeIdOf(std::string("element") + "4"));
+    EXPECT_NE(typeIdOf("element4"), typeIdOf("element2"));
 }
 
 TEST(ElementDefine, PropTypeFollowsUnlockedKinds) {
