@@ -40,6 +40,7 @@ GameLayer* startLevel(int level) {
     director->setDesignResolutionSize(640, 960, eng::ResolutionPolicy::ShowAll);
     director->setTimeJump(true);
     director->setRenderer(nullptr); // the automatic player draws nothing
+    eng::FileUtils::getInstance().setAssetsFixed(true); // and its assets stay as they are
     eng::AudioEngine::setInstance(std::make_unique<eng::SilentAudioEngine>());
     srand48(20261223);
     eng::Scene* scene = GameLayer::scene(level, false);
@@ -99,6 +100,7 @@ void BM_MoveToRest(benchmark::State& state) {
         ++moves;
     }
     state.SetItemsProcessed(moves);
+    eng::FileUtils::getInstance().setAssetsFixed(false);
     eng::Director::getInstance()->reset();
     eng::setLogQuiet(false);
 }

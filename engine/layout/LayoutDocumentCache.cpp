@@ -1,10 +1,10 @@
 #include "layout/LayoutDocumentCache.h"
 
 #include "layout/LayoutDocument.h"
+#include "platform/FileUtils.h"
 
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
 namespace eng {
 
@@ -13,30 +13,22 @@ LayoutDocumentCache& LayoutDocumentCache::getInstance() {
     return instance;
 }
 
-bool LayoutDocumentCache::stampOf(const std::string& path, Stamp& out) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    out.size = static_cast<int64_t>(st.st_size);
-#if defined(__APPLE__)
-    out.mtimeSec = static_cast<int64_t>(st.st_mtimespec.tv_sec);
-    out.mtimeNsec = static_cast<int64_t>(st.st_mtimespec.tv_nsec);
-#else
-    out.mtimeSec = static_cast<int64_t>(st.st_mtim.tv_sec);
-    out.mtimeNsec = static_cast<int64_t>(st.st_mtim.tv_nsec);
-#endif
-    out.device = static_cast<uint64_t>(st.st_dev);
-    out.inode = static_cast<uint64_t>(st.st_ino);
-    return true;
-}
-
 LayoutDocumentCache::Result LayoutDocumentCache::load(const std::string& fullPath,
                                                       std::shared_ptr<const LayoutDocument>& doc,
                                                       std::string& error) {
     doc.reset();
     error.clear();
+    if (!fullPath.empty() && FileUtils::getInstance().areAssetsFixed()) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_entries.find(fullPath);
+        if (it != m_entries.end()) {
+            doc = it->second.doc;
+            error = it->second.error;
+            return doc ? Result::Ok : Result::Damaged;
+        }
+    }
     Stamp stamp;
-    if (fullPath.empty() || !stampOf(fullPath, stamp)) {
+    if (fullPath.empty() || !FileStamp::of(fullPath, stamp)) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_entries.erase(fullPath);
         return Result::Unreadable;
@@ -59,7 +51,7 @@ LayoutDocumentCache::Result LayoutDocumentCache::load(const std::string& fullPat
         return Result::Unreadable;
     // A file that changed while it was read is used this once but not remembered.
     Stamp after;
-    if (!stampOf(fullPath, after))
+    if (!FileStamp::of(fullPath, after))
         after = Stamp();
 
     Entry entry;

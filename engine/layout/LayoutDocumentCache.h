@@ -3,10 +3,13 @@
 // is never changed after parsing and is shared by every reader that builds from it.
 //
 // Each request looks at the file once (size, modification time, file identity) and parses it
-// again when any of these changed. A file that does not parse is remembered with its reason,
+// again when any of these changed; while the file layer is told that assets stay fixed
+// (FileUtils::setAssetsFixed) a remembered file is used without looking at it. A file that does not parse is remembered with its reason,
 // so every later request for it fails the same way, without parsing, and the reader logs that
 // reason again each time the file is requested.
 #pragma once
+
+#include "platform/FileStamp.h"
 
 #include <cstdint>
 #include <map>
@@ -37,24 +40,12 @@ class LayoutDocumentCache {
     size_t size() const;
 
   private:
-    struct Stamp {
-        int64_t size = -1;
-        int64_t mtimeSec = 0;
-        int64_t mtimeNsec = 0;
-        uint64_t device = 0;
-        uint64_t inode = 0;
-        bool operator==(const Stamp& o) const {
-            return size == o.size && mtimeSec == o.mtimeSec && mtimeNsec == o.mtimeNsec && device == o.device &&
-                   inode == o.inode;
-        }
-    };
+    using Stamp = FileStamp;
     struct Entry {
         Stamp stamp;
         std::shared_ptr<const LayoutDocument> doc; // nullptr when the file is damaged
         std::string error;
     };
-
-    static bool stampOf(const std::string& path, Stamp& out);
 
     mutable std::mutex m_mutex;
     std::map<std::string, Entry> m_entries;

@@ -31,6 +31,14 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
 void FileUtils::purgeCachedEntries() {
     std::lock_guard<std::mutex> lock(m_cacheMutex);
     m_fullPathCache.clear();
+    m_missingCache.clear();
+    m_existCache.clear();
+}
+
+void FileUtils::setAssetsFixed(bool fixed) {
+    if (fixed == m_assetsFixed) return;
+    m_assetsFixed = fixed;
+    purgeCachedEntries();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
@@ -51,9 +59,10 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
         std::lock_guard<std::mutex> lock(m_cacheMutex);
         auto it = m_fullPathCache.find(filename);
         if (it != m_fullPathCache.end()) {
-            if (fs::is_regular_file(it->second, ec)) return it->second;
+            if (m_assetsFixed || fs::is_regular_file(it->second, ec)) return it->second;
             m_fullPathCache.erase(it); // gone: look in every folder again
         }
+        if (m_assetsFixed && m_missingCache.count(filename)) return filename;
     }
     for (const auto& dir : m_searchPaths) {
         std::string candidate = dir + filename;
@@ -63,12 +72,25 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
             return candidate;
         }
     }
+    if (m_assetsFixed) {
+        std::lock_guard<std::mutex> lock(m_cacheMutex);
+        m_missingCache.insert(filename);
+    }
     return filename;
 }
 
 bool FileUtils::isFileExist(const std::string& filename) const {
     std::error_code ec;
-    return fs::is_regular_file(fullPathForFilename(filename), ec);
+    if (!m_assetsFixed) return fs::is_regular_file(fullPathForFilename(filename), ec);
+    {
+        std::lock_guard<std::mutex> lock(m_cacheMutex);
+        auto it = m_existCache.find(filename);
+        if (it != m_existCache.end()) return it->second;
+    }
+    const bool exists = fs::is_regular_file(fullPathForFilename(filename), ec);
+    std::lock_guard<std::mutex> lock(m_cacheMutex);
+    m_existCache.emplace(filename, exists);
+    return exists;
 }
 
 std::vector<unsigned char> FileUtils::getFileData(const std::string& filename) const {

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace eng {
@@ -29,6 +30,15 @@ public:
     void purgeCachedEntries();
     bool isFileExist(const std::string& filename) const;
 
+    // Promises that no asset under the search folders is added, changed or removed from now
+    // on (a tool that plays thousands of games on the assets it started with). Every name
+    // looked up, found or not, is then answered from memory without asking the disk again,
+    // and the caches of parsed files (layouts, particle settings) use what they hold without
+    // comparing the file's stamp. Off by default; turning it off forgets what was learnt,
+    // and so do changes of the search paths and purgeCachedEntries().
+    void setAssetsFixed(bool fixed);
+    bool areAssetsFixed() const { return m_assetsFixed; }
+
     // Whole file in binary mode; empty (and one log line) when it cannot be read.
     std::vector<unsigned char> getFileData(const std::string& filename) const;
     std::string getStringFromFile(const std::string& filename) const;
@@ -42,6 +52,10 @@ private:
     std::vector<std::string> m_searchPaths;
     mutable std::mutex m_cacheMutex;
     mutable std::unordered_map<std::string, std::string> m_fullPathCache;
+    // Only while assets are fixed: names found nowhere, and isFileExist answers.
+    mutable std::unordered_set<std::string> m_missingCache;
+    mutable std::unordered_map<std::string, bool> m_existCache;
+    bool m_assetsFixed = false;
     std::string m_writablePath;
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "platform/FileUtils.h"
+#include "scene/ParticleConfigCache.h"
 
 #include <json/json.h>
 
@@ -161,7 +162,7 @@ bool ParticleConfig::load(const std::string& file, ParticleConfig& out) {
         log("PARTICLE: cannot open \"%s\"", file.c_str());
         return false;
     }
-    return parse(files.getStringFromFile(file), file, out);
+    return ParticleConfigCache::getInstance().load(files.fullPathForFilename(file), file, out);
 }
 
 } // namespace eng

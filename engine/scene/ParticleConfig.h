@@ -34,7 +34,8 @@ struct ParticleConfig {
 
     // false and one log line naming `name` when the text is not a valid particle file.
     static bool parse(const std::string& text, const std::string& name, ParticleConfig& out);
-    // Reads an asset; false and one log line when it is missing or damaged.
+    // Reads an asset (parsed once and kept, see ParticleConfigCache); false and one log line
+    // when it is missing or damaged.
     static bool load(const std::string& file, ParticleConfig& out);
 };
 

@@ -241,4 +241,43 @@ TEST_F(LayoutCacheTest, ChangingTheSearchPathsForgetsRememberedPaths) {
     fu.setSearchPaths(saved);
 }
 
+// With assets promised fixed, every answer comes from memory: a removed file, a file
+// written later and a changed layout are not seen until the promise is taken back.
+TEST_F(LayoutCacheTest, FixedAssetsAreAnsweredFromMemoryUntilThePromiseEnds) {
+    FileUtils& fu = FileUtils::getInstance();
+    const std::string a = (m_dir / "a").string() + "/";
+    const std::string b = (m_dir / "b").string() + "/";
+    const std::vector<std::string> saved = fu.getSearchPaths();
+    fu.setSearchPaths({a, b});
+    writeText(m_dir / "b" / "kept.txt", "x");
+    writeText(m_dir / "a" / "fixed.ccbi", readFixture("dialog.ccbi"));
+
+    fu.setAssetsFixed(true);
+    EXPECT_TRUE(fu.areAssetsFixed());
+    EXPECT_EQ(fu.fullPathForFilename("kept.txt"), b + "kept.txt");
+    EXPECT_TRUE(fu.isFileExist("kept.txt"));
+    EXPECT_FALSE(fu.isFileExist("later.txt"));
+    EXPECT_EQ(fu.fullPathForFilename("later.txt"), "later.txt");
+    RefPtr<LayoutReader> first = LayoutReader::create(library());
+    LogCapture quiet;
+    ASSERT_TRUE(first->readNodeGraphFromFile("fixed.ccbi", nullptr, Size(640, 960)));
+
+    fs::remove(m_dir / "b" / "kept.txt");
+    writeText(m_dir / "a" / "later.txt", "y");
+    writeText(m_dir / "a" / "fixed.ccbi", "{ damaged");
+    EXPECT_EQ(fu.fullPathForFilename("kept.txt"), b + "kept.txt");
+    EXPECT_TRUE(fu.isFileExist("kept.txt"));
+    EXPECT_EQ(fu.fullPathForFilename("later.txt"), "later.txt");
+    EXPECT_FALSE(fu.isFileExist("later.txt"));
+    RefPtr<LayoutReader> second = LayoutReader::create(library());
+    EXPECT_TRUE(second->readNodeGraphFromFile("fixed.ccbi", nullptr, Size(640, 960))); // the kept document
+
+    fu.setAssetsFixed(false);
+    EXPECT_FALSE(fu.isFileExist("kept.txt"));
+    EXPECT_EQ(fu.fullPathForFilename("later.txt"), a + "later.txt");
+    RefPtr<LayoutReader> third = LayoutReader::create(library());
+    EXPECT_EQ(third->readNodeGraphFromFile("fixed.ccbi", nullptr, Size(640, 960)), nullptr); // read again
+    fu.setSearchPaths(saved);
+}
+
 } // namespace

@@ -1,7 +1,13 @@
 #include "VisualFixture.h"
+#include "platform/FileUtils.h"
 #include "scene/ParticleConfig.h"
+#include "scene/ParticleConfigCache.h"
 #include "scene/ParticleSystem.h"
 #include "support/LogCapture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 using eng::HeadlessRenderer;
 using eng::ParticleSystem;
@@ -133,4 +139,51 @@ TEST_F(ParticleTest, BadParticleFilesGiveNoSystemAndALogLine) {
         EXPECT_NE(log.lines()[0].find(c.says), std::string::npos) << log.lines()[0];
         EXPECT_NE(log.lines()[0].find(c.file), std::string::npos) << log.lines()[0];
     }
+}
+
+// A particle file is parsed once and kept; a changed file is read again, and with assets
+// promised fixed the kept settings stay until the promise ends.
+TEST_F(ParticleTest, ParsedFilesAreKeptUntilTheFileChanges) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("zelvo_particles_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "effect.json").string();
+    auto write = [&](int maxParticles) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << "{\"maxParticles\": " << maxParticles << ", \"life\": 1}";
+    };
+    eng::ParticleConfigCache& cache = eng::ParticleConfigCache::getInstance();
+    cache.purge();
+    write(7);
+    eng::ParticleConfig c;
+    ASSERT_TRUE(eng::ParticleConfig::load(path, c));
+    EXPECT_EQ(c.maxParticles, 7);
+    EXPECT_EQ(cache.size(), 1u);
+    ASSERT_TRUE(eng::ParticleConfig::load(path, c));
+    EXPECT_EQ(cache.size(), 1u);
+
+    write(12); // a different size: a new stamp
+    ASSERT_TRUE(eng::ParticleConfig::load(path, c));
+    EXPECT_EQ(c.maxParticles, 12);
+
+    eng::FileUtils::getInstance().setAssetsFixed(true);
+    write(9);
+    ASSERT_TRUE(eng::ParticleConfig::load(path, c));
+    EXPECT_EQ(c.maxParticles, 12) << "fixed assets: the kept settings";
+    eng::FileUtils::getInstance().setAssetsFixed(false);
+    ASSERT_TRUE(eng::ParticleConfig::load(path, c));
+    EXPECT_EQ(c.maxParticles, 9);
+
+    { // a damaged file is not kept: it fails, and is logged, every time
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << "{ damaged";
+    }
+    for (int round = 0; round < 2; ++round) {
+        testsupport::LogCapture log;
+        EXPECT_FALSE(eng::ParticleConfig::load(path, c));
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+    EXPECT_EQ(cache.size(), 0u);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
