@@ -649,6 +649,25 @@ std::string GameLayer::getBaseTypeCanComb() const { return GameLayerUtil::getBas
 // ---- matches, removal, scoring and collection ----
 
 void GameLayer::scanAndMarkMatches() {
+    // The scan reads nothing but the cells: a board unchanged since a scan that found no
+    // line has none now either.
+    m_scanNow.resize(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        ScanCell& cell = m_scanNow[i];
+        const MosaroSprite* piece = pieces[i].get();
+        cell.piece = piece;
+        if (piece) {
+            cell.typeId = piece->getTypeId();
+            cell.attributes = piece->getAttributes();
+            cell.needRemove = piece->getIsNeedRemove();
+            cell.row = piece->getRow();
+            cell.column = piece->getColumn();
+        } else {
+            cell = ScanCell();
+        }
+    }
+    if (m_scanNow == m_quietScan) return;
+    bool marked = false;
     std::vector<MosaroSprite*>& chain = m_scanChain;
     for (size_t i = 0; i < pieces.size(); ++i) {
         MosaroSprite* piece = pieces[i].get();
@@ -657,11 +676,16 @@ void GameLayer::scanAndMarkMatches() {
             const int length =
                 direction == 0 ? m_util->getHorizontalChain(piece, chain) : m_util->getVerticalChain(piece, chain);
             if (length < 3) continue;
+            marked = true;
             for (MosaroSprite* member : chain) markSpriteNeedRemove(member);
             const int colour = chain.front()->getType().back() - '0';
             if (colour >= 1 && colour <= 5) AudioHelper::getInstance().playSoundEffect(sound::ERASE[colour - 1]);
         }
     }
+    if (marked)
+        m_quietScan.clear();
+    else
+        m_quietScan.swap(m_scanNow);
 }
 
 void GameLayer::markSpriteNeedRemove(MosaroSprite* piece) {
@@ -968,8 +992,17 @@ void GameLayer::addCollection(const std::string& type, int n) {
 
 // ---- gravity and refill ----
 
+bool GameLayer::isBoardFull() const {
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            if (!pieces[cellIndex(row, column)] && !mosaroMap->isBlankGrid(row, column)) return false;
+    return true;
+}
+
 void GameLayer::runGravityPass() {
     dropClaims.clear();
+    // A piece falls and a new one enters only into an empty cell of the board.
+    if (isBoardFull()) return;
     m_util->beginDropPass();
     for (int row = rows - 2; row >= 0; --row) {
         for (int column = 0; column < columns; ++column) {

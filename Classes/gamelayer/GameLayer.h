@@ -405,6 +405,24 @@ private:
 
     // Scratch lists of the per-frame rules, kept so that a still frame allocates nothing.
     std::vector<MosaroSprite*> m_scanChain;
+    // What the line scan reads of each cell (the piece, its type, bits, mark and cell).
+    struct ScanCell {
+        const MosaroSprite* piece = nullptr;
+        int typeId = -1;
+        int32_t attributes = 0;
+        bool needRemove = false;
+        int row = 0, column = 0;
+        bool operator==(const ScanCell& o) const {
+            return piece == o.piece && typeId == o.typeId && attributes == o.attributes &&
+                   needRemove == o.needRemove && row == o.row && column == o.column;
+        }
+    };
+    // The board as the last scan that found no line saw it: the same board has no line again,
+    // so a still frame skips the scan.
+    std::vector<ScanCell> m_quietScan;
+    std::vector<ScanCell> m_scanNow;
+    // True when every cell of the board holds a piece: nothing can fall and nothing enters.
+    bool isBoardFull() const;
     PieceList m_joinedTargets;
     std::vector<eng::FiniteTimeAction*> m_dropSteps;
 };

@@ -16,6 +16,7 @@
 
 #include "base/Log.h"
 #include "director/Director.h"
+#include "platform/FileUtils.h"
 #include "scene/Scene.h"
 
 #include <algorithm>
@@ -137,6 +138,10 @@ void GameLayer::AILoop() {
     // Nobody watches a series: frames are not drawn at all while it runs.
     eng::Renderer* renderer = director->getRenderer();
     director->setRenderer(nullptr);
+    // Nor do its assets change: file lookups and parsed files are answered from memory.
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    const bool assetsWereFixed = files.areAssetsFixed();
+    files.setAssetsFixed(true);
     const int start = aiClockMs();
     const auto record = aiParams.find(levelId);
     if (record != aiParams.end()) record->second.nTime = start;
@@ -185,6 +190,7 @@ void GameLayer::AILoop() {
     }
     director->setTimeJump(wasJumping);
     director->setRenderer(renderer);
+    files.setAssetsFixed(assetsWereFixed);
     eng::log("AILOOP--Time: %.2f", (aiClockMs() - start) / 1000.0);
 }
 
