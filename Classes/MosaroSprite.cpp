@@ -98,10 +98,6 @@ bool MosaroSprite::isColProp() const { return isPropType() && isRowColProp() && 
 
 bool MosaroSprite::isRowProp() const { return isPropType() && isRowColProp() && m_rowColPropType == ROWCOL_ROW; }
 
-bool MosaroSprite::isSameKind(const MosaroSprite* other) const {
-    if (!other) return false;
-    return isSameKindOfTypeIds(m_typeId, m_attributes, other->m_typeId, other->m_attributes);
-}
 
 // ---- views and animations ----
 

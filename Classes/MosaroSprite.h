@@ -92,8 +92,14 @@ public:
     bool isRowColProp() const;
     bool isColProp() const;
     bool isRowProp() const;
-    // Equal types, or a bomb whose type contains the other's type.
-    bool isSameKind(const MosaroSprite* other) const;
+    // Equal types, or a bomb whose type contains the other's type. Asked for every cell of
+    // every line scan, so the common answers are given here.
+    bool isSameKind(const MosaroSprite* other) const {
+        if (!other) return false;
+        if (m_typeId == other->m_typeId) return true;
+        if (((m_attributes | other->m_attributes) & FLAG_BOMB) == 0) return false;
+        return isSameKindOfTypeIds(m_typeId, m_attributes, other->m_typeId, other->m_attributes);
+    }
 
     // --- views and animations ---
     void playIdleAnimate(bool force);

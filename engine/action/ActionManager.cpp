@@ -125,9 +125,10 @@ void ActionManager::resumeTarget(const Node* target) {
 }
 
 void ActionManager::stepEntry(size_t index, float dt) {
-    // Copies: the step may add entries (moving the vector) or remove this one.
-    RefPtr<Action> action = m_entries[index].action;
-    RefPtr<Node> target = m_entries[index].target;
+    // Only called inside update, where entries are marked removed but never dropped, so the
+    // entry keeps the action and its target alive through the step (the step may add
+    // entries, moving the vector: hence the plain pointer, not a reference to the entry).
+    Action* action = m_entries[index].action.get();
     action->step(dt);
     Entry& e = m_entries[index];
     if (!e.removed && action->isDone()) removeAt(index);
