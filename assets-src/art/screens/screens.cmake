@@ -9,19 +9,7 @@ find_file(ZELVO_UI_TTF DejaVuSans-Bold.ttf PATHS /usr/share/fonts/truetype/dejav
   DOC "The font the game's bitmap fonts are baked from (Debian fonts-dejavu-core)")
 
 file(GLOB_RECURSE screens_svgs CONFIGURE_DEPENDS RELATIVE ${ZELVO_SCREENS_ART}/pictures ${ZELVO_SCREENS_ART}/pictures/*.svg)
-foreach(rel ${screens_svgs})
-  string(REGEX REPLACE "\\.svg$" ".png" png ${rel})
-  set(src ${ZELVO_SCREENS_ART}/pictures/${rel})
-  set(out ${ZELVO_ASSETS_DIR}/${png})
-  get_filename_component(out_dir ${out} DIRECTORY)
-  add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
-    COMMAND ${ZELVO_RSVG_CONVERT} --format=png --output=${out} ${src}
-    DEPENDS ${src}
-    COMMENT "Drawing ${png}"
-    VERBATIM)
-  list(APPEND ZELVO_ASSET_OUTPUTS ${out})
-endforeach()
+zelvo_draw_svgs(${ZELVO_SCREENS_ART}/pictures ${screens_svgs})
 
 # World map: ten pages of sea with the trail through the levels' places.
 set(map_pages 10)
