@@ -120,6 +120,8 @@ TEST_F(ScoreProtocolTest, TheFriendsRequestListsTheHandlersFriends) {
         const char* expected;
     } cases[] = {{{}, "{\"friends\": []}"}, {{"bob", "carol"}, "{\"friends\": [\"bob\", \"carol\"]}"}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        notes.clear();
         FBHandler::m_instance.clearFriends();
         for (const std::string& id : c.friends)
             FBHandler::m_instance.fbFriendsCallback(200, "", [&] {
@@ -127,23 +129,19 @@ TEST_F(ScoreProtocolTest, TheFriendsRequestListsTheHandlersFriends) {
                 list->add(social::SocialFriend::create(id, id));
                 return list;
             }());
-        ASSERT_GE(stepUntil([&] { return receivedAt("/zelvo/update?friend=1").size() >= c.friends.size(); }),
-                  0);
+        // Every friends callback starts a score request of its own: let all of them be answered
+        // before the fetch, so that the fetch's request is the only one in flight.
+        const int earlier = static_cast<int>(c.friends.size());
+        ASSERT_GE(stepUntil([&] { return notes.count("net_fetchfriendsscore_success") >= earlier; }), 0);
         stepFrames(3);
         server.clear();
         notes.clear();
         SynLevelScore::m_instance.fetchFriendsScore();
         ASSERT_GE(stepUntil([&] { return notes.has("net_fetchfriendsscore_success"); }), 0);
         auto got = receivedAt("/zelvo/update?friend=1");
-        // A request started by an earlier friends callback may still arrive after the clear;
-        // the fetch's own request is the one that lists every friend held.
-        ASSERT_GE(got.size(), 1u);
-        bool listed = false;
-        for (const auto& request : got) {
-            EXPECT_EQ(request.method, "POST");
-            listed = listed || decodeBody(request.body) == parseJson(c.expected);
-        }
-        EXPECT_TRUE(listed) << c.expected;
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].method, "POST");
+        EXPECT_EQ(decodeBody(got[0].body), parseJson(c.expected));
     }
 }
 
