@@ -667,12 +667,17 @@ void GameLayer::scanAndMarkMatches() {
         }
     }
     if (m_scanNow == m_quietScan) return;
+    if (!markLineCandidates()) {
+        m_quietScan.swap(m_scanNow);
+        return;
+    }
     bool marked = false;
     std::vector<MosaroSprite*>& chain = m_scanChain;
     for (size_t i = 0; i < pieces.size(); ++i) {
         MosaroSprite* piece = pieces[i].get();
         if (!piece || piece->getIsNeedRemove()) continue;
         for (int direction = 0; direction < 2; ++direction) {
+            if (!(m_lineCandidates[i] & (1u << direction))) continue;
             const int length =
                 direction == 0 ? m_util->getHorizontalChain(piece, chain) : m_util->getVerticalChain(piece, chain);
             if (length < 3) continue;
@@ -686,6 +691,48 @@ void GameLayer::scanAndMarkMatches() {
         m_quietScan.clear();
     else
         m_quietScan.swap(m_scanNow);
+}
+
+bool GameLayer::markLineCandidates() {
+    // A line is a run of three or more neighbours of one kind in a row or a column, and two
+    // pieces are of one kind when their types are equal or one of them is a bomb. A run of
+    // three or more holds, around each of its cells, three neighbours of one type or with a
+    // bomb among them: a cell outside every such three in a direction starts no line in it.
+    // Marking pieces does not change their types, so the candidates hold for the whole scan.
+    const size_t cells = m_scanNow.size();
+    m_lineCandidates.assign(cells, 0);
+    if (cells != static_cast<size_t>(rows) * static_cast<size_t>(columns)) {
+        m_lineCandidates.assign(cells, 3);
+        return true;
+    }
+    auto mayLine = [](const ScanCell& a, const ScanCell& b, const ScanCell& c) {
+        if (!a.piece || !b.piece || !c.piece) return false;
+        if ((a.attributes | b.attributes | c.attributes) & FLAG_BOMB) return true;
+        return a.typeId == b.typeId && b.typeId == c.typeId;
+    };
+    const size_t across = 1, down = static_cast<size_t>(columns);
+    bool any = false;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const size_t i = static_cast<size_t>(cellIndex(row, column));
+            const ScanCell& cell = m_scanNow[i];
+            if (!cell.piece) continue;
+            // A piece that does not know its own cell walks from where it thinks it is.
+            if (cell.row != row || cell.column != column) {
+                m_lineCandidates.assign(cells, 3);
+                return true;
+            }
+            if (column + 2 < columns && mayLine(cell, m_scanNow[i + across], m_scanNow[i + 2 * across])) {
+                for (size_t k = 0; k < 3; ++k) m_lineCandidates[i + k * across] |= 1;
+                any = true;
+            }
+            if (row + 2 < rows && mayLine(cell, m_scanNow[i + down], m_scanNow[i + 2 * down])) {
+                for (size_t k = 0; k < 3; ++k) m_lineCandidates[i + k * down] |= 2;
+                any = true;
+            }
+        }
+    }
+    return any;
 }
 
 void GameLayer::markSpriteNeedRemove(MosaroSprite* piece) {

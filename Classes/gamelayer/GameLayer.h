@@ -421,6 +421,11 @@ private:
     // so a still frame skips the scan.
     std::vector<ScanCell> m_quietScan;
     std::vector<ScanCell> m_scanNow;
+    // For each cell of m_scanNow, bit 0 (across) and bit 1 (down): the cell lies in three
+    // neighbours of that direction that could be of one kind. Returns false when no cell
+    // does: the board holds no line.
+    bool markLineCandidates();
+    std::vector<unsigned char> m_lineCandidates;
     // True when every cell of the board holds a piece: nothing can fall and nothing enters.
     bool isBoardFull() const;
     PieceList m_joinedTargets;

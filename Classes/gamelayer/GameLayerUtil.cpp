@@ -27,8 +27,6 @@ bool contains(const std::string& text, const char* part) {
 } // namespace
 
 GameLayerUtil::GameLayerUtil(GameLayer* layer) : m_layer(layer) {
-    m_scratchH.reserve(16);
-    m_scratchV.reserve(16);
 }
 
 // ---- unlock schedule ----
@@ -123,8 +121,30 @@ int GameLayerUtil::getVerticalChain(MosaroSprite* piece, Chain& out) const {
     return static_cast<int>(out.size());
 }
 
+namespace {
+// The length of the run walkChain would collect from start in the direction, without collecting it.
+int chainLength(const GameLayer* layer, const MosaroSprite* start, int dr, int dc) {
+    if (!start->isBasicType())
+        return 0;
+    int row = start->getRow(), column = start->getColumn(), length = 0;
+    for (;;) {
+        row += dr;
+        column += dc;
+        if (!layer->isInBoard(row, column))
+            return length;
+        const MosaroSprite* next = layer->pieces[layer->cellIndex(row, column)].get();
+        if (!next || !start->isSameKind(next))
+            return length;
+        ++length;
+    }
+}
+} // namespace
+
 bool GameLayerUtil::chainMatches(MosaroSprite* piece) const {
-    return getHorizontalChain(piece, m_scratchH) >= LINE || getVerticalChain(piece, m_scratchV) >= LINE;
+    if (!piece)
+        return false;
+    return 1 + chainLength(m_layer, piece, 0, 1) + chainLength(m_layer, piece, 0, -1) >= LINE ||
+           1 + chainLength(m_layer, piece, 1, 0) + chainLength(m_layer, piece, -1, 0) >= LINE;
 }
 
 bool GameLayerUtil::checkSelfMatch(MosaroSprite* piece) const {
@@ -138,9 +158,16 @@ bool GameLayerUtil::swapInMatrix(MosaroSprite* a, MosaroSprite* b) const {
     const int rb = b->getRow(), cb = b->getColumn();
     if (!m_layer->isInBoard(ra, ca) || !m_layer->isInBoard(rb, cb))
         return false;
-    GameLayer::PieceRef hold(a);
-    m_layer->pieces[m_layer->cellIndex(ra, ca)] = b;
-    m_layer->pieces[m_layer->cellIndex(rb, cb)] = a;
+    GameLayer::PieceRef& cellA = m_layer->pieces[m_layer->cellIndex(ra, ca)];
+    GameLayer::PieceRef& cellB = m_layer->pieces[m_layer->cellIndex(rb, cb)];
+    if (cellA.get() == a && cellB.get() == b) {
+        // The references move between the two cells; none is taken or dropped.
+        std::swap(cellA, cellB);
+    } else {
+        GameLayer::PieceRef hold(a);
+        cellA = b;
+        cellB = a;
+    }
     a->setRow(rb);
     a->setColumn(cb);
     b->setRow(ra);

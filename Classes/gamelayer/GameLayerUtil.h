@@ -186,8 +186,6 @@ class GameLayerUtil {
     bool slideAllowed(int row, int toColumn) const;
 
     GameLayer* m_layer;
-    mutable Chain m_scratchH;
-    mutable Chain m_scratchV;
     // Reachability of each cell for the current gravity pass: -1 not yet known, 0 or 1.
     mutable std::vector<signed char> m_reach;
     mutable bool m_reachValid = false;
