@@ -1072,11 +1072,16 @@ void GameLayer::drop(MosaroSprite* piece) {
         path.clear();
         return;
     }
+    // The squash before and after the fall is only seen: under the time jump, where every
+    // action ends within the frame and no frame is shown, the piece only moves.
+    const bool squash = !eng::Director::getInstance()->isTimeJump();
     std::vector<eng::FiniteTimeAction*>& steps = m_dropSteps;
     steps.clear();
-    steps.push_back(eng::CallFunc::create([piece] { piece->changeAnchorInTop(); }));
-    steps.push_back(eng::ScaleTo::create(0.02f, 0.8f, 1.2f));
-    steps.push_back(eng::CallFunc::create([piece] { piece->changeAnchorInCenter(); }));
+    if (squash) {
+        steps.push_back(eng::CallFunc::create([piece] { piece->changeAnchorInTop(); }));
+        steps.push_back(eng::ScaleTo::create(0.02f, 0.8f, 1.2f));
+        steps.push_back(eng::CallFunc::create([piece] { piece->changeAnchorInCenter(); }));
+    }
     for (size_t i = 1; i < path.size(); ++i) {
         const eng::Vec2 d = path[i] - path[i - 1];
         steps.push_back(eng::MoveTo::create(std::sqrt(d.x * d.x + d.y * d.y) / CELL_SIZE * DROP_TIME_PER_CELL, path[i]));
@@ -1089,11 +1094,13 @@ void GameLayer::drop(MosaroSprite* piece) {
     piece->setRow(row);
     piece->setColumn(column);
     pieces[cellIndex(row, column)] = hold;
-    steps.push_back(eng::CallFunc::create([piece] { piece->changeAnchorInBottom(); }));
-    steps.push_back(eng::ScaleTo::create(0.1f, 1.4f, 0.6f));
-    steps.push_back(eng::ScaleTo::create(0.1f, 0.8f, 1.2f));
-    steps.push_back(eng::ScaleTo::create(0.1f, 1.1f, 0.9f));
-    steps.push_back(eng::ScaleTo::create(0.08f, 1.0f, 1.0f));
+    if (squash) {
+        steps.push_back(eng::CallFunc::create([piece] { piece->changeAnchorInBottom(); }));
+        steps.push_back(eng::ScaleTo::create(0.1f, 1.4f, 0.6f));
+        steps.push_back(eng::ScaleTo::create(0.1f, 0.8f, 1.2f));
+        steps.push_back(eng::ScaleTo::create(0.1f, 1.1f, 0.9f));
+        steps.push_back(eng::ScaleTo::create(0.08f, 1.0f, 1.0f));
+    }
     steps.push_back(eng::CallFunc::create([piece] {
         piece->changeAnchorInCenter();
         piece->setUnStableFlag(false);

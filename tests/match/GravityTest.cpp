@@ -105,6 +105,24 @@ TEST_F(GravityTest, PathKeepsOnlyTurningPointsAndMovesAtSevenHundredthsPerCell) 
     EXPECT_EQ(piece->getScale(), 1.0f);
 }
 
+TEST_F(GravityTest, UnderTheTimeJumpADropEndsInItsFrameWhereAndAsTheFullFallEnds) {
+    ASSERT_TRUE(start(75, 0));
+    MosaroSprite* piece = at(0, 0);
+    eng::Director::getInstance()->setTimeJump(true);
+    m_layer->dropClaims.clear();
+    m_layer->getUtil()->beginDropPass();
+    m_layer->drop(piece);
+    EXPECT_TRUE(piece->getUnStableFlag());
+    step();
+    eng::Director::getInstance()->setTimeJump(false);
+    EXPECT_FALSE(piece->getUnStableFlag());
+    EXPECT_EQ(at(4, 1), piece);
+    EXPECT_EQ(piece->getPosition(), m_layer->cellPosition(4, 1));
+    EXPECT_EQ(piece->getScale(), 1.0f);
+    EXPECT_EQ(piece->getAnchorPoint(), eng::Vec2(0.5f, 0.5f));
+    EXPECT_EQ(piece->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(GravityTest, ReachabilityTableGivesTheWalksAnswers) {
     for (int level : {61, 71, 72, 74, 75, 76}) {
         ASSERT_TRUE(start(level, 0));
