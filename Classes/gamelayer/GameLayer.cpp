@@ -750,8 +750,8 @@ void GameLayer::markSpriteNeedRemove(MosaroSprite* piece) {
     static const int steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
     for (const auto& step : steps) {
         MosaroSprite* neighbour = pieceAt(row + step[0], column + step[1]);
-        if (!neighbour || !GameLayerUtil::isNeighborRemoveable(neighbour->getType())) continue;
-        if (piece->getPlayerMatchFlag() || !GameLayerUtil::isNeedPlayerMatch(neighbour->getType()))
+        if (!neighbour || !GameLayerUtil::isNeighborRemoveable(*neighbour)) continue;
+        if (piece->getPlayerMatchFlag() || !GameLayerUtil::isNeedPlayerMatch(*neighbour))
             neighbour->setIsNeedRemove(true);
     }
 }

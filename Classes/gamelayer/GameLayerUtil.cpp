@@ -324,6 +324,19 @@ bool GameLayerUtil::isNeedPlayerMatch(const std::string& type) {
     return type != TYPE_ICE && type != TYPE_MINIFISHTANK;
 }
 
+bool GameLayerUtil::isNeighborRemoveable(const MosaroSprite& piece) {
+    static const int ice = typeIdOf(TYPE_ICE), shell = typeIdOf(TYPE_SHELL), tank = typeIdOf(TYPE_MINIFISHTANK),
+                     eater = typeIdOf(TYPE_EATPROPMONSTER);
+    const int id = piece.getTypeId();
+    return id == ice || id == shell || id == tank || id == eater;
+}
+
+bool GameLayerUtil::isNeedPlayerMatch(const MosaroSprite& piece) {
+    static const int ice = typeIdOf(TYPE_ICE), tank = typeIdOf(TYPE_MINIFISHTANK);
+    const int id = piece.getTypeId();
+    return id != ice && id != tank;
+}
+
 // ---- targets, score and stars ----
 
 bool GameLayerUtil::isTargetSprite(const MosaroSprite* piece) const {

@@ -97,6 +97,10 @@ class GameLayerUtil {
     static bool isNeighborRemoveable(const std::string& type);
     // Only the player's own line damages it: false for "ice" and "minifishtank".
     static bool isNeedPlayerMatch(const std::string& type);
+    // The same two questions of a piece, answered from its type id (asked for every neighbour
+    // of every piece a line takes).
+    static bool isNeighborRemoveable(const MosaroSprite& piece);
+    static bool isNeedPlayerMatch(const MosaroSprite& piece);
 
     // ---- targets, score and stars ----
     bool isTargetSprite(const MosaroSprite* piece) const;

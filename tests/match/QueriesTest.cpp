@@ -156,6 +156,12 @@ TEST_F(QueriesTest, NeighbourRulesOfTheObstacles) {
     for (const auto& c : cases) {
         EXPECT_EQ(GameLayerUtil::isNeighborRemoveable(c.type), c.removeable) << c.type;
         EXPECT_EQ(GameLayerUtil::isNeedPlayerMatch(c.type), c.needsPlayer) << c.type;
+        // A piece of the type gets the same answers.
+        eng::RefPtr<MosaroSprite> piece(
+            MosaroSprite::node({c.type, MosaroMap::getAttrMaskBit(c.type)}, 0, 0, 4, ROWCOL_NONE));
+        ASSERT_TRUE(piece) << c.type;
+        EXPECT_EQ(GameLayerUtil::isNeighborRemoveable(*piece), c.removeable) << c.type;
+        EXPECT_EQ(GameLayerUtil::isNeedPlayerMatch(*piece), c.needsPlayer) << c.type;
     }
 }
 
