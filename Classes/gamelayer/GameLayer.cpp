@@ -1051,10 +1051,17 @@ void GameLayer::runGravityPass() {
     // A piece falls and a new one enters only into an empty cell of the board.
     if (isBoardFull()) return;
     m_util->beginDropPass();
+    // A piece with pieces in the three cells below it can neither fall nor slide: its drop
+    // would find no path (most pieces of most passes).
+    auto heldUp = [this](int row, int column) {
+        for (int q = std::max(0, column - 1); q <= std::min(columns - 1, column + 1); ++q)
+            if (!pieces[cellIndex(row + 1, q)]) return false;
+        return true;
+    };
     for (int row = rows - 2; row >= 0; --row) {
         for (int column = 0; column < columns; ++column) {
             MosaroSprite* piece = pieces[cellIndex(row, column)].get();
-            if (piece && piece->canDrop()) drop(piece);
+            if (piece && piece->canDrop() && !heldUp(row, column)) drop(piece);
         }
     }
     dropNewElement();

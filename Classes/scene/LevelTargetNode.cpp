@@ -65,6 +65,10 @@ LevelTargetNode* LevelTargetNode::node(const std::string& type, int count, bool 
 }
 
 void LevelTargetNode::setCollectCount(int collected) {
+    // The HUD asks after every piece taken; the same count shows the same.
+    if (collected == m_shownCollected && m_targetCount == m_shownTarget) return;
+    m_shownCollected = collected;
+    m_shownTarget = m_targetCount;
     if (m_targetCount == -1) {
         m_completed = false;
         return;
@@ -82,6 +86,7 @@ void LevelTargetNode::setCollectCount(int collected) {
 }
 
 void LevelTargetNode::showFailedFlag() {
+    m_shownTarget = NOT_SHOWN;
     if (m_pCompletedIcon) m_pCompletedIcon->setVisible(false);
     if (m_pCrossIcon) m_pCrossIcon->setVisible(true);
     if (m_pCountLabel) m_pCountLabel->setColor(FAILED_COLOR);

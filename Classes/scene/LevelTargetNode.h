@@ -49,6 +49,10 @@ private:
     std::string m_type;
     int m_targetCount = -1;
     bool m_completed = false;
+    // The count and target the label last showed (NOT_SHOWN: nothing yet, or changed since).
+    static constexpr int NOT_SHOWN = -2;
+    int m_shownCollected = NOT_SHOWN;
+    int m_shownTarget = NOT_SHOWN;
     eng::RefPtr<eng::Node> m_pTargetIconContainer;
     eng::RefPtr<eng::Node> m_pCountLabel;
     eng::RefPtr<eng::Node> m_pCrossIcon;

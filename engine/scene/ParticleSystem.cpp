@@ -1,6 +1,7 @@
 #include "scene/ParticleSystem.h"
 
 #include "base/Log.h"
+#include "director/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/GLProgram.h"
 #include "platform/ShaderCache.h"
@@ -149,10 +150,13 @@ void ParticleSystem::addParticle() {
 
 void ParticleSystem::update(float dt) {
     if (dt < 0) return;
+    // While the director draws nothing (a series of automatic plays) no particle would ever be
+    // seen: the system keeps its clock and stops when it would, but makes none.
+    const bool unseen = Director::getInstance()->getRenderer() == nullptr;
     if (m_active && m_config.emissionRate > 0) {
         // Particles owed accumulate with time; a full system owes nothing, so it does not
         // burst when particles die.
-        if (!isFull()) m_emitCounter += double(dt) * double(m_config.emissionRate);
+        if (!isFull() && !unseen) m_emitCounter += double(dt) * double(m_config.emissionRate);
         while (!isFull() && m_emitCounter >= 1.0) {
             addParticle();
             m_emitCounter -= 1.0;

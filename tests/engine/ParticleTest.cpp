@@ -58,6 +58,26 @@ TEST_F(ParticleTest, EmitsAtItsRateForItsDurationThenFinishesAndRemovesItself) {
     EXPECT_EQ(system->getReferenceCount(), 1u) << "only the test holds it now";
 }
 
+TEST_F(ParticleTest, WhileNothingIsDrawnASystemMakesNoParticlesButKeepsItsClock) {
+    eng::Scene* scene = runScene();
+    RefPtr<ParticleSystem> system = ParticleSystem::create("burst.json");
+    ASSERT_TRUE(system);
+    system->setAutoRemoveOnFinish(true);
+    scene->addChild(system);
+    director()->setRenderer(nullptr);
+    frames(10);
+    EXPECT_EQ(system->getParticleCount(), 0);
+    EXPECT_TRUE(system->isActive());
+    frames(21); // past its 0.5 s: it stops, and with nothing left to show it goes
+    EXPECT_FALSE(system->isActive());
+    EXPECT_EQ(system->getParent(), nullptr);
+    director()->setRenderer(&m_renderer);
+    system->resetSystem();
+    scene->addChild(system);
+    frames(10);
+    EXPECT_EQ(system->getParticleCount(), 10) << "drawn again, it emits again";
+}
+
 TEST_F(ParticleTest, StopResetAndAFullSystem) {
     eng::Scene* scene = runScene();
     ParticleSystem* fountain = ParticleSystem::create("fountain.json"); // 5 at most, 30 per second, long lives
