@@ -257,14 +257,13 @@ void TargetLayer::updateTarget() {
     const MosaroMap* map = m_owner ? m_owner->getMosaroMap() : nullptr;
     if (!map)
         return;
-    for (const auto& target : map->targets) {
-        auto it = m_owner->collected.find(target.first);
-        const int count = it == m_owner->collected.end() ? 0 : it->second;
-        for (size_t i = 0; i < getTargetNodeCount(); ++i) {
-            LevelTargetNode* node = getTargetNode(i);
-            if (node && node->getType() == target.first)
-                node->setCollectCount(count);
-        }
+    // Each target node shows the count collected of its own type, when that type is a target.
+    for (size_t i = 0; i < getTargetNodeCount(); ++i) {
+        LevelTargetNode* node = getTargetNode(i);
+        if (!node || !map->targets.count(node->getType()))
+            continue;
+        auto it = m_owner->collected.find(node->getType());
+        node->setCollectCount(it == m_owner->collected.end() ? 0 : it->second);
     }
 }
 

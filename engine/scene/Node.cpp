@@ -240,6 +240,7 @@ void Node::setShaderProgram(GLProgram* program) { m_shaderProgram = program; }
 void Node::onEnter() {
     m_running = true;
     resumeSchedulerAndActions();
+    if (m_children.empty()) return;
     // A handler may add or remove siblings: walk a copy, skip those that left meanwhile.
     std::vector<RefPtr<Node>> children = m_children;
     for (auto& child : children) {
@@ -248,6 +249,7 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
+    if (m_children.empty()) return;
     std::vector<RefPtr<Node>> children = m_children;
     for (auto& child : children) {
         if (child->m_parent == this && child->m_running) child->onEnterTransitionDidFinish();
@@ -255,6 +257,7 @@ void Node::onEnterTransitionDidFinish() {
 }
 
 void Node::onExitTransitionDidStart() {
+    if (m_children.empty()) return;
     std::vector<RefPtr<Node>> children = m_children;
     for (auto& child : children) {
         if (child->m_parent == this && child->m_running) child->onExitTransitionDidStart();
@@ -264,6 +267,7 @@ void Node::onExitTransitionDidStart() {
 void Node::onExit() {
     m_running = false;
     pauseSchedulerAndActions();
+    if (m_children.empty()) return;
     std::vector<RefPtr<Node>> children = m_children;
     for (auto& child : children) {
         if (child->m_parent == this && child->m_running) child->onExit();
@@ -273,6 +277,7 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllSelectors();
+    if (m_children.empty()) return;
     std::vector<RefPtr<Node>> children = m_children;
     for (auto& child : children) child->cleanup();
 }
