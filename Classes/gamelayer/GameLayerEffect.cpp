@@ -8,6 +8,7 @@
 
 #include "action/Actions.h"
 #include "base/Log.h"
+#include "director/Director.h"
 #include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"
 
@@ -23,6 +24,12 @@ constexpr float BUBBLE_HUD_DELAY = 0.6f;
 constexpr float UNTIL_FINISHED = -1.0f;
 } // namespace
 
+bool GameLayerEffect::unseen() {
+    // Under the time jump every action ends within the frame and no frame shows the effect:
+    // it would be over before anybody saw it, so it is not built (its sound still plays).
+    return eng::Director::getInstance()->isTimeJump();
+}
+
 eng::Vec2 GameLayerEffect::cellInLayer(int row, int column) const {
     const eng::Vec2 board = m_layer->cellPosition(row, column);
     if (!m_layer->boardNode)
@@ -34,6 +41,8 @@ eng::Node* GameLayerEffect::showLayoutEffect(const char* layout, const char* sou
                                              float seconds) {
     if (sound)
         AudioHelper::getInstance().playSoundEffect(sound);
+    if (unseen())
+        return nullptr;
     eng::Node* effect = GameUtil::loadCCBNode(layout);
     if (!effect)
         return nullptr;
@@ -88,6 +97,8 @@ void GameLayerEffect::showMagicBarItemEffect(int row, int column) {
 
 void GameLayerEffect::showIceCollectEffect(int row, int column, eng::ActionInterval* curve) {
     eng::RefPtr<eng::ActionInterval> flight(curve);
+    if (unseen())
+        return;
     eng::Node* effect = GameUtil::loadCCBNode(ICE_COLLECT_LAYOUT);
     if (!effect)
         return;
@@ -113,17 +124,19 @@ void GameLayerEffect::showBubbleCollectEffect(int row, int column, eng::ActionIn
     eng::Node* parent = m_layer->effectNode.get();
     if (!parent)
         return;
-    eng::Sprite* bubble = eng::Sprite::create(BUBBLE_PICTURE);
-    if (!bubble)
-        return;
-    bubble->setPosition(m_layer->cellPosition(row, column));
-    parent->addChild(bubble, BUBBLE_COLLECT_Z);
-    std::vector<eng::FiniteTimeAction*> steps;
-    if (flight)
-        steps.push_back(flight.get());
-    steps.push_back(eng::DelayTime::create(BUBBLE_COLLECT_LINGER));
-    steps.push_back(eng::RemoveSelf::create());
-    bubble->runAction(eng::Sequence::create(steps));
+    if (!unseen()) {
+        eng::Sprite* bubble = eng::Sprite::create(BUBBLE_PICTURE);
+        if (!bubble)
+            return;
+        bubble->setPosition(m_layer->cellPosition(row, column));
+        parent->addChild(bubble, BUBBLE_COLLECT_Z);
+        std::vector<eng::FiniteTimeAction*> steps;
+        if (flight)
+            steps.push_back(flight.get());
+        steps.push_back(eng::DelayTime::create(BUBBLE_COLLECT_LINGER));
+        steps.push_back(eng::RemoveSelf::create());
+        bubble->runAction(eng::Sequence::create(steps));
+    }
     // The HUD's bounce when the bubble is about to arrive; the layer holds its HUD for as
     // long as the call-back can run.
     GameLayer* layer = m_layer;

@@ -59,6 +59,8 @@ class GameLayerEffect {
 
     // The centre of the cell converted to the game layer's space.
     eng::Vec2 cellInLayer(int row, int column) const;
+    // True while effects that are only seen would end before any frame shows them.
+    static bool unseen();
 
   private:
     // Sound, layout on the cell at EFFECT_Z; removed after `seconds`, or when its particles

@@ -80,6 +80,26 @@ TEST_F(PropsTest, EachCatalogueEffectPlaysItsSoundAndGoesAfterItsTime) {
     }
 }
 
+TEST_F(PropsTest, UnderTheTimeJumpEffectsPlayTheirSoundsButShowNothing) {
+    ASSERT_NE(start(104), nullptr);
+    GameLayerEffect* effect = m_layer->getEffect();
+    const int before = effectsShown(m_layer);
+    const size_t bubblesBefore = m_layer->effectNode->getChildrenCount();
+    eng::Director::getInstance()->setTimeJump(true);
+    m_audio->clearCalls();
+    effect->showIceBreakEffect(2, 2);
+    effect->showBombExplodeEffect(2, 2);
+    effect->showIceCollectEffect(2, 2, eng::BezierTo::create(0.4f, eng::BezierConfig()));
+    effect->showBubbleCollectEffect(3, 3, eng::BezierTo::create(0.4f, eng::BezierConfig()));
+    EXPECT_EQ(played(sound::ICE_DISAPPEAR), 1);
+    EXPECT_EQ(played(sound::BOMB_EXPLODE), 1);
+    EXPECT_EQ(effectsShown(m_layer), before);
+    EXPECT_EQ(m_layer->effectNode->getChildrenCount(), bubblesBefore);
+    step(1);
+    eng::Director::getInstance()->setTimeJump(false);
+    EXPECT_EQ(played(sound::FLY_TARGET), 1) << "the display still bounces for the bubble";
+}
+
 TEST_F(PropsTest, TwoIceBreaksInOneFramePlayTwoSoundsAndShowTwoEffects) {
     ASSERT_NE(start(101), nullptr);
     const int before = effectsShown(m_layer);
