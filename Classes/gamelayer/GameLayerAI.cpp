@@ -15,6 +15,121 @@ constexpr int STEPS[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
 constexpr int SWAP_REACH = 3;
 // Specials on the board from which the rule stops making more and spends them.
 constexpr int ENOUGH_SPECIALS = 4;
+// Pieces of one kind that make a line.
+constexpr int LINE = 3;
+
+// Two pieces as GameLayerUtil::swapInMatrix leaves them after exchanging them, seen without
+// touching the matrix: what each cell holds and the cell each piece's row and column fields
+// name. When the swap would refuse (a piece missing or fixed, or a cell off the board), the
+// board is seen as it stands. The chains are GameLayerUtil's chains of the moved piece on
+// that board: the piece first, then its kind to the right (downwards), then to the left
+// (upwards); only a basic piece starts a run.
+class Exchange {
+public:
+    Exchange(const GameLayer& layer, MosaroSprite* moved, MosaroSprite* partner)
+        : m_layer(layer), m_moved(moved), m_partner(partner) {
+        if (!moved) return;
+        const int ra = moved->getRow(), ca = moved->getColumn();
+        m_movedRow = ra;
+        m_movedColumn = ca;
+        if (!partner || !moved->canMove() || !partner->canMove()) return;
+        const int rb = partner->getRow(), cb = partner->getColumn();
+        if (!layer.isInBoard(ra, ca) || !layer.isInBoard(rb, cb)) return;
+        m_done = true;
+        m_movedRow = rb;
+        m_movedColumn = cb;
+        m_partnerRow = ra;
+        m_partnerColumn = ca;
+        m_movedCell = layer.cellIndex(rb, cb);
+        m_partnerCell = layer.cellIndex(ra, ca);
+    }
+
+    bool done() const { return m_done; }
+
+    void cellOf(const MosaroSprite* piece, int& row, int& column) const {
+        if (piece == m_moved) {
+            row = m_movedRow;
+            column = m_movedColumn;
+        } else if (m_done && piece == m_partner) {
+            row = m_partnerRow;
+            column = m_partnerColumn;
+        } else {
+            row = piece->getRow();
+            column = piece->getColumn();
+        }
+    }
+
+    int chainLength(bool horizontal) const {
+        if (!m_moved->isBasicType()) return 1;
+        const int dr = horizontal ? 0 : 1, dc = horizontal ? 1 : 0;
+        return 1 + walk(dr, dc, nullptr) + walk(-dr, -dc, nullptr);
+    }
+
+    int chain(bool horizontal, std::vector<MosaroSprite*>& out) const {
+        out.clear();
+        out.push_back(m_moved);
+        if (!m_moved->isBasicType()) return 1;
+        const int dr = horizontal ? 0 : 1, dc = horizontal ? 1 : 0;
+        walk(dr, dc, &out);
+        walk(-dr, -dc, &out);
+        return static_cast<int>(out.size());
+    }
+
+    // Either chain of the moved piece is a line.
+    bool linesUp() const { return chainLength(true) >= LINE || chainLength(false) >= LINE; }
+
+private:
+    MosaroSprite* at(int row, int column) const {
+        const int i = m_layer.cellIndex(row, column);
+        if (m_done) {
+            if (i == m_movedCell) return m_moved;
+            if (i == m_partnerCell) return m_partner;
+        }
+        return m_layer.pieces[i].get();
+    }
+
+    // The pieces of the moved piece's kind met walking from its cell by (dr, dc).
+    int walk(int dr, int dc, std::vector<MosaroSprite*>* out) const {
+        int row = m_movedRow, column = m_movedColumn;
+        int count = 0;
+        for (;;) {
+            row += dr;
+            column += dc;
+            if (!m_layer.isInBoard(row, column)) return count;
+            MosaroSprite* next = at(row, column);
+            if (!next || !m_moved->isSameKind(next)) return count;
+            if (out) out->push_back(next);
+            ++count;
+        }
+    }
+
+    const GameLayer& m_layer;
+    MosaroSprite* m_moved;
+    MosaroSprite* m_partner;
+    bool m_done = false;
+    // The moved piece's cell (where its fields put it, exchanged or not), the partner's.
+    int m_movedRow = 0, m_movedColumn = 0, m_partnerRow = 0, m_partnerColumn = 0;
+    int m_movedCell = -1, m_partnerCell = -1;
+};
+
+// isMatch3ChainsNeighbor on the board as the exchange leaves it; neighbourCounts tells
+// whether the target's type is removed by matches next to it.
+bool chainReaches(const Exchange& board, const MosaroSprite* target, bool neighbourCounts,
+                  const std::vector<MosaroSprite*>& chain) {
+    if (!target || chain.empty()) return false;
+    int row = 0, column = 0;
+    board.cellOf(target, row, column);
+    int r = 0, c = 0;
+    if (neighbourCounts) {
+        for (const MosaroSprite* p : chain) {
+            board.cellOf(p, r, c);
+            if (std::abs(r - row) + std::abs(c - column) <= 1) return true;
+        }
+        return false;
+    }
+    board.cellOf(chain.front(), r, c);
+    return r == row && c == column;
+}
 } // namespace
 
 bool GameLayerAI::isUsableSpecial(const MosaroSprite* piece) {
@@ -33,27 +148,39 @@ int GameLayerAI::updateAIOperation() {
     const GameLayer::PieceList bombs = layer.bombs;
     for (const GameLayer::PieceRef& bomb : bombs) {
         if (clearByProp(bomb.get())) return 0;
-        MosaroSprite* a = nullptr;
-        MosaroSprite* b = nullptr;
-        if (layer.getUtil()->match3Enable(bomb.get(), a, b) && makeSwap(a, b)) return 1;
+        Match3Group move;
+        if (findMove(bomb.get(), move) && makeSwap(move.first, move.second)) return 1;
     }
 
-    // The board's obstacles in board order, one kind after the other.
-    enum Kind { SHELL, FULL_TANK, ICE, BUBBLE, ICE2 };
-    auto isKind = [](const MosaroSprite* piece, Kind kind) {
-        switch (kind) {
-        case SHELL: return piece->isShell();
-        case FULL_TANK: return piece->isMiniFishTank() && piece->isFull();
-        case ICE: return piece->getType() == TYPE_ICE;
-        case BUBBLE: return (piece->getAttributes() & FLAG_BUBBLE) != 0;
-        case ICE2: return piece->getType() == TYPE_ICE2 || piece->getType() == TYPE_ICE2MAGICTERRAIN;
+    // The board's obstacles in board order, one kind after the other. The kinds of every
+    // cell are read in one pass: a question that finds nothing leaves the board as it was,
+    // and a swap that makes no line puts its pieces back.
+    enum Kind : unsigned char { SHELL = 1, FULL_TANK = 2, ICE = 4, BUBBLE = 8, ICE2 = 16 };
+    static const int ICE_ID = typeIdOf(TYPE_ICE);
+    static const int ICE2_ID = typeIdOf(TYPE_ICE2);
+    static const int ICE2_TERRAIN_ID = typeIdOf(TYPE_ICE2MAGICTERRAIN);
+    const size_t cells = layer.pieces.size();
+    m_kinds.resize(cells);
+    unsigned present = 0;
+    for (size_t i = 0; i < cells; ++i) {
+        const MosaroSprite* piece = layer.pieces[i].get();
+        unsigned kinds = 0;
+        if (piece) {
+            const int id = piece->getTypeId();
+            if (piece->isShell()) kinds |= SHELL;
+            if (piece->isMiniFishTank() && piece->isFull()) kinds |= FULL_TANK;
+            if (id == ICE_ID) kinds |= ICE;
+            if (piece->getAttributes() & FLAG_BUBBLE) kinds |= BUBBLE;
+            if (id == ICE2_ID || id == ICE2_TERRAIN_ID) kinds |= ICE2;
         }
-        return false;
-    };
+        m_kinds[i] = static_cast<unsigned char>(kinds);
+        present |= kinds;
+    }
     for (Kind kind : {SHELL, FULL_TANK, ICE, BUBBLE, ICE2}) {
-        for (size_t i = 0; i < layer.pieces.size(); ++i) {
-            GameLayer::PieceRef piece = layer.pieces[i];
-            if (!piece || !isKind(piece.get(), kind)) continue;
+        if (!(present & kind)) continue;
+        for (size_t i = 0; i < cells; ++i) {
+            if (!(m_kinds[i] & kind)) continue;
+            const GameLayer::PieceRef piece = layer.pieces[i]; // alive while an action changes the board
             if (clearByProp(piece.get())) return 0;
             if (kind != ICE2 && clearByMatch3(piece.get())) return 1;
         }
@@ -65,37 +192,56 @@ int GameLayerAI::updateBaseAIRule() {
     GameLayer& layer = *m_layer;
     GameLayerUtil& util = *layer.getUtil();
 
-    std::vector<MosaroSprite*> specials;
+    std::vector<MosaroSprite*>& specials = m_specials;
+    specials.clear();
     for (int row = layer.rows - 1; row >= 0; --row)
         for (int column = 0; column < layer.columns; ++column) {
-            MosaroSprite* piece = layer.pieceAt(row, column);
+            MosaroSprite* piece = layer.pieces[layer.cellIndex(row, column)].get();
             if (isUsableSpecial(piece)) specials.push_back(piece);
         }
 
-    std::vector<std::string> unfinished;
-    const int missing = getUnfinishedTargets(unfinished);
-    auto isUnfinished = [&unfinished](const std::string& type) {
-        return std::find(unfinished.begin(), unfinished.end(), type) != unfinished.end();
+    const int missing = getUnfinishedTargets(m_unfinished);
+    m_unfinishedIds.clear();
+    for (const std::string& name : m_unfinished) m_unfinishedIds.push_back(typeIdOf(name));
+    auto isUnfinished = [this](int typeId) {
+        return std::find(m_unfinishedIds.begin(), m_unfinishedIds.end(), typeId) != m_unfinishedIds.end();
     };
     const bool hurry = layer.restMove < missing / 3.0 - 2 || layer.restMove < 4;
 
-    std::string composeType;
+    int composeTypeId = -1; // the type of the last piece that could be made into a special
     if (!hurry && specials.size() < ENOUGH_SPECIALS) {
+        // canCompose looks only at the piece's type and prop bit (and the armed colour, which
+        // stays as it is until a swap is made), so each pair is asked once.
+        struct Answer {
+            int key;
+            bool yes;
+        };
+        Answer answers[16];
+        size_t answered = 0;
+        auto canCompose = [&](const MosaroSprite* piece) {
+            const int key = piece->getTypeId() * 2 + (piece->isPropType() ? 1 : 0);
+            for (size_t k = 0; k < answered; ++k)
+                if (answers[k].key == key) return answers[k].yes;
+            const bool yes = util.canCompose(piece);
+            if (answered < sizeof answers / sizeof answers[0]) answers[answered++] = {key, yes};
+            return yes;
+        };
         for (size_t i = 0; i < layer.pieces.size(); ++i) {
             MosaroSprite* piece = layer.pieces[i].get();
             // Only a fish can be made into a special (a special shares its own prop type).
-            if (!piece || !piece->isBasicType() || !util.canCompose(piece)) continue;
-            composeType = piece->getType();
-            MosaroSprite* a = nullptr;
-            MosaroSprite* b = nullptr;
-            if (util.match3Enable(piece, a, b) && makeSwap(a, b)) return 1;
+            if (!piece || !piece->isBasicType() || !canCompose(piece)) continue;
+            composeTypeId = piece->getTypeId();
+            Match3Group move;
+            if (findMove(piece, move) && makeSwap(move.first, move.second)) return 1;
         }
     }
 
-    if (!specials.empty() && (isUnfinished(composeType) || hurry || specials.size() >= ENOUGH_SPECIALS)) {
+    if (!specials.empty() &&
+        ((composeTypeId >= 0 && isUnfinished(composeTypeId)) || hurry || specials.size() >= ENOUGH_SPECIALS)) {
+        static const int HAT_ID = typeIdOf(TYPE_COMPOSE5);
         MosaroSprite* chosen = specials.front();
         for (MosaroSprite* special : specials)
-            if (special->getType() == TYPE_COMPOSE5) {
+            if (special->getTypeId() == HAT_ID) {
                 chosen = special;
                 break;
             }
@@ -103,12 +249,11 @@ int GameLayerAI::updateBaseAIRule() {
         return 0;
     }
 
-    std::map<std::string, std::vector<Match3Group>> groups;
-    getAllMatch3Groups(groups);
-    for (const auto& group : groups)
-        if (isUnfinished(group.first) && makeSwap(group.second.front().first, group.second.front().second)) return 1;
-    if (!groups.empty()) {
-        const Match3Group& move = groups.begin()->second.front();
+    getFirstMoveOfEachType(m_typeMoves);
+    for (const TypeMove& entry : m_typeMoves)
+        if (isUnfinished(entry.typeId) && makeSwap(entry.move.first, entry.move.second)) return 1;
+    if (!m_typeMoves.empty()) {
+        const Match3Group& move = m_typeMoves.front().move;
         if (makeSwap(move.first, move.second)) return 1;
     }
     // No swap and no special to spend: the game's own dead-board rule shuffles (and ends a
@@ -117,22 +262,53 @@ int GameLayerAI::updateBaseAIRule() {
     return 0;
 }
 
+bool GameLayerAI::findMove(MosaroSprite* piece, Match3Group& move) const {
+    move = Match3Group();
+    // Only a basic piece has a chain longer than itself.
+    if (!piece || !piece->canMove() || !piece->isBasicType()) return false;
+    const GameLayer& layer = *m_layer;
+    const int row = piece->getRow(), column = piece->getColumn();
+    bool found = false;
+    for (const auto& step : STEPS) {
+        MosaroSprite* neighbour = layer.pieceAt(row + step[0], column + step[1]);
+        if (!neighbour || !neighbour->canMove()) continue;
+        if (Exchange(layer, piece, neighbour).linesUp()) {
+            move = {piece, neighbour};
+            found = true;
+        }
+    }
+    return found;
+}
+
 void GameLayerAI::getAllMatch3Groups(std::map<std::string, std::vector<Match3Group>>& groups) const {
     groups.clear();
-    const GameLayerUtil& util = *m_layer->getUtil();
     for (const GameLayer::PieceRef& piece : m_layer->pieces) {
-        MosaroSprite* a = nullptr;
-        MosaroSprite* b = nullptr;
-        if (piece && util.match3Enable(piece.get(), a, b)) groups[piece->getType()].push_back({a, b});
+        Match3Group move;
+        if (piece && findMove(piece.get(), move)) groups[piece->getType()].push_back(move);
     }
+}
+
+void GameLayerAI::getFirstMoveOfEachType(std::vector<TypeMove>& moves) const {
+    moves.clear();
+    for (const GameLayer::PieceRef& ref : m_layer->pieces) {
+        MosaroSprite* piece = ref.get();
+        if (!piece || !piece->isBasicType()) continue;
+        const int id = piece->getTypeId();
+        // Equal ids are equal names: a type that has its first move needs no more trials.
+        if (std::any_of(moves.begin(), moves.end(), [id](const TypeMove& m) { return m.typeId == id; })) continue;
+        Match3Group move;
+        if (findMove(piece, move)) moves.push_back({id, &piece->getType(), move});
+    }
+    std::sort(moves.begin(), moves.end(), [](const TypeMove& a, const TypeMove& b) { return *a.type < *b.type; });
 }
 
 int GameLayerAI::getUnfinishedTargets(std::vector<std::string>& names) const {
     names.clear();
     const MosaroMap* map = m_layer->getMosaroMap();
     if (!map) return 0;
+    static const std::vector<std::string> types(std::begin(TARGET_TYPES), std::end(TARGET_TYPES));
     int missing = 0;
-    for (const char* type : TARGET_TYPES) {
+    for (const std::string& type : types) {
         const auto target = map->targets.find(type);
         if (target == map->targets.end()) continue;
         const auto got = m_layer->collected.find(type);
@@ -179,31 +355,30 @@ bool GameLayerAI::canRemovedByMatch3(MosaroSprite* piece, MosaroSprite*& first, 
     first = second = nullptr;
     if (!piece) return false;
     const GameLayer& layer = *m_layer;
-    const GameLayerUtil& util = *layer.getUtil();
     const int row = piece->getRow(), column = piece->getColumn();
+    const bool neighbourCounts = GameLayerUtil::isNeighborRemoveable(piece->getType());
 
     // The diamond of cells within SWAP_REACH steps, row by row, left to right.
-    std::vector<MosaroSprite*> near;
+    std::vector<MosaroSprite*>& chain = m_chain;
     for (int k = 0; k <= 2 * SWAP_REACH; ++k) {
         const int r = row - SWAP_REACH + k;
         const int w = k <= SWAP_REACH ? k : 2 * SWAP_REACH - k;
-        for (int c = column - w; c <= column + w; ++c)
-            if (MosaroSprite* p = layer.pieceAt(r, c)) near.push_back(p);
-    }
-
-    std::vector<MosaroSprite*> chain;
-    for (MosaroSprite* p : near) {
-        if (!p->canMove()) continue;
-        for (const auto& step : STEPS) {
-            MosaroSprite* n = layer.pieceAt(p->getRow() + step[0], p->getColumn() + step[1]);
-            if (!n || !util.swapInMatrix(p, n)) continue;
-            bool found = util.getHorizontalChain(p, chain) >= 3 && isMatch3ChainsNeighbor(piece, chain);
-            if (!found) found = util.getVerticalChain(p, chain) >= 3 && isMatch3ChainsNeighbor(piece, chain);
-            util.swapInMatrix(p, n);
-            if (found) {
-                first = p;
-                second = n;
-                return true;
+        for (int c = column - w; c <= column + w; ++c) {
+            MosaroSprite* p = layer.pieceAt(r, c);
+            // Only a basic piece that can move gets a line by moving.
+            if (!p || !p->canMove() || !p->isBasicType()) continue;
+            for (const auto& step : STEPS) {
+                MosaroSprite* n = layer.pieceAt(p->getRow() + step[0], p->getColumn() + step[1]);
+                if (!n) continue;
+                const Exchange board(layer, p, n);
+                if (!board.done()) continue;
+                const bool found = (board.chain(true, chain) >= LINE && chainReaches(board, piece, neighbourCounts, chain)) ||
+                                   (board.chain(false, chain) >= LINE && chainReaches(board, piece, neighbourCounts, chain));
+                if (found) {
+                    first = p;
+                    second = n;
+                    return true;
+                }
             }
         }
     }
@@ -212,13 +387,8 @@ bool GameLayerAI::canRemovedByMatch3(MosaroSprite* piece, MosaroSprite*& first, 
 
 bool GameLayerAI::isMatch3ChainsNeighbor(const MosaroSprite* piece, const std::vector<MosaroSprite*>& chain) const {
     if (!piece || chain.empty()) return false;
-    const int row = piece->getRow(), column = piece->getColumn();
-    if (GameLayerUtil::isNeighborRemoveable(piece->getType())) {
-        for (const MosaroSprite* p : chain)
-            if (std::abs(p->getRow() - row) + std::abs(p->getColumn() - column) <= 1) return true;
-        return false;
-    }
-    return chain.front()->getRow() == row && chain.front()->getColumn() == column;
+    const Exchange asItStands(*m_layer, nullptr, nullptr);
+    return chainReaches(asItStands, piece, GameLayerUtil::isNeighborRemoveable(piece->getType()), chain);
 }
 
 void GameLayerAI::aiUseProp(MosaroSprite* piece) {

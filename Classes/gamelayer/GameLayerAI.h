@@ -6,8 +6,9 @@
 // player never has rules of its own for what a move does.
 //
 // The questions (canRemovedByProp, canRemovedByMatch3, getAllMatch3Groups, ...) only look
-// at the board; canRemovedByMatch3 exchanges pieces in the matrix for its trials and puts
-// every one back before it returns. updateAIOperation, updateBaseAIRule and aiUseProp act.
+// at the board: their trial swaps are worked out on the matrix as the swap would leave it,
+// without exchanging any piece, so asking costs no reference counting and no board writes.
+// updateAIOperation, updateBaseAIRule and aiUseProp act.
 #pragma once
 
 #include <map>
@@ -72,6 +73,24 @@ private:
     bool makeSwap(MosaroSprite* first, MosaroSprite* second);
     // A special a tap could fire now: a prop piece not covered by a bubble.
     static bool isUsableSpecial(const MosaroSprite* piece);
+    // GameLayerUtil::match3Enable's answer for the piece (the pair of the last neighbour,
+    // left, right, up, down, whose exchange gives the piece a line).
+    bool findMove(MosaroSprite* piece, Match3Group& move) const;
+    // The first move of every type that has one (first in board order), in type name order:
+    // the front of each entry getAllMatch3Groups would fill.
+    struct TypeMove {
+        int typeId;
+        const std::string* type;
+        Match3Group move;
+    };
+    void getFirstMoveOfEachType(std::vector<TypeMove>& moves) const;
 
     GameLayer* m_layer;
+    // Scratch lists of the rules, kept so that a warm player allocates nothing per move.
+    std::vector<unsigned char> m_kinds;
+    std::vector<MosaroSprite*> m_specials;
+    std::vector<std::string> m_unfinished;
+    std::vector<int> m_unfinishedIds;
+    mutable std::vector<TypeMove> m_typeMoves;
+    mutable std::vector<MosaroSprite*> m_chain;
 };
