@@ -2,6 +2,7 @@
 
 #include "BombElement.h"
 #include "Element.h"
+#include "gamelayer/GameLayerEffect.h"
 #include "gamelayer/GameLayerUtil.h"
 #include "utils/GameUtil.h"
 
@@ -197,7 +198,8 @@ void MosaroSprite::changeAnchorTo(float anchorY) {
 }
 
 void MosaroSprite::showMedicineBottleEffect() {
-    if (eng::Node* parent = getParent()) {
+    eng::Node* parent = GameLayerEffect::unseen() ? nullptr : getParent();
+    if (parent) {
         if (eng::Node* bottle = GameUtil::loadCCBNode(MEDICINE_BOTTLE_LAYOUT)) {
             bottle->setPosition(getPosition() + eng::Vec2(32, 80));
             parent->addChild(bottle, 1024);

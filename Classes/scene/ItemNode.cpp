@@ -80,6 +80,9 @@ int ItemNode::getRestCount() {
 }
 
 void ItemNode::setCount(int count, float percent) {
+    // The item bar asks every frame; what it showed last time is still shown.
+    if (m_shown.overlay == m_overlay.get() && m_shown.count == count && m_shown.percent == percent) return;
+    m_shown = {m_overlay.get(), count, percent};
     const bool empty = count == 0;
     if (m_pProgressContainer) m_pProgressContainer->setVisible(empty);
     if (empty && m_overlay) m_overlay->setPercentage(percent);

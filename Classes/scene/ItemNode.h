@@ -70,4 +70,10 @@ private:
     bool m_unlocked = false;
     int m_itemIndex = -1;
     int m_restCount = 0;
+    // What setCount last showed, and through which overlay (none yet: nothing shown).
+    struct Shown {
+        const eng::ProgressTimer* overlay = nullptr;
+        int count = -1;
+        float percent = -1;
+    } m_shown;
 };

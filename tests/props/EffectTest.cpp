@@ -95,6 +95,11 @@ TEST_F(PropsTest, UnderTheTimeJumpEffectsPlayTheirSoundsButShowNothing) {
     EXPECT_EQ(played(sound::BOMB_EXPLODE), 1);
     EXPECT_EQ(effectsShown(m_layer), before);
     EXPECT_EQ(m_layer->effectNode->getChildrenCount(), bubblesBefore);
+    MosaroSprite* healed = m_layer->pieceAt(1, 1);
+    ASSERT_NE(healed, nullptr);
+    const size_t besideHealed = healed->getParent()->getChildrenCount();
+    healed->showMedicineBottleEffect();
+    EXPECT_EQ(healed->getParent()->getChildrenCount(), besideHealed) << "no bottle over the piece";
     step(1);
     eng::Director::getInstance()->setTimeJump(false);
     EXPECT_EQ(played(sound::FLY_TARGET), 1) << "the display still bounces for the bubble";
