@@ -10,6 +10,7 @@
 
 #include "base/Ref.h"
 
+#include <cstddef>
 #include <limits>
 
 namespace eng {
@@ -41,6 +42,11 @@ public:
     // Seconds from now until something next happens inside this action (its end, or the end of
     // one of its parts); the time-jump mode advances to the nearest of these.
     virtual double getTimeToNextEvent() const { return std::numeric_limits<double>::infinity(); }
+
+    // Actions are made and dropped by the hundred every frame: the memory of small ones is
+    // recycled through a cache of freed blocks kept by each thread.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
 
     Node* getTarget() const { return m_target; }
     Node* getOriginalTarget() const { return m_originalTarget; }

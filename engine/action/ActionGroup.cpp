@@ -4,8 +4,10 @@
 
 namespace eng {
 
-void ActionGroup::addParts(const std::vector<FiniteTimeAction*>& actions, const char* nullPartMessage) {
-    for (FiniteTimeAction* a : actions) {
+void ActionGroup::addParts(FiniteTimeAction* const* actions, size_t count, const char* nullPartMessage) {
+    m_actions.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        FiniteTimeAction* a = actions[i];
         ENG_ASSERT(a != nullptr, nullPartMessage);
         if (!a) continue;
         m_actions.emplace_back(a);
@@ -14,6 +16,7 @@ void ActionGroup::addParts(const std::vector<FiniteTimeAction*>& actions, const 
 
 bool ActionGroup::cloneParts(std::vector<FiniteTimeAction*>& copies) const {
     copies.clear();
+    copies.reserve(m_actions.size());
     for (const auto& a : m_actions) {
         FiniteTimeAction* copy = a->clone();
         if (!copy) return false;

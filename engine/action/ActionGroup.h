@@ -18,7 +18,7 @@ protected:
     ActionGroup() = default;
     // Keeps the parts in the order given; a null part is skipped after the failed check
     // `nullPartMessage`.
-    void addParts(const std::vector<FiniteTimeAction*>& actions, const char* nullPartMessage);
+    void addParts(FiniteTimeAction* const* actions, size_t count, const char* nullPartMessage);
     // Fresh copies of every part in order; false (and nothing to use) when a part cannot be
     // copied.
     bool cloneParts(std::vector<FiniteTimeAction*>& copies) const;

@@ -30,6 +30,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     entry.action = action;
     entry.target = target;
     entry.startFrame = m_frame;
+    entry.finite = action->isFinite();
     entry.paused = paused;
     m_entries.push_back(std::move(entry));
     action->startWithTarget(target);
@@ -39,19 +40,30 @@ void ActionManager::removeAt(size_t index) {
     Entry& e = m_entries[index];
     if (e.removed) return;
     e.removed = true;
+    ++m_removedCount;
     RefPtr<Action> action = e.action; // keep it alive through stop()
     action->stop();
     if (m_updating == 0) compact();
 }
 
 void ActionManager::compact() {
+    if (m_removedCount == 0) return;
     // Moving the entries out first: releasing an action or a target may run destructors
-    // that come back here.
+    // that come back here. The live entries close up in their order; the dropped ones are
+    // released in theirs.
     std::vector<Entry> dropped;
-    auto live = std::stable_partition(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.removed; });
-    if (live == m_entries.end()) return;
-    dropped.assign(std::make_move_iterator(live), std::make_move_iterator(m_entries.end()));
-    m_entries.erase(live, m_entries.end());
+    dropped.reserve(m_removedCount);
+    size_t live = 0;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].removed) {
+            dropped.push_back(std::move(m_entries[i]));
+        } else {
+            if (live != i) m_entries[live] = std::move(m_entries[i]);
+            ++live;
+        }
+    }
+    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(live), m_entries.end());
+    m_removedCount = 0;
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -141,7 +153,7 @@ void ActionManager::update(float dt) {
         size_t count = m_entries.size();
         for (size_t i = 0; i < count; ++i) {
             const Entry& e = m_entries[i];
-            if (!e.removed && !e.paused && e.startFrame < m_frame && !e.action->isFinite()) stepEntry(i, dt);
+            if (!e.removed && !e.paused && e.startFrame < m_frame && !e.finite) stepEntry(i, dt);
         }
         jump();
     } else {
@@ -166,9 +178,7 @@ void ActionManager::jump() {
         double next = std::numeric_limits<double>::infinity();
         for (size_t i = 0; i < count; ++i) {
             const Entry& e = m_entries[i];
-            if (!e.removed && !e.paused && e.action->isFinite()) {
-                next = std::min(next, e.action->getTimeToNextEvent());
-            }
+            if (!e.removed && !e.paused && e.finite) next = std::min(next, e.action->getTimeToNextEvent());
         }
         if (std::isinf(next)) return;
         next = std::max(0.0, next);
@@ -178,7 +188,7 @@ void ActionManager::jump() {
         m_jumpedTime += next; // call-backs of this round see the time they fire at
         for (size_t i = 0; i < count; ++i) {
             const Entry& e = m_entries[i];
-            if (!e.removed && !e.paused && e.action->isFinite()) stepEntry(i, stepDt);
+            if (!e.removed && !e.paused && e.finite) stepEntry(i, stepDt);
         }
     }
 }

@@ -56,6 +56,7 @@ private:
         RefPtr<Action> action;
         RefPtr<Node> target;
         uint64_t startFrame = 0;
+        bool finite = false; // the action's isFinite(), asked once
         bool paused = false;
         bool removed = false;
     };
@@ -66,6 +67,7 @@ private:
     void jump();
 
     std::vector<Entry> m_entries; // in starting order
+    size_t m_removedCount = 0;    // entries marked removed and not yet dropped
     uint64_t m_frame = 0;
     int m_updating = 0;
     bool m_timeJump = false;

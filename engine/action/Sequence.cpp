@@ -7,13 +7,16 @@
 namespace eng {
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
+    return createFromParts(actions.begin(), actions.size());
 }
 
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) { return createFromParts(actions.data(), actions.size()); }
+
+Sequence* Sequence::createFromParts(FiniteTimeAction* const* actions, size_t count) {
     auto* s = new Sequence();
-    s->addParts(actions, "Sequence::create: a part is null");
+    s->addParts(actions, count, "Sequence::create: a part is null");
     double total = 0;
+    s->m_starts.reserve(s->m_actions.size());
     for (const auto& a : s->m_actions) {
         s->m_starts.push_back(total);
         total += a->getDuration();

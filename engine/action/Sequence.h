@@ -31,6 +31,7 @@ protected:
     void applyTime(double time) override;
 
 private:
+    static Sequence* createFromParts(FiniteTimeAction* const* actions, size_t count);
     std::vector<double> m_starts; // start time of each part
     size_t m_current = 0;
     bool m_currentStarted = false;

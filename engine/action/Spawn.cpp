@@ -8,12 +8,14 @@
 namespace eng {
 
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
+    return createFromParts(actions.begin(), actions.size());
 }
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return createFromParts(actions.data(), actions.size()); }
+
+Spawn* Spawn::createFromParts(FiniteTimeAction* const* actions, size_t count) {
     auto* s = new Spawn();
-    s->addParts(actions, "Spawn::create: a part is null");
+    s->addParts(actions, count, "Spawn::create: a part is null");
     float longest = 0;
     for (const auto& a : s->m_actions) longest = std::max(longest, a->getDuration());
     s->m_finished.assign(s->m_actions.size(), false);

@@ -29,6 +29,7 @@ protected:
     void applyTime(double time) override;
 
 private:
+    static Spawn* createFromParts(FiniteTimeAction* const* actions, size_t count);
     std::vector<bool> m_finished;
 };
 

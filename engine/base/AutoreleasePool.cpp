@@ -13,11 +13,16 @@ AutoreleasePool& AutoreleasePool::current() {
 void AutoreleasePool::addObject(Ref* object) { m_objects.push_back(object); }
 
 void AutoreleasePool::clear() {
+    // The queue is drained from a list of its own (a release may autorelease again, or even
+    // drain the pool); the emptied buffer is kept for the next frame's queue.
     std::vector<Ref*> draining;
+    draining.swap(m_spare);
     draining.swap(m_objects);
     for (Ref* object : draining) {
         object->release();
     }
+    draining.clear();
+    if (draining.capacity() > m_spare.capacity()) m_spare.swap(draining);
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

@@ -22,6 +22,7 @@ public:
 
 private:
     std::vector<Ref*> m_objects;
+    std::vector<Ref*> m_spare; // an empty buffer, kept to hold the next frame's queue
 };
 
 } // namespace eng
