@@ -10,7 +10,9 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
     return createFromParts(actions.begin(), actions.size());
 }
 
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) { return createFromParts(actions.data(), actions.size()); }
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    return createFromParts(actions.data(), actions.size());
+}
 
 Sequence* Sequence::createFromParts(FiniteTimeAction* const* actions, size_t count) {
     auto* s = new Sequence();

@@ -11,7 +11,9 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
     return createFromParts(actions.begin(), actions.size());
 }
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return createFromParts(actions.data(), actions.size()); }
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    return createFromParts(actions.data(), actions.size());
+}
 
 Spawn* Spawn::createFromParts(FiniteTimeAction* const* actions, size_t count) {
     auto* s = new Spawn();
