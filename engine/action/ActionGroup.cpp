@@ -4,21 +4,30 @@
 
 namespace eng {
 
+ActionGroup::~ActionGroup() {
+    for (size_t i = 0; i < m_partCount && i < kInlineParts; ++i) m_inlineParts[i].reset();
+    for (auto& part : m_moreParts) part.reset();
+}
+
 void ActionGroup::addParts(FiniteTimeAction* const* actions, size_t count, const char* nullPartMessage) {
-    m_actions.reserve(count);
+    if (count > kInlineParts) m_moreParts.reserve(count - kInlineParts);
     for (size_t i = 0; i < count; ++i) {
         FiniteTimeAction* a = actions[i];
         ENG_ASSERT(a != nullptr, nullPartMessage);
         if (!a) continue;
-        m_actions.emplace_back(a);
+        if (m_partCount < kInlineParts)
+            m_inlineParts[m_partCount] = a;
+        else
+            m_moreParts.emplace_back(a);
+        ++m_partCount;
     }
 }
 
 bool ActionGroup::cloneParts(std::vector<FiniteTimeAction*>& copies) const {
     copies.clear();
-    copies.reserve(m_actions.size());
-    for (const auto& a : m_actions) {
-        FiniteTimeAction* copy = a->clone();
+    copies.reserve(m_partCount);
+    for (size_t i = 0; i < m_partCount; ++i) {
+        FiniteTimeAction* copy = getPart(i)->clone();
         if (!copy) return false;
         copies.push_back(copy);
     }

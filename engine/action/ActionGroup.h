@@ -12,10 +12,15 @@ namespace eng {
 
 class ActionGroup : public ActionInterval {
 public:
-    const std::vector<RefPtr<FiniteTimeAction>>& getActions() const { return m_actions; }
+    size_t getPartCount() const { return m_partCount; }
+    FiniteTimeAction* getPart(size_t index) const {
+        return index < kInlineParts ? m_inlineParts[index].get() : m_moreParts[index - kInlineParts].get();
+    }
 
 protected:
     ActionGroup() = default;
+    // Lets go of the parts in their order.
+    ~ActionGroup() override;
     // Keeps the parts in the order given; a null part is skipped after the failed check
     // `nullPartMessage`.
     void addParts(FiniteTimeAction* const* actions, size_t count, const char* nullPartMessage);
@@ -23,7 +28,12 @@ protected:
     // copied.
     bool cloneParts(std::vector<FiniteTimeAction*>& copies) const;
 
-    std::vector<RefPtr<FiniteTimeAction>> m_actions;
+private:
+    // Most groups are short: their first parts live in the group itself.
+    static constexpr size_t kInlineParts = 4;
+    RefPtr<FiniteTimeAction> m_inlineParts[kInlineParts];
+    std::vector<RefPtr<FiniteTimeAction>> m_moreParts;
+    size_t m_partCount = 0;
 };
 
 } // namespace eng

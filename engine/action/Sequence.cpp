@@ -18,11 +18,7 @@ Sequence* Sequence::createFromParts(FiniteTimeAction* const* actions, size_t cou
     auto* s = new Sequence();
     s->addParts(actions, count, "Sequence::create: a part is null");
     double total = 0;
-    s->m_starts.reserve(s->m_actions.size());
-    for (const auto& a : s->m_actions) {
-        s->m_starts.push_back(total);
-        total += a->getDuration();
-    }
+    for (size_t i = 0; i < s->getPartCount(); ++i) total += s->getPart(i)->getDuration();
     s->initWithDuration(static_cast<float>(total));
     return autoreleased(s);
 }
@@ -35,11 +31,12 @@ Sequence* Sequence::clone() const {
 void Sequence::startWithTarget(Node* target) {
     ActionGroup::startWithTarget(target);
     m_current = 0;
+    m_currentStart = 0;
     m_currentStarted = false;
 }
 
 void Sequence::stop() {
-    if (m_currentStarted && m_current < m_actions.size()) m_actions[m_current]->stop();
+    if (m_currentStarted && m_current < getPartCount()) getPart(m_current)->stop();
     m_currentStarted = false;
     ActionGroup::stop();
 }
@@ -48,13 +45,13 @@ void Sequence::update(float t) { applyTime(static_cast<double>(t) * m_duration);
 
 void Sequence::applyTime(double time) {
     const bool final = time + TIME_EPSILON >= m_duration;
-    while (m_target && m_current < m_actions.size()) {
-        FiniteTimeAction* part = m_actions[m_current];
+    while (m_target && m_current < getPartCount()) {
+        FiniteTimeAction* part = getPart(m_current);
         if (!m_currentStarted) {
             part->startWithTarget(m_target);
             m_currentStarted = true;
         }
-        double local = time - m_starts[m_current];
+        double local = time - m_currentStart;
         double duration = part->getDuration();
         if (!final && local + TIME_EPSILON < duration) {
             part->advanceTo(local);
@@ -64,14 +61,15 @@ void Sequence::applyTime(double time) {
         if (!m_target) return; // the part stopped the whole sequence
         part->stop();
         ++m_current;
+        m_currentStart += duration; // the same sum as the sequence's length
         m_currentStarted = false;
     }
 }
 
 double Sequence::getTimeToNextEvent() const {
-    if (m_current >= m_actions.size()) return std::max(0.0, m_duration - m_elapsed);
-    if (!m_currentStarted) return std::max(0.0, m_starts[m_current] - m_elapsed);
-    return std::max(0.0, m_actions[m_current]->getTimeToNextEvent());
+    if (m_current >= getPartCount()) return std::max(0.0, m_duration - m_elapsed);
+    if (!m_currentStarted) return std::max(0.0, m_currentStart - m_elapsed);
+    return std::max(0.0, getPart(m_current)->getTimeToNextEvent());
 }
 
 } // namespace eng

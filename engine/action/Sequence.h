@@ -32,8 +32,8 @@ protected:
 
 private:
     static Sequence* createFromParts(FiniteTimeAction* const* actions, size_t count);
-    std::vector<double> m_starts; // start time of each part
     size_t m_current = 0;
+    double m_currentStart = 0; // the current part's start: the lengths of the parts before it
     bool m_currentStarted = false;
 };
 

@@ -19,8 +19,8 @@ Spawn* Spawn::createFromParts(FiniteTimeAction* const* actions, size_t count) {
     auto* s = new Spawn();
     s->addParts(actions, count, "Spawn::create: a part is null");
     float longest = 0;
-    for (const auto& a : s->m_actions) longest = std::max(longest, a->getDuration());
-    s->m_finished.assign(s->m_actions.size(), false);
+    for (size_t i = 0; i < s->getPartCount(); ++i) longest = std::max(longest, s->getPart(i)->getDuration());
+    s->m_finished.assign(s->getPartCount(), false);
     s->initWithDuration(longest);
     return autoreleased(s);
 }
@@ -32,15 +32,15 @@ Spawn* Spawn::clone() const {
 
 void Spawn::startWithTarget(Node* target) {
     ActionGroup::startWithTarget(target);
-    m_finished.assign(m_actions.size(), false);
-    for (auto& a : m_actions) a->startWithTarget(target);
+    m_finished.assign(getPartCount(), false);
+    for (size_t i = 0; i < getPartCount(); ++i) getPart(i)->startWithTarget(target);
 }
 
 void Spawn::stop() {
-    for (size_t i = 0; i < m_actions.size(); ++i) {
+    for (size_t i = 0; i < getPartCount(); ++i) {
         if (!m_finished[i]) {
             m_finished[i] = true;
-            m_actions[i]->stop();
+            getPart(i)->stop();
         }
     }
     ActionGroup::stop();
@@ -50,9 +50,9 @@ void Spawn::update(float t) { applyTime(static_cast<double>(t) * m_duration); }
 
 void Spawn::applyTime(double time) {
     const bool final = time + TIME_EPSILON >= m_duration;
-    for (size_t i = 0; i < m_actions.size() && m_target; ++i) {
+    for (size_t i = 0; i < getPartCount() && m_target; ++i) {
         if (m_finished[i]) continue;
-        FiniteTimeAction* part = m_actions[i];
+        FiniteTimeAction* part = getPart(i);
         double duration = part->getDuration();
         if (!final && time + TIME_EPSILON < duration) {
             part->advanceTo(time);
@@ -67,8 +67,8 @@ void Spawn::applyTime(double time) {
 
 double Spawn::getTimeToNextEvent() const {
     double next = std::numeric_limits<double>::infinity();
-    for (size_t i = 0; i < m_actions.size(); ++i) {
-        if (!m_finished[i]) next = std::min(next, m_actions[i]->getTimeToNextEvent());
+    for (size_t i = 0; i < getPartCount(); ++i) {
+        if (!m_finished[i]) next = std::min(next, getPart(i)->getTimeToNextEvent());
     }
     if (next == std::numeric_limits<double>::infinity()) next = m_duration - m_elapsed;
     return std::max(0.0, next);
