@@ -387,12 +387,14 @@ std::string DBHandler::itemKey(int index) {
 }
 
 ItemInfo DBHandler::getItemInfo(int index) const {
+    // Asked for every slot of the item bar on every frame: the key is read in place.
     ItemInfo info;
-    const std::string key = itemKey(index);
-    ENG_ASSERT(!key.empty(), "item index out of range");
-    if (key.empty() || !m_user.isObject())
+    const bool known = index >= 0 && index < ITEM_COUNT;
+    ENG_ASSERT(known, "item index out of range");
+    if (!known || !m_user.isObject())
         return info;
-    const Json::Value* item = m_user.find(key.data(), key.data() + key.size());
+    const char* key = ITEM_KEYS[index];
+    const Json::Value* item = m_user.find(key, key + std::strlen(key));
     if (item != nullptr)
         info.count = intMember(*item, "count");
     return info;

@@ -42,9 +42,12 @@ constexpr float IDLE_THRESHOLDS[] = {0.1f, 0.2f, 0.25f, 0.5f, 0.8f, 1.0f, 1.5f, 
 uint64_t stillBoardSignature(const GameLayer& layer) {
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    // A piece's address is a multiple of its alignment, so its two flags fit in its low bits.
+    static_assert(alignof(MosaroSprite) >= 4, "the flags of a piece need two free bits of its address");
     for (const GameLayer::PieceRef& piece : layer.pieces) {
-        mix(reinterpret_cast<uintptr_t>(piece.get()));
-        if (piece) mix((piece->getIsNeedRemove() ? 1u : 0u) | (piece->getUnStableFlag() ? 2u : 0u));
+        uintptr_t cell = reinterpret_cast<uintptr_t>(piece.get());
+        if (piece) cell |= (piece->getIsNeedRemove() ? 1u : 0u) | (piece->getUnStableFlag() ? 2u : 0u);
+        mix(cell);
     }
     mix(static_cast<uint64_t>(layer.restMove));
     mix(static_cast<uint64_t>(layer.score));
@@ -56,7 +59,11 @@ uint64_t stillBoardSignature(const GameLayer& layer) {
     mix(layer.explodedBombs.size());
     mix(layer.pendingCollect.size());
     for (const auto& entry : layer.collected) mix(static_cast<uint64_t>(entry.second));
-    for (const auto& jelly : layer.jellies) mix(reinterpret_cast<uintptr_t>(jelly.get()));
+    for (size_t i = 0; i < layer.jellies.size(); ++i)
+        if (layer.jellies[i]) {
+            mix(i);
+            mix(reinterpret_cast<uintptr_t>(layer.jellies[i].get()));
+        }
     mix(std::hash<std::string>()(layer.composeType));
     mix(layer.zergs.size() + (layer.bombs.size() << 16) + (layer.eatPropMonsters.size() << 32));
     return h;
