@@ -18,6 +18,11 @@ constexpr int ENOUGH_SPECIALS = 4;
 // Pieces of one kind that make a line.
 constexpr int LINE = 3;
 
+// GameLayer::pieceAt, inline: the piece in the cell, nullptr off the board.
+inline MosaroSprite* cellPiece(const GameLayer& layer, int row, int column) {
+    return layer.isInBoard(row, column) ? layer.pieces[layer.cellIndex(row, column)].get() : nullptr;
+}
+
 // Two pieces as GameLayerUtil::swapInMatrix leaves them after exchanging them, seen without
 // touching the matrix: what each cell holds and the cell each piece's row and column fields
 // name. When the swap would refuse (a piece missing or fixed, or a cell off the board), the
@@ -26,13 +31,11 @@ constexpr int LINE = 3;
 // (upwards); only a basic piece starts a run.
 class Exchange {
 public:
-    Exchange(const GameLayer& layer, MosaroSprite* moved, MosaroSprite* partner)
-        : m_layer(layer), m_moved(moved), m_partner(partner) {
-        if (!moved) return;
-        const int ra = moved->getRow(), ca = moved->getColumn();
-        m_movedRow = ra;
-        m_movedColumn = ca;
-        if (!partner || !moved->canMove() || !partner->canMove()) return;
+    // The moved piece's own row and column fields are given (read once for all its partners).
+    Exchange(const GameLayer& layer, MosaroSprite* moved, int movedRow, int movedColumn, MosaroSprite* partner)
+        : m_layer(layer), m_moved(moved), m_partner(partner), m_movedRow(movedRow), m_movedColumn(movedColumn) {
+        if (!moved || !partner || !moved->canMove() || !partner->canMove()) return;
+        const int ra = movedRow, ca = movedColumn;
         const int rb = partner->getRow(), cb = partner->getColumn();
         if (!layer.isInBoard(ra, ca) || !layer.isInBoard(rb, cb)) return;
         m_done = true;
@@ -43,6 +46,8 @@ public:
         m_movedCell = layer.cellIndex(rb, cb);
         m_partnerCell = layer.cellIndex(ra, ca);
     }
+    // The board as it stands.
+    explicit Exchange(const GameLayer& layer) : m_layer(layer), m_moved(nullptr), m_partner(nullptr) {}
 
     bool done() const { return m_done; }
 
@@ -59,10 +64,12 @@ public:
         }
     }
 
-    int chainLength(bool horizontal) const {
-        if (!m_moved->isBasicType()) return 1;
+    // The moved piece's chain that way has LINE pieces or more.
+    bool lines(bool horizontal) const {
+        if (!m_moved->isBasicType()) return false;
         const int dr = horizontal ? 0 : 1, dc = horizontal ? 1 : 0;
-        return 1 + walk(dr, dc, nullptr) + walk(-dr, -dc, nullptr);
+        const int ahead = walk(dr, dc, nullptr, LINE - 1);
+        return ahead + 1 >= LINE || ahead + 1 + walk(-dr, -dc, nullptr, LINE - 1 - ahead) >= LINE;
     }
 
     int chain(bool horizontal, std::vector<MosaroSprite*>& out) const {
@@ -70,13 +77,20 @@ public:
         out.push_back(m_moved);
         if (!m_moved->isBasicType()) return 1;
         const int dr = horizontal ? 0 : 1, dc = horizontal ? 1 : 0;
-        walk(dr, dc, &out);
-        walk(-dr, -dc, &out);
+        walk(dr, dc, &out, -1);
+        walk(-dr, -dc, &out, -1);
         return static_cast<int>(out.size());
     }
 
     // Either chain of the moved piece is a line.
-    bool linesUp() const { return chainLength(true) >= LINE || chainLength(false) >= LINE; }
+    bool linesUp() const { return lines(true) || lines(false); }
+
+    // The moved piece stands where the piece does (both as the exchange leaves them).
+    bool movedStandsOn(const MosaroSprite* piece) const {
+        int row = 0, column = 0;
+        cellOf(piece, row, column);
+        return row == m_movedRow && column == m_movedColumn;
+    }
 
 private:
     MosaroSprite* at(int row, int column) const {
@@ -88,11 +102,12 @@ private:
         return m_layer.pieces[i].get();
     }
 
-    // The pieces of the moved piece's kind met walking from its cell by (dr, dc).
-    int walk(int dr, int dc, std::vector<MosaroSprite*>* out) const {
+    // The pieces of the moved piece's kind met walking from its cell by (dr, dc), counted up
+    // to the limit (none: -1).
+    int walk(int dr, int dc, std::vector<MosaroSprite*>* out, int limit) const {
         int row = m_movedRow, column = m_movedColumn;
         int count = 0;
-        for (;;) {
+        while (count != limit) {
             row += dr;
             column += dc;
             if (!m_layer.isInBoard(row, column)) return count;
@@ -101,14 +116,15 @@ private:
             if (out) out->push_back(next);
             ++count;
         }
+        return count;
     }
 
     const GameLayer& m_layer;
     MosaroSprite* m_moved;
     MosaroSprite* m_partner;
-    bool m_done = false;
     // The moved piece's cell (where its fields put it, exchanged or not), the partner's.
     int m_movedRow = 0, m_movedColumn = 0, m_partnerRow = 0, m_partnerColumn = 0;
+    bool m_done = false;
     int m_movedCell = -1, m_partnerCell = -1;
 };
 
@@ -130,31 +146,33 @@ bool chainReaches(const Exchange& board, const MosaroSprite* target, bool neighb
     board.cellOf(chain.front(), r, c);
     return r == row && c == column;
 }
+
+// canRemovedByMatch3's question for one exchange: the moved piece's horizontal, else its
+// vertical chain is a line that reaches the target. When only the moved piece's own cell
+// counts, that cell is asked first and the lines only after.
+bool clearsTarget(const Exchange& board, const MosaroSprite* target, bool neighbourCounts,
+                  std::vector<MosaroSprite*>& chain) {
+    if (!neighbourCounts) return board.movedStandsOn(target) && board.linesUp();
+    for (bool horizontal : {true, false})
+        if (board.lines(horizontal)) {
+            board.chain(horizontal, chain);
+            if (chainReaches(board, target, true, chain)) return true;
+        }
+    return false;
+}
 } // namespace
 
-bool GameLayerAI::isUsableSpecial(const MosaroSprite* piece) {
+inline bool GameLayerAI::isUsableSpecial(const MosaroSprite* piece) {
     return piece && piece->isPropType() && !(piece->getAttributes() & FLAG_BUBBLE) && !piece->getIsNeedRemove();
 }
 
 int GameLayerAI::updateAIOperation() {
     GameLayer& layer = *m_layer;
-    // Copies: an action changes the lists it came from.
-    const GameLayer::PieceList monsters = layer.eatPropMonsters;
-    for (const GameLayer::PieceRef& monster : monsters)
-        if (clearByMatch3(monster.get())) return 1;
-    for (const GameLayer::PieceRef& monster : monsters)
-        if (clearByProp(monster.get())) return 0;
 
-    const GameLayer::PieceList bombs = layer.bombs;
-    for (const GameLayer::PieceRef& bomb : bombs) {
-        if (clearByProp(bomb.get())) return 0;
-        Match3Group move;
-        if (findMove(bomb.get(), move) && makeSwap(move.first, move.second)) return 1;
-    }
-
-    // The board's obstacles in board order, one kind after the other. The kinds of every
-    // cell are read in one pass: a question that finds nothing leaves the board as it was,
-    // and a swap that makes no line puts its pieces back.
+    // One pass over the board first: the obstacle kinds of every cell, and whether any
+    // special could be fired at all. Until an action is taken the board stays as it is (a
+    // question that finds nothing changes nothing, and a swap that makes no line puts its
+    // pieces back), so the answers hold for every step below.
     enum Kind : unsigned char { SHELL = 1, FULL_TANK = 2, ICE = 4, BUBBLE = 8, ICE2 = 16 };
     static const int ICE_ID = typeIdOf(TYPE_ICE);
     static const int ICE2_ID = typeIdOf(TYPE_ICE2);
@@ -162,6 +180,7 @@ int GameLayerAI::updateAIOperation() {
     const size_t cells = layer.pieces.size();
     m_kinds.resize(cells);
     unsigned present = 0;
+    bool specials = false;
     for (size_t i = 0; i < cells; ++i) {
         const MosaroSprite* piece = layer.pieces[i].get();
         unsigned kinds = 0;
@@ -172,16 +191,36 @@ int GameLayerAI::updateAIOperation() {
             if (id == ICE_ID) kinds |= ICE;
             if (piece->getAttributes() & FLAG_BUBBLE) kinds |= BUBBLE;
             if (id == ICE2_ID || id == ICE2_TERRAIN_ID) kinds |= ICE2;
+            specials = specials || isUsableSpecial(piece);
         }
         m_kinds[i] = static_cast<unsigned char>(kinds);
         present |= kinds;
     }
+    // Without a special nothing is cleared by one.
+    auto byProp = [this, specials](MosaroSprite* piece) { return specials && clearByProp(piece); };
+
+    // Copies: an action changes the lists it came from.
+    const GameLayer::PieceList monsters = layer.eatPropMonsters;
+    for (const GameLayer::PieceRef& monster : monsters)
+        if (clearByMatch3(monster.get())) return 1;
+    for (const GameLayer::PieceRef& monster : monsters)
+        if (byProp(monster.get())) return 0;
+
+    const GameLayer::PieceList bombs = layer.bombs;
+    for (const GameLayer::PieceRef& bomb : bombs) {
+        if (byProp(bomb.get())) return 0;
+        Match3Group move;
+        if (findMove(bomb.get(), move) && makeSwap(move.first, move.second)) return 1;
+    }
+
+    // The board's obstacles in board order, one kind after the other.
+    if (!specials) present &= ~ICE2; // double ice only goes by a special
     for (Kind kind : {SHELL, FULL_TANK, ICE, BUBBLE, ICE2}) {
         if (!(present & kind)) continue;
         for (size_t i = 0; i < cells; ++i) {
             if (!(m_kinds[i] & kind)) continue;
             const GameLayer::PieceRef piece = layer.pieces[i]; // alive while an action changes the board
-            if (clearByProp(piece.get())) return 0;
+            if (byProp(piece.get())) return 0;
             if (kind != ICE2 && clearByMatch3(piece.get())) return 1;
         }
     }
@@ -249,13 +288,17 @@ int GameLayerAI::updateBaseAIRule() {
         return 0;
     }
 
-    getFirstMoveOfEachType(m_typeMoves);
-    for (const TypeMove& entry : m_typeMoves)
-        if (isUnfinished(entry.typeId) && makeSwap(entry.move.first, entry.move.second)) return 1;
-    if (!m_typeMoves.empty()) {
-        const Match3Group& move = m_typeMoves.front().move;
-        if (makeSwap(move.first, move.second)) return 1;
-    }
+    // The first move of the first unfinished type (in name order) that has one, else the first
+    // move of the first type that has one. Each type's moves are looked for only when its
+    // turn comes: a swap that makes no line leaves the board as it was.
+    getBasicTypes(m_types);
+    for (TypeMove& type : m_types)
+        if (isUnfinished(type.typeId) && firstMoveOf(type) && makeSwap(type.move.first, type.move.second)) return 1;
+    for (TypeMove& type : m_types)
+        if (firstMoveOf(type)) {
+            if (makeSwap(type.move.first, type.move.second)) return 1;
+            break;
+        }
     // No swap and no special to spend: the game's own dead-board rule shuffles (and ends a
     // boss level jammed with ice).
     layer.runDeadBoardCheck();
@@ -270,9 +313,9 @@ bool GameLayerAI::findMove(MosaroSprite* piece, Match3Group& move) const {
     const int row = piece->getRow(), column = piece->getColumn();
     bool found = false;
     for (const auto& step : STEPS) {
-        MosaroSprite* neighbour = layer.pieceAt(row + step[0], column + step[1]);
+        MosaroSprite* neighbour = cellPiece(layer, row + step[0], column + step[1]);
         if (!neighbour || !neighbour->canMove()) continue;
-        if (Exchange(layer, piece, neighbour).linesUp()) {
+        if (Exchange(layer, piece, row, column, neighbour).linesUp()) {
             move = {piece, neighbour};
             found = true;
         }
@@ -288,18 +331,33 @@ void GameLayerAI::getAllMatch3Groups(std::map<std::string, std::vector<Match3Gro
     }
 }
 
-void GameLayerAI::getFirstMoveOfEachType(std::vector<TypeMove>& moves) const {
-    moves.clear();
+void GameLayerAI::getBasicTypes(std::vector<TypeMove>& types) const {
+    types.clear();
     for (const GameLayer::PieceRef& ref : m_layer->pieces) {
-        MosaroSprite* piece = ref.get();
+        const MosaroSprite* piece = ref.get();
         if (!piece || !piece->isBasicType()) continue;
         const int id = piece->getTypeId();
-        // Equal ids are equal names: a type that has its first move needs no more trials.
-        if (std::any_of(moves.begin(), moves.end(), [id](const TypeMove& m) { return m.typeId == id; })) continue;
-        Match3Group move;
-        if (findMove(piece, move)) moves.push_back({id, &piece->getType(), move});
+        // Equal ids are equal names.
+        if (std::none_of(types.begin(), types.end(), [id](const TypeMove& t) { return t.typeId == id; })) {
+            TypeMove type;
+            type.typeId = id;
+            type.type = &piece->getType();
+            types.push_back(type);
+        }
     }
-    std::sort(moves.begin(), moves.end(), [](const TypeMove& a, const TypeMove& b) { return *a.type < *b.type; });
+    std::sort(types.begin(), types.end(), [](const TypeMove& a, const TypeMove& b) { return *a.type < *b.type; });
+}
+
+bool GameLayerAI::firstMoveOf(TypeMove& type) const {
+    if (!type.asked) {
+        type.asked = true;
+        for (const GameLayer::PieceRef& piece : m_layer->pieces)
+            if (piece && piece->getTypeId() == type.typeId && findMove(piece.get(), type.move)) {
+                type.found = true;
+                break;
+            }
+    }
+    return type.found;
 }
 
 int GameLayerAI::getUnfinishedTargets(std::vector<std::string>& names) const {
@@ -327,14 +385,14 @@ bool GameLayerAI::canRemovedByProp(MosaroSprite* piece, MosaroSprite*& special) 
     const GameLayer& layer = *m_layer;
     const int row = piece->getRow(), column = piece->getColumn();
     for (int c = 0; c < layer.columns; ++c) {
-        MosaroSprite* p = layer.pieceAt(row, c);
+        MosaroSprite* p = cellPiece(layer, row, c);
         if (isUsableSpecial(p) && p->isRowProp()) {
             special = p;
             return true;
         }
     }
     for (int r = 0; r < layer.rows; ++r) {
-        MosaroSprite* p = layer.pieceAt(r, column);
+        MosaroSprite* p = cellPiece(layer, r, column);
         if (isUsableSpecial(p) && p->isColProp()) {
             special = p;
             return true;
@@ -342,7 +400,7 @@ bool GameLayerAI::canRemovedByProp(MosaroSprite* piece, MosaroSprite*& special) 
     }
     for (int r = row - 1; r <= row + 1; ++r)
         for (int c = column - 1; c <= column + 1; ++c) {
-            MosaroSprite* p = layer.pieceAt(r, c);
+            MosaroSprite* p = cellPiece(layer, r, c);
             if (isUsableSpecial(p) && p->getType() == TYPE_COMPOSE1) {
                 special = p;
                 return true;
@@ -364,17 +422,15 @@ bool GameLayerAI::canRemovedByMatch3(MosaroSprite* piece, MosaroSprite*& first, 
         const int r = row - SWAP_REACH + k;
         const int w = k <= SWAP_REACH ? k : 2 * SWAP_REACH - k;
         for (int c = column - w; c <= column + w; ++c) {
-            MosaroSprite* p = layer.pieceAt(r, c);
+            MosaroSprite* p = cellPiece(layer, r, c);
             // Only a basic piece that can move gets a line by moving.
             if (!p || !p->canMove() || !p->isBasicType()) continue;
+            const int pr = p->getRow(), pc = p->getColumn();
             for (const auto& step : STEPS) {
-                MosaroSprite* n = layer.pieceAt(p->getRow() + step[0], p->getColumn() + step[1]);
+                MosaroSprite* n = cellPiece(layer, pr + step[0], pc + step[1]);
                 if (!n) continue;
-                const Exchange board(layer, p, n);
-                if (!board.done()) continue;
-                const bool found = (board.chain(true, chain) >= LINE && chainReaches(board, piece, neighbourCounts, chain)) ||
-                                   (board.chain(false, chain) >= LINE && chainReaches(board, piece, neighbourCounts, chain));
-                if (found) {
+                const Exchange board(layer, p, pr, pc, n);
+                if (board.done() && clearsTarget(board, piece, neighbourCounts, chain)) {
                     first = p;
                     second = n;
                     return true;
@@ -387,7 +443,7 @@ bool GameLayerAI::canRemovedByMatch3(MosaroSprite* piece, MosaroSprite*& first, 
 
 bool GameLayerAI::isMatch3ChainsNeighbor(const MosaroSprite* piece, const std::vector<MosaroSprite*>& chain) const {
     if (!piece || chain.empty()) return false;
-    const Exchange asItStands(*m_layer, nullptr, nullptr);
+    const Exchange asItStands(*m_layer);
     return chainReaches(asItStands, piece, GameLayerUtil::isNeighborRemoveable(piece->getType()), chain);
 }
 

@@ -76,14 +76,18 @@ private:
     // GameLayerUtil::match3Enable's answer for the piece (the pair of the last neighbour,
     // left, right, up, down, whose exchange gives the piece a line).
     bool findMove(MosaroSprite* piece, Match3Group& move) const;
-    // The first move of every type that has one (first in board order), in type name order:
-    // the front of each entry getAllMatch3Groups would fill.
+    // A basic type on the board and, once asked (firstMoveOf), its first move in board order:
+    // the front of its entry in getAllMatch3Groups, if it has one.
     struct TypeMove {
-        int typeId;
-        const std::string* type;
+        int typeId = -1;
+        const std::string* type = nullptr;
+        bool asked = false;
+        bool found = false;
         Match3Group move;
     };
-    void getFirstMoveOfEachType(std::vector<TypeMove>& moves) const;
+    // The basic types on the board in name order (the order of getAllMatch3Groups), none asked.
+    void getBasicTypes(std::vector<TypeMove>& types) const;
+    bool firstMoveOf(TypeMove& type) const;
 
     GameLayer* m_layer;
     // Scratch lists of the rules, kept so that a warm player allocates nothing per move.
@@ -91,6 +95,6 @@ private:
     std::vector<MosaroSprite*> m_specials;
     std::vector<std::string> m_unfinished;
     std::vector<int> m_unfinishedIds;
-    mutable std::vector<TypeMove> m_typeMoves;
+    std::vector<TypeMove> m_types;
     mutable std::vector<MosaroSprite*> m_chain;
 };
