@@ -173,7 +173,10 @@ std::string GameUtil::fileMD5Hash(const std::string& fileName) {
 }
 
 eng::Node* GameUtil::loadCCBNode(const std::string& fileName) {
+    // The default loaders hold no state, so one library serves every read (the board reads
+    // an effect layout for many removals).
+    static const eng::RefPtr<eng::NodeLoaderLibrary> library(eng::NodeLoaderLibrary::create());
     // The reader is autoreleased: it lives until the end of the frame, its nodes beyond.
-    eng::LayoutReader* reader = eng::LayoutReader::create(eng::NodeLoaderLibrary::create());
+    eng::LayoutReader* reader = eng::LayoutReader::create(library.get());
     return reader ? reader->readNodeGraphFromFile(fileName) : nullptr;
 }

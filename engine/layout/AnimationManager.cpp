@@ -21,7 +21,15 @@ int nextActionTag() {
 }
 } // namespace
 
-AnimationManager::AnimationManager() : m_actionTag(nextActionTag()) {}
+namespace {
+const std::shared_ptr<const std::vector<SequenceSpec>>& noSequences() {
+    static const std::shared_ptr<const std::vector<SequenceSpec>> none =
+        std::make_shared<const std::vector<SequenceSpec>>();
+    return none;
+}
+} // namespace
+
+AnimationManager::AnimationManager() : m_sequences(noSequences()), m_actionTag(nextActionTag()) {}
 
 AnimationManager* AnimationManager::create() {
     auto* m = new AnimationManager();
@@ -35,9 +43,18 @@ AnimationManager* AnimationManager::forNode(const Node* node) {
     return dynamic_cast<AnimationManager*>(node->getUserObject());
 }
 
+void AnimationManager::setSequences(const std::vector<SequenceSpec>& sequences) {
+    m_sequences = std::make_shared<const std::vector<SequenceSpec>>(sequences);
+}
+
+void AnimationManager::setSequences(std::shared_ptr<const std::vector<SequenceSpec>> sequences) {
+    m_sequences = sequences ? std::move(sequences) : noSequences();
+}
+
 int AnimationManager::findSequence(const std::string& name) const {
-    for (size_t i = 0; i < m_sequences.size(); ++i)
-        if (m_sequences[i].name == name)
+    const std::vector<SequenceSpec>& sequences = *m_sequences;
+    for (size_t i = 0; i < sequences.size(); ++i)
+        if (sequences[i].name == name)
             return static_cast<int>(i);
     return -1;
 }
@@ -48,46 +65,61 @@ bool AnimationManager::hasSequence(const std::string& name) const {
 
 float AnimationManager::getSequenceDuration(const std::string& name) const {
     int i = findSequence(name);
-    return i < 0 ? 0 : m_sequences[static_cast<size_t>(i)].duration;
+    return i < 0 ? 0 : (*m_sequences)[static_cast<size_t>(i)].duration;
 }
 
 std::vector<std::string> AnimationManager::getSequenceNames() const {
     std::vector<std::string> names;
-    for (const SequenceSpec& s : m_sequences)
+    for (const SequenceSpec& s : *m_sequences)
         names.push_back(s.name);
     return names;
 }
 
 std::string AnimationManager::getRunningSequenceName() const {
-    return m_running < 0 ? std::string() : m_sequences[static_cast<size_t>(m_running)].name;
+    return m_running < 0 ? std::string() : (*m_sequences)[static_cast<size_t>(m_running)].name;
 }
 
 std::string AnimationManager::getAutoPlaySequenceName() const {
-    for (const SequenceSpec& s : m_sequences)
+    for (const SequenceSpec& s : *m_sequences)
         if (s.autoPlay)
             return s.name;
     return std::string();
 }
 
 void AnimationManager::addTrack(Node* node, size_t sequence, const KeyframeTrack& track) {
-    if (!node || sequence >= m_sequences.size() || track.keyframes.empty())
+    if (!node || sequence >= m_sequences->size() || track.keyframes.empty())
         return;
-    Track t{node, node == m_root ? nullptr : RefPtr<Node>(node), sequence, track};
-    m_tracks.push_back(std::move(t));
+    addTrack(node, sequence, std::make_shared<const KeyframeTrack>(track));
+}
+
+void AnimationManager::addTrack(Node* node, size_t sequence, std::shared_ptr<const KeyframeTrack> track) {
+    if (!node || !track || sequence >= m_sequences->size() || track->keyframes.empty())
+        return;
+    const AnimatedProperty property = track->property;
+    m_tracks.push_back(Track{node, node == m_root ? nullptr : RefPtr<Node>(node), sequence, std::move(track)});
     bool known = std::any_of(m_baseValues.begin(), m_baseValues.end(), [&](const BaseValue& b) {
-        return b.node == node && b.property == track.property;
+        return b.node == node && b.property == property;
     });
     if (!known)
-        m_baseValues.push_back({node, track.property, readAnimatedProperty(node, track.property)});
+        m_baseValues.push_back({node, property, readAnimatedProperty(node, property)});
+}
+
+void AnimationManager::reserveTracks(size_t count) {
+    m_tracks.reserve(count);
+    m_baseValues.reserve(count);
 }
 
 bool AnimationManager::animates(size_t sequence, const Node* node, AnimatedProperty property) const {
     return std::any_of(m_tracks.begin(), m_tracks.end(), [&](const Track& t) {
-        return t.sequence == sequence && t.node == node && t.track.property == property;
+        return t.sequence == sequence && t.node == node && t.track->property == property;
     });
 }
 
 void AnimationManager::stopActions() {
+    // Only this manager tags actions with its tag, and it has started none before its first
+    // sequence.
+    if (!m_startedAny)
+        return;
     std::vector<Node*> nodes;
     if (m_root)
         nodes.push_back(m_root);
@@ -118,6 +150,7 @@ void AnimationManager::runAnimationsForSequenceNamed(const std::string& name) {
     const size_t seq = static_cast<size_t>(index);
     m_running = index;
     const unsigned serial = ++m_serial;
+    m_startedAny = true;
 
     for (const BaseValue& b : m_baseValues)
         if (!animates(seq, b.node, b.property))
@@ -125,15 +158,15 @@ void AnimationManager::runAnimationsForSequenceNamed(const std::string& name) {
     for (const Track& t : m_tracks) {
         if (t.sequence != seq)
             continue;
-        applyAnimatedProperty(t.node, t.track.property, t.track.keyframes.front().value);
-        if (t.track.getEndTime() <= 0)
+        applyAnimatedProperty(t.node, t.track->property, t.track->keyframes.front().value);
+        if (t.track->getEndTime() <= 0)
             continue;
         KeyframeAction* action = KeyframeAction::create(t.track);
         action->setTag(m_actionTag);
         t.node->runAction(action);
     }
     RefPtr<AnimationManager> self(this);
-    SequenceEndAction* end = SequenceEndAction::create(m_sequences[seq].duration,
+    SequenceEndAction* end = SequenceEndAction::create((*m_sequences)[seq].duration,
                                                        [self, serial]() { self->sequenceEnded(serial); });
     end->setTag(m_actionTag);
     m_root->runAction(end);
@@ -142,7 +175,10 @@ void AnimationManager::runAnimationsForSequenceNamed(const std::string& name) {
 void AnimationManager::sequenceEnded(unsigned serial) {
     if (serial != m_serial || m_running < 0)
         return;
-    const SequenceSpec ended = m_sequences[static_cast<size_t>(m_running)];
+    // The list is shared and never changed, so holding it keeps `ended` valid whatever the
+    // delegate does.
+    const std::shared_ptr<const std::vector<SequenceSpec>> sequences = m_sequences;
+    const SequenceSpec& ended = (*sequences)[static_cast<size_t>(m_running)];
     m_running = -1;
     if (m_delegate)
         m_delegate->completedAnimationSequenceNamed(ended.name.c_str());

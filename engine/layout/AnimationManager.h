@@ -28,6 +28,7 @@
 #include "layout/LayoutDocument.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,10 +65,17 @@ class AnimationManager : public Ref {
 
     // --- filled by the layout reader ---
     void setRootNode(Node* root) { m_root = root; }
-    void setSequences(const std::vector<SequenceSpec>& sequences) { m_sequences = sequences; }
+    void setSequences(const std::vector<SequenceSpec>& sequences);
+    // The same without copying: the list stays unchanged while the manager lives (a layout
+    // file's sequences, shared by every tree built from the file).
+    void setSequences(std::shared_ptr<const std::vector<SequenceSpec>> sequences);
     // Adds the track of `node` in the sequence with that index; the node's present value of
     // the property is remembered as its value from the file.
     void addTrack(Node* node, size_t sequence, const KeyframeTrack& track);
+    // The same for a track that stays unchanged while the manager lives (not copied).
+    void addTrack(Node* node, size_t sequence, std::shared_ptr<const KeyframeTrack> track);
+    // Room for this many tracks, so adding them allocates once.
+    void reserveTracks(size_t count);
 
   protected:
     AnimationManager();
@@ -77,7 +85,7 @@ class AnimationManager : public Ref {
         Node* node;
         RefPtr<Node> keep; // null for the root, which owns this manager
         size_t sequence;
-        KeyframeTrack track;
+        std::shared_ptr<const KeyframeTrack> track;
     };
     struct BaseValue {
         Node* node;
@@ -90,13 +98,14 @@ class AnimationManager : public Ref {
     void stopActions();
     void sequenceEnded(unsigned serial);
 
-    std::vector<SequenceSpec> m_sequences;
+    std::shared_ptr<const std::vector<SequenceSpec>> m_sequences; // never null
     std::vector<Track> m_tracks;
     std::vector<BaseValue> m_baseValues;
     Node* m_root = nullptr;
     AnimationManagerDelegate* m_delegate = nullptr;
     int m_running = -1;
     unsigned m_serial = 0; // counts sequence starts, so a stale end action is recognised
+    bool m_startedAny = false; // a sequence was started once (so actions of ours may exist)
     // Time-jump mode: the sequences chained within the current frame, so that a chain that
     // comes round to one of them again (a loop, which never ends) waits for the next frame.
     uint64_t m_chainFrame = ~uint64_t(0);

@@ -5,13 +5,18 @@
 #include "action/ActionInterval.h"
 #include "layout/Keyframe.h"
 
+#include <memory>
+
 namespace eng {
 
 class KeyframeAction : public ActionInterval {
   public:
     static KeyframeAction* create(const KeyframeTrack& track);
+    // Plays a track that stays unchanged while the action lives (a layout file's track, shared
+    // by every node built from the file), without copying it.
+    static KeyframeAction* create(std::shared_ptr<const KeyframeTrack> track);
 
-    const KeyframeTrack& getTrack() const { return m_track; }
+    const KeyframeTrack& getTrack() const { return *m_track; }
     KeyframeAction* clone() const override { return create(m_track); }
 
   protected:
@@ -19,7 +24,7 @@ class KeyframeAction : public ActionInterval {
     void applyTime(double time) override;
 
   private:
-    KeyframeTrack m_track;
+    std::shared_ptr<const KeyframeTrack> m_track;
 };
 
 } // namespace eng

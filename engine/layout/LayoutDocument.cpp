@@ -41,6 +41,7 @@ class Parser {
     bool value(const Json::Value& v, const std::string& where, int depth, LayoutValue& out);
 
     std::string& m_error;
+    size_t m_trackCount = 0; // tracks of every node read so far
 };
 
 bool isFiniteNumber(const Json::Value& v) {
@@ -261,6 +262,7 @@ bool Parser::animations(const Json::Value& v, const std::string& where, const La
                 nt.track.keyframes.push_back(k);
             }
             out.tracks.push_back(std::move(nt));
+            ++m_trackCount;
         }
     }
     return true;
@@ -461,7 +463,10 @@ bool Parser::document(const Json::Value& v, LayoutDocument& out) {
         return false;
     if (!v.isMember("root"))
         return fail("", "missing 'root'");
-    return node(v["root"], "root", 0, out, out.root);
+    if (!node(v["root"], "root", 0, out, out.root))
+        return false;
+    out.trackCount = m_trackCount;
+    return true;
 }
 
 } // namespace

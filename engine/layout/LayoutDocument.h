@@ -62,7 +62,8 @@ struct NodeSpec {
     std::optional<bool> cascadeOpacity, cascadeColor;
 
     // Properties only some classes know (text, image, callback ...), checked by their loaders.
-    std::map<std::string, LayoutValue> properties;
+    // Looked up by plain C strings without building a std::string.
+    std::map<std::string, LayoutValue, std::less<>> properties;
     // Properties handed to the node itself (custom classes), in name order.
     std::map<std::string, LayoutValue> custom;
 
@@ -70,10 +71,11 @@ struct NodeSpec {
     std::vector<NodeTrack> tracks;
 
     // A class-specific property, or nullptr.
-    const LayoutValue* property(const std::string& key) const {
+    const LayoutValue* property(const char* key) const {
         auto it = properties.find(key);
         return it == properties.end() ? nullptr : &it->second;
     }
+    const LayoutValue* property(const std::string& key) const { return property(key.c_str()); }
 };
 
 struct SequenceSpec {
@@ -88,6 +90,8 @@ struct LayoutDocument {
     std::vector<std::string> spriteSheets;
     std::vector<SequenceSpec> sequences;
     NodeSpec root;
+    // How many tracks all nodes together have.
+    size_t trackCount = 0;
 
     // The index of a sequence by name, or -1.
     int findSequence(const std::string& name) const;

@@ -19,8 +19,6 @@
 namespace eng {
 
 namespace {
-constexpr size_t kMaxIncludeDepth = 8;
-
 const char* targetName(bool ownerTarget) {
     return ownerTarget ? "owner" : "root";
 }
@@ -38,7 +36,13 @@ LayoutReader::LayoutReader(NodeLoaderLibrary* library, MemberVariableAssigner* a
     : m_library(library), m_assigner(assigner), m_resolver(resolver), m_listener(listener) {
     if (!m_library)
         m_library = NodeLoaderLibrary::create();
-    m_plainLoader = NodeLoader::create();
+}
+
+NodeLoader* LayoutReader::plainLoader() {
+    // Made when first needed: most files include no other file and name known classes.
+    if (!m_plainLoader)
+        m_plainLoader = NodeLoader::create();
+    return m_plainLoader.get();
 }
 
 LayoutReader::~LayoutReader() = default;
@@ -62,7 +66,7 @@ Node* LayoutReader::readNodeGraphFromString(const std::string& text, const std::
 
 Node* LayoutReader::readTopLevel(const std::string& givenText, bool fromFile, const std::string& name,
                                  Ref* owner, const Size& parentSize) {
-    if (!m_frames.empty()) {
+    if (m_depth > 0) {
         ENG_ASSERT(false, "LayoutReader: a reader cannot start a file while it reads another");
         return nullptr;
     }
@@ -94,24 +98,28 @@ Node* LayoutReader::readTopLevel(const std::string& givenText, bool fromFile, co
         return nullptr;
     }
     RefPtr<AnimationManager> manager;
-    Node* root = buildDocument(*doc, name, parentSize, manager);
+    Node* root = buildDocument(doc, name, parentSize, manager);
     if (!root)
         return nullptr;
     m_animationManager = manager;
     return root;
 }
 
-Node* LayoutReader::buildDocument(const LayoutDocument& doc, const std::string& file, const Size& parentSize,
-                                  RefPtr<AnimationManager>& managerOut) {
-    Frame frame;
-    frame.file = file;
+Node* LayoutReader::buildDocument(const std::shared_ptr<const LayoutDocument>& docPtr, const std::string& file,
+                                  const Size& parentSize, RefPtr<AnimationManager>& managerOut) {
+    const LayoutDocument& doc = *docPtr;
+    Frame& frame = m_frames[m_depth++];
+    frame.file = &file;
+    frame.doc = &docPtr;
+    frame.root = nullptr;
     frame.manager = AnimationManager::create();
-    frame.manager->setSequences(doc.sequences);
-    m_frames.push_back(frame);
+    // The manager shares the document's sequences and tracks instead of copying them.
+    frame.manager->setSequences(std::shared_ptr<const std::vector<SequenceSpec>>(docPtr, &doc.sequences));
+    frame.manager->reserveTracks(doc.trackCount);
     loadSpriteSheets(doc);
     Node* root = m_failed ? nullptr : buildNode(doc.root, nullptr, parentSize, true);
-    RefPtr<AnimationManager> manager = m_frames.back().manager;
-    m_frames.pop_back();
+    RefPtr<AnimationManager> manager = std::move(m_frames[m_depth - 1].manager);
+    m_frames[--m_depth] = Frame();
     if (!root || m_failed)
         return nullptr;
 
@@ -140,7 +148,7 @@ Node* LayoutReader::buildNode(const NodeSpec& spec, Node* parent, const Size& pa
         node = buildInclude(spec, parentSize);
         if (!node)
             return nullptr;
-        loader = m_plainLoader.get();
+        loader = plainLoader();
     } else {
         loader = m_library->getNodeLoader(spec.className);
         if (!loader) {
@@ -149,7 +157,7 @@ Node* LayoutReader::buildNode(const NodeSpec& spec, Node* parent, const Size& pa
             ENG_ASSERT(false, msg.c_str());
             loader = m_library->getNodeLoader(spec.baseClass.empty() ? "Node" : spec.baseClass);
             if (!loader)
-                loader = m_plainLoader.get();
+                loader = plainLoader();
         }
         m_currentSpec = &spec;
         node = loader->createNode(parent, this);
@@ -159,13 +167,13 @@ Node* LayoutReader::buildNode(const NodeSpec& spec, Node* parent, const Size& pa
         if (!node) {
             std::string msg = "LAYOUT: the loader of class \"" + spec.className + "\" made no node";
             ENG_ASSERT(false, msg.c_str());
-            loader = m_plainLoader.get();
+            loader = plainLoader();
             node = Node::create();
         }
     }
     RefPtr<Node> keep(node);
     RefPtr<NodeLoader> keepLoader(loader);
-    Frame& frame = m_frames.back();
+    Frame& frame = m_frames[m_depth - 1];
     if (isRoot) {
         frame.root = node;
         frame.manager->setRootNode(node);
@@ -189,7 +197,7 @@ Node* LayoutReader::buildNode(const NodeSpec& spec, Node* parent, const Size& pa
     }
     assignMember(node, spec);
     for (const NodeTrack& t : spec.tracks)
-        m_frames.back().manager->addTrack(node, t.sequence, t.track);
+        frame.manager->addTrack(node, t.sequence, std::shared_ptr<const KeyframeTrack>(*frame.doc, &t.track));
 
     if (!include) {
         if (auto* self = dynamic_cast<NodeLoaderListener*>(node))
@@ -208,12 +216,12 @@ Node* LayoutReader::buildInclude(const NodeSpec& spec, const Size& parentSize) {
         reportError(where(spec) + ": 'file' names no layout file");
         return nullptr;
     }
-    if (m_frames.size() >= kMaxIncludeDepth) {
+    if (m_depth >= MAX_INCLUDE_DEPTH) {
         reportError("layout files included too deeply at \"" + file + "\"");
         return nullptr;
     }
-    for (const Frame& f : m_frames) {
-        if (f.file == file) {
+    for (size_t i = 0; i < m_depth; ++i) {
+        if (*m_frames[i].file == file) {
             reportError("\"" + file + "\" includes itself");
             return nullptr;
         }
@@ -232,7 +240,7 @@ Node* LayoutReader::buildInclude(const NodeSpec& spec, const Size& parentSize) {
     }
     // The document stays alive while its nodes are built, whatever happens to the cache.
     RefPtr<AnimationManager> manager;
-    return buildDocument(*doc, file, parentSize, manager);
+    return buildDocument(doc, file, parentSize, manager);
 }
 
 void LayoutReader::loadSpriteSheets(const LayoutDocument& doc) {
@@ -249,7 +257,7 @@ void LayoutReader::reportMissingAsset(const std::string& what) {
 Ref* LayoutReader::targetOf(bool ownerTarget) const {
     if (ownerTarget)
         return m_owner;
-    return m_frames.empty() ? nullptr : m_frames.back().root;
+    return m_depth == 0 ? nullptr : m_frames[m_depth - 1].root;
 }
 
 void LayoutReader::assignMember(Node* node, const NodeSpec& spec) {
@@ -345,18 +353,18 @@ void LayoutReader::reportError(const std::string& what) {
     m_errorLogged = true;
     std::string file = getCurrentFile();
     std::string chain;
-    for (size_t i = m_frames.size(); i-- > 1;)
-        chain += " (included from \"" + m_frames[i - 1].file + "\")";
+    for (size_t i = m_depth; i-- > 1;)
+        chain += " (included from \"" + *m_frames[i - 1].file + "\")";
     log("LAYOUT: \"%s\": %s%s", file.c_str(), what.c_str(), chain.c_str());
 }
 
 const std::string& LayoutReader::getCurrentFile() const {
     static const std::string none;
-    return m_frames.empty() ? none : m_frames.back().file;
+    return m_depth == 0 ? none : *m_frames[m_depth - 1].file;
 }
 
 Node* LayoutReader::getCurrentRoot() const {
-    return m_frames.empty() ? nullptr : m_frames.back().root;
+    return m_depth == 0 ? nullptr : m_frames[m_depth - 1].root;
 }
 
 namespace {
@@ -399,6 +407,12 @@ bool LayoutReader::optionalString(const NodeSpec& spec, const char* key, std::st
     return optionalTyped(
         this, spec, key, "a text", [](const LayoutValue& v) { return v.isString(); },
         [&](const LayoutValue& v) { out = v.asString(); });
+}
+
+bool LayoutReader::optionalString(const NodeSpec& spec, const char* key, const std::string*& out) {
+    return optionalTyped(
+        this, spec, key, "a text", [](const LayoutValue& v) { return v.isString(); },
+        [&](const LayoutValue& v) { out = &v.asString(); });
 }
 
 bool LayoutReader::optionalColor(const NodeSpec& spec, const char* key, Color3B& out) {

@@ -21,8 +21,8 @@
 #include "base/Types.h"
 #include "layout/SelectorResolver.h"
 
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace eng {
 
@@ -81,6 +81,8 @@ class LayoutReader : public Ref {
     bool optionalInt(const NodeSpec& spec, const char* key, int& out);
     bool optionalFloat(const NodeSpec& spec, const char* key, float& out);
     bool optionalString(const NodeSpec& spec, const char* key, std::string& out);
+    // The same without a copy: `out` points at the text in the spec (left alone when absent).
+    bool optionalString(const NodeSpec& spec, const char* key, const std::string*& out);
     bool optionalColor(const NodeSpec& spec, const char* key, Color3B& out);
     bool optionalRect(const NodeSpec& spec, const char* key, Rect& out);
     bool optionalSize(const NodeSpec& spec, const char* key, Size& out);
@@ -88,18 +90,24 @@ class LayoutReader : public Ref {
     static constexpr const char* INCLUDE_CLASS = "LayoutFile";
 
   private:
+    // One file being read. The names and the document belong to the caller of buildDocument
+    // and outlive the frame.
     struct Frame {
-        std::string file;
+        const std::string* file = nullptr;
+        const std::shared_ptr<const LayoutDocument>* doc = nullptr;
         Node* root = nullptr;
         RefPtr<AnimationManager> manager;
     };
+    static constexpr size_t MAX_INCLUDE_DEPTH = 8;
 
     Node* readTopLevel(const std::string& text, bool fromFile, const std::string& name, Ref* owner,
                        const Size& parentSize);
-    Node* buildDocument(const LayoutDocument& doc, const std::string& file, const Size& parentSize,
-                        RefPtr<AnimationManager>& managerOut);
+    Node* buildDocument(const std::shared_ptr<const LayoutDocument>& doc, const std::string& file,
+                        const Size& parentSize, RefPtr<AnimationManager>& managerOut);
     Node* buildNode(const NodeSpec& spec, Node* parent, const Size& parentSize, bool isRoot);
     Node* buildInclude(const NodeSpec& spec, const Size& parentSize);
+    // The loader of plain nodes, for included files and classes without a loader.
+    NodeLoader* plainLoader();
     void loadSpriteSheets(const LayoutDocument& doc);
     void assignMember(Node* node, const NodeSpec& spec);
     void assignCustomProperties(Node* node, const NodeSpec& spec);
@@ -115,7 +123,9 @@ class LayoutReader : public Ref {
 
     Ref* m_owner = nullptr;
     RefPtr<AnimationManager> m_animationManager;
-    std::vector<Frame> m_frames; // the file being read, innermost last
+    // The files being read, innermost last: m_frames[0 .. m_depth).
+    Frame m_frames[MAX_INCLUDE_DEPTH];
+    size_t m_depth = 0;
     const NodeSpec* m_currentSpec = nullptr;
     bool m_failed = false;
     bool m_errorLogged = false;

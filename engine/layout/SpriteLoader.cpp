@@ -40,19 +40,21 @@ bool SpriteLoader::onApplyProperties(Node* node, const NodeSpec& spec, const Siz
     ENG_ASSERT(sprite != nullptr, "SpriteLoader: the loader made no Sprite");
     if (!sprite)
         return true;
-    std::string image, blend;
+    static const std::string none;
+    const std::string* image = &none;
+    const std::string* blend = &none;
     bool flipX = false, flipY = false;
     if (!reader->optionalString(spec, "image", image) || !reader->optionalBool(spec, "flipX", flipX) ||
         !reader->optionalBool(spec, "flipY", flipY) || !reader->optionalString(spec, "blend", blend))
         return false;
-    if (!image.empty() && !setLayoutSpriteImage(sprite, image))
-        reader->reportMissingAsset("picture \"" + image + "\" not found; the sprite stays empty");
+    if (!image->empty() && !setLayoutSpriteImage(sprite, *image))
+        reader->reportMissingAsset("picture \"" + *image + "\" not found; the sprite stays empty");
     sprite->setFlipX(flipX);
     sprite->setFlipY(flipY);
-    if (!blend.empty()) {
+    if (!blend->empty()) {
         BlendFunc b;
-        if (!blendFromName(blend, b)) {
-            reader->reportError("unknown blend \"" + blend + "\"");
+        if (!blendFromName(*blend, b)) {
+            reader->reportError("unknown blend \"" + *blend + "\"");
             return false;
         }
         sprite->setBlendFunc(b);
