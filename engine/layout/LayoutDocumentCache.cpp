@@ -71,9 +71,41 @@ LayoutDocumentCache::Result LayoutDocumentCache::load(const std::string& fullPat
     return doc ? Result::Ok : Result::Damaged;
 }
 
+LayoutDocumentCache::Result LayoutDocumentCache::loadAsset(const std::string& name,
+                                                           std::shared_ptr<const LayoutDocument>& doc,
+                                                           std::string& error) {
+    FileUtils& files = FileUtils::getInstance();
+    const bool fixed = files.areAssetsFixed();
+    const uint64_t generation = files.getLookupGeneration();
+    if (fixed) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_byNameGeneration != generation) {
+            m_byName.clear();
+            m_byNameGeneration = generation;
+        }
+        auto it = m_byName.find(name);
+        if (it != m_byName.end()) {
+            doc = it->second.doc;
+            error = it->second.error;
+            return doc ? Result::Ok : Result::Damaged;
+        }
+    }
+    const std::string fullPath = files.fullPathForFilename(name);
+    const Result result = load(fullPath, doc, error);
+    if (fixed && result != Result::Unreadable) {
+        // Only what load() remembered (a file that changed while it was read is not).
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_entries.find(fullPath);
+        if (it != m_entries.end() && m_byNameGeneration == generation && files.getLookupGeneration() == generation)
+            m_byName[name] = Known{it->second.doc, it->second.error};
+    }
+    return result;
+}
+
 void LayoutDocumentCache::purge() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_entries.clear();
+    m_byName.clear();
 }
 
 size_t LayoutDocumentCache::size() const {

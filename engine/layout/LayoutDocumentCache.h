@@ -12,10 +12,10 @@
 #include "platform/FileStamp.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace eng {
 
@@ -33,6 +33,9 @@ class LayoutDocumentCache {
 
     // The parsed document of the file at `fullPath`.
     Result load(const std::string& fullPath, std::shared_ptr<const LayoutDocument>& doc, std::string& error);
+    // The same for an asset name, found through the file layer's search paths. While assets
+    // are fixed a name whose document is remembered is answered without looking up its path.
+    Result loadAsset(const std::string& name, std::shared_ptr<const LayoutDocument>& doc, std::string& error);
 
     // Forgets every remembered document (documents still held by a reader stay valid).
     void purge();
@@ -47,8 +50,17 @@ class LayoutDocumentCache {
         std::string error;
     };
 
+    struct Known {
+        std::shared_ptr<const LayoutDocument> doc;
+        std::string error;
+    };
+
     mutable std::mutex m_mutex;
-    std::map<std::string, Entry> m_entries;
+    std::unordered_map<std::string, Entry> m_entries;
+    // Only while assets are fixed: remembered documents by asset name, valid for one
+    // lookup generation of the file layer.
+    std::unordered_map<std::string, Known> m_byName;
+    uint64_t m_byNameGeneration = 0;
 };
 
 } // namespace eng

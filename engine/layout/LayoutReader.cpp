@@ -15,12 +15,32 @@
 
 #include <cmath>
 #include <memory>
+#include <typeinfo>
+#include <vector>
 
 namespace eng {
 
 namespace {
 const char* targetName(bool ownerTarget) {
     return ownerTarget ? "owner" : "root";
+}
+
+// The node as the listener of its own loading, or nullptr. Whether it is one depends on its
+// class alone, so the answer is remembered per class and the cast is made only for nodes
+// that are listeners.
+NodeLoaderListener* selfListener(Node* node) {
+    struct Known {
+        const std::type_info* type;
+        bool listens;
+    };
+    thread_local std::vector<Known> known;
+    const std::type_info* type = &typeid(*node);
+    for (const Known& k : known)
+        if (k.type == type)
+            return k.listens ? dynamic_cast<NodeLoaderListener*>(node) : nullptr;
+    auto* listener = dynamic_cast<NodeLoaderListener*>(node);
+    known.push_back({type, listener != nullptr});
+    return listener;
 }
 } // namespace
 
@@ -82,8 +102,7 @@ Node* LayoutReader::readTopLevel(const std::string& givenText, bool fromFile, co
         // logged) again on every request.
         LayoutDocumentCache::Result result = LayoutDocumentCache::Result::Unreadable;
         if (!name.empty())
-            result = LayoutDocumentCache::getInstance().load(FileUtils::getInstance().fullPathForFilename(name), doc,
-                                                             error);
+            result = LayoutDocumentCache::getInstance().loadAsset(name, doc, error);
         if (result == LayoutDocumentCache::Result::Unreadable) {
             log("LAYOUT: \"%s\": the file cannot be read", name.c_str());
             return nullptr;
@@ -200,7 +219,7 @@ Node* LayoutReader::buildNode(const NodeSpec& spec, Node* parent, const Size& pa
         frame.manager->addTrack(node, t.sequence, std::shared_ptr<const KeyframeTrack>(*frame.doc, &t.track));
 
     if (!include) {
-        if (auto* self = dynamic_cast<NodeLoaderListener*>(node))
+        if (auto* self = selfListener(node))
             self->onNodeLoaded(node, loader);
         if (m_listener)
             m_listener->onNodeLoaded(node, loader);
@@ -228,7 +247,7 @@ Node* LayoutReader::buildInclude(const NodeSpec& spec, const Size& parentSize) {
     }
     std::shared_ptr<const LayoutDocument> doc;
     std::string error;
-    switch (LayoutDocumentCache::getInstance().load(FileUtils::getInstance().fullPathForFilename(file), doc, error)) {
+    switch (LayoutDocumentCache::getInstance().loadAsset(file, doc, error)) {
     case LayoutDocumentCache::Result::Unreadable:
         reportError("the included file \"" + file + "\" cannot be read");
         return nullptr;

@@ -5,7 +5,7 @@
 #include "base/Ref.h"
 #include "base/RefPtr.h"
 
-#include <map>
+#include <unordered_map>
 #include <string>
 
 namespace eng {
@@ -29,7 +29,7 @@ class NodeLoaderLibrary : public Ref {
     NodeLoaderLibrary() = default;
 
   private:
-    std::map<std::string, RefPtr<NodeLoader>> m_loaders;
+    std::unordered_map<std::string, RefPtr<NodeLoader>> m_loaders;
 };
 
 } // namespace eng

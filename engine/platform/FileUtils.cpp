@@ -33,6 +33,7 @@ void FileUtils::purgeCachedEntries() {
     m_fullPathCache.clear();
     m_missingCache.clear();
     m_existCache.clear();
+    m_lookupGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void FileUtils::setAssetsFixed(bool fixed) {

@@ -2,6 +2,8 @@
 // folder for the database and settings, and whole-file reads.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -38,6 +40,10 @@ public:
     // and so do changes of the search paths and purgeCachedEntries().
     void setAssetsFixed(bool fixed);
     bool areAssetsFixed() const { return m_assetsFixed; }
+    // Grows each time the remembered lookups are forgotten (search paths changed,
+    // purgeCachedEntries, assets fixed or not): while it stays the same and assets are fixed,
+    // a name keeps its full path, so a cache may remember what it found for the name itself.
+    uint64_t getLookupGeneration() const { return m_lookupGeneration.load(std::memory_order_acquire); }
 
     // Whole file in binary mode; empty (and one log line) when it cannot be read.
     std::vector<unsigned char> getFileData(const std::string& filename) const;
@@ -56,6 +62,7 @@ private:
     mutable std::unordered_set<std::string> m_missingCache;
     mutable std::unordered_map<std::string, bool> m_existCache;
     bool m_assetsFixed = false;
+    std::atomic<uint64_t> m_lookupGeneration{0};
     std::string m_writablePath;
 };
 
