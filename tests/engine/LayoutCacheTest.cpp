@@ -280,4 +280,30 @@ TEST_F(LayoutCacheTest, FixedAssetsAreAnsweredFromMemoryUntilThePromiseEnds) {
     fu.setSearchPaths(saved);
 }
 
+// While assets stay fixed a file is found by its name from memory, but a change of the search
+// paths still decides which folder's file a name means.
+TEST_F(LayoutCacheTest, FixedAssetsFollowTheSearchPathsToTheFileANameMeans) {
+    FileUtils& fu = FileUtils::getInstance();
+    const std::vector<std::string> saved = fu.getSearchPaths();
+    const struct {
+        const char* folder;
+        float width;
+    } kCases[] = {{"a", 10}, {"b", 20}, {"a", 10}};
+    for (const auto& c : kCases)
+        writeText(m_dir / c.folder / "same.ccbi", "{\"layout\": 1, \"root\": {\"class\": \"Node\", \"size\": [" +
+                                                      std::to_string(static_cast<int>(c.width)) + ", 5]}}");
+    fu.setAssetsFixed(true);
+    for (const auto& c : kCases) {
+        fu.setSearchPaths({(m_dir / c.folder).string()});
+        for (int read = 0; read < 2; ++read) { // found, then remembered
+            RefPtr<LayoutReader> reader = LayoutReader::create(library());
+            Node* root = reader->readNodeGraphFromFile("same.ccbi", nullptr, Size(640, 960));
+            ASSERT_NE(root, nullptr) << c.folder;
+            EXPECT_EQ(root->getContentSize().width, c.width) << c.folder << " read " << read;
+        }
+    }
+    fu.setAssetsFixed(false);
+    fu.setSearchPaths(saved);
+}
+
 } // namespace
