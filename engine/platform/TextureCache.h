@@ -4,8 +4,10 @@
 #include "base/RefPtr.h"
 #include "platform/Texture2D.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 namespace eng {
 
@@ -33,7 +35,14 @@ public:
 
 private:
     TextureCache() = default;
+    // Forgets the textures remembered by name (after any change of m_textures).
+    void forgetNames() { m_byName.clear(); }
+
     std::map<std::string, RefPtr<Texture2D>> m_textures;
+    // Only while assets are fixed: the texture addImage found for a name, valid for one lookup
+    // generation of the file layer (the name's full path stays the same meanwhile).
+    std::unordered_map<std::string, Texture2D*> m_byName;
+    uint64_t m_byNameGeneration = 0;
 };
 
 } // namespace eng

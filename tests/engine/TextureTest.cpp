@@ -1,4 +1,5 @@
 #include "base/AutoreleasePool.h"
+#include "base/RefPtr.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
 #include "platform/Texture2D.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -173,4 +175,36 @@ TEST(ImageHeader, RejectsShortAndForeignData) {
     EXPECT_FALSE(eng::Image::readHeader(jpegNoFrame, sizeof jpegNoFrame, h));
     EXPECT_FALSE(eng::Image::readHeader(jpegHugeSegment, sizeof jpegHugeSegment, h));
     EXPECT_EQ(h.width, 0);
+}
+
+// While assets are fixed a picture's texture is found by its name from memory; whatever takes
+// the texture out of the cache (or puts another under its path) makes the name find the
+// cache's present texture again.
+TEST_F(TextureTest, FixedAssetsFindTheCachesPresentTextureAfterItChanged) {
+    eng::TextureCache* cache = eng::TextureCache::getInstance();
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    const std::string file = "rgba_3x5.png";
+    const std::string fullPath = kDir + file;
+    const struct {
+        const char* change;
+        std::function<void(eng::Texture2D*)> apply;
+    } kCases[] = {
+        {"removeTexture", [&](eng::Texture2D* t) { cache->removeTexture(t); }},
+        {"removeTextureForKey", [&](eng::Texture2D*) { cache->removeTextureForKey(file); }},
+        {"removeAllTextures", [&](eng::Texture2D*) { cache->removeAllTextures(); }},
+        {"addTexture", [&](eng::Texture2D*) { cache->addTexture(cache->addImage("grey_7x2.png"), fullPath); }},
+    };
+    files.setAssetsFixed(true);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.change);
+        eng::RefPtr<eng::Texture2D> before = cache->addImage(file);
+        ASSERT_NE(before, nullptr);
+        EXPECT_EQ(cache->addImage(file), before.get()); // remembered
+        c.apply(before.get());
+        eng::Texture2D* after = cache->addImage(file);
+        EXPECT_NE(after, before.get());
+        EXPECT_EQ(after, cache->textureForKey(fullPath));
+        cache->removeAllTextures();
+    }
+    files.setAssetsFixed(false);
 }
