@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -71,11 +72,12 @@ struct NodeSpec {
     std::vector<NodeTrack> tracks;
 
     // A class-specific property, or nullptr.
-    const LayoutValue* property(const char* key) const {
+    const LayoutValue* property(std::string_view key) const {
         auto it = properties.find(key);
         return it == properties.end() ? nullptr : &it->second;
     }
-    const LayoutValue* property(const std::string& key) const { return property(key.c_str()); }
+    const LayoutValue* property(const char* key) const { return property(std::string_view(key)); }
+    const LayoutValue* property(const std::string& key) const { return property(std::string_view(key)); }
 };
 
 struct SequenceSpec {

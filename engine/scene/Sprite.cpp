@@ -12,8 +12,10 @@
 namespace eng {
 
 Sprite::Sprite() {
+    // The key is made once: sprites are made for every piece of the board.
+    static const std::string textured(GLProgram::SHADER_POSITION_TEXTURE_COLOR);
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    setShaderProgram(ShaderCache::getInstance()->programForKey(GLProgram::SHADER_POSITION_TEXTURE_COLOR));
+    setShaderProgram(ShaderCache::getInstance()->programForKey(textured));
 }
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
