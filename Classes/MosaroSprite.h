@@ -22,7 +22,8 @@ class Sprite;
 class Element;
 class BombElement;
 
-class MosaroSprite : public eng::Node {
+// Nothing derives from a piece: the board's many property calls need no dispatch.
+class MosaroSprite final : public eng::Node {
 public:
     // The key under which the highlight program of the custom shaders is kept in the
     // engine's shader cache.
