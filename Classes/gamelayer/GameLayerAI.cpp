@@ -414,7 +414,7 @@ bool GameLayerAI::canRemovedByMatch3(MosaroSprite* piece, MosaroSprite*& first, 
     if (!piece) return false;
     const GameLayer& layer = *m_layer;
     const int row = piece->getRow(), column = piece->getColumn();
-    const bool neighbourCounts = GameLayerUtil::isNeighborRemoveable(piece->getType());
+    const bool neighbourCounts = GameLayerUtil::isNeighborRemoveable(*piece);
 
     // The diamond of cells within SWAP_REACH steps, row by row, left to right.
     std::vector<MosaroSprite*>& chain = m_chain;
@@ -444,7 +444,7 @@ bool GameLayerAI::canRemovedByMatch3(MosaroSprite* piece, MosaroSprite*& first, 
 bool GameLayerAI::isMatch3ChainsNeighbor(const MosaroSprite* piece, const std::vector<MosaroSprite*>& chain) const {
     if (!piece || chain.empty()) return false;
     const Exchange asItStands(*m_layer);
-    return chainReaches(asItStands, piece, GameLayerUtil::isNeighborRemoveable(piece->getType()), chain);
+    return chainReaches(asItStands, piece, GameLayerUtil::isNeighborRemoveable(*piece), chain);
 }
 
 void GameLayerAI::aiUseProp(MosaroSprite* piece) {
