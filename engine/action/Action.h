@@ -60,6 +60,12 @@ protected:
     Node* m_target = nullptr;
     Node* m_originalTarget = nullptr;
     int m_tag = INVALID_TAG;
+
+private:
+    friend class ActionManager;
+    // Entries of action managers that run this action: none means it can be started without
+    // looking for it among the running ones.
+    unsigned m_runningEntries = 0;
 };
 
 } // namespace eng

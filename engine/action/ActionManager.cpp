@@ -20,10 +20,12 @@ ActionManager::~ActionManager() { removeAllActions(); }
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     ENG_ASSERT(action && target, "ActionManager::addAction: action and target are required");
     if (!action || !target) return;
-    for (const Entry& e : m_entries) {
-        if (!e.removed && e.action.get() == action) {
-            ENG_ASSERT(false, "ActionManager::addAction: the action is already running");
-            return;
+    if (action->m_runningEntries > 0) {
+        for (const Entry& e : m_entries) {
+            if (!e.removed && e.action.get() == action) {
+                ENG_ASSERT(false, "ActionManager::addAction: the action is already running");
+                return;
+            }
         }
     }
     Entry entry;
@@ -33,6 +35,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     entry.finite = action->isFinite();
     entry.paused = paused;
     m_entries.push_back(std::move(entry));
+    ++action->m_runningEntries;
     action->startWithTarget(target);
 }
 
@@ -42,6 +45,7 @@ void ActionManager::removeAt(size_t index) {
     e.removed = true;
     ++m_removedCount;
     RefPtr<Action> action = e.action; // keep it alive through stop()
+    --action->m_runningEntries;
     action->stop();
     if (m_updating == 0) compact();
 }

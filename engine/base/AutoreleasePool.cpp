@@ -10,8 +10,6 @@ AutoreleasePool& AutoreleasePool::current() {
     return m_instance;
 }
 
-void AutoreleasePool::addObject(Ref* object) { m_objects.push_back(object); }
-
 void AutoreleasePool::clear() {
     // The queue is drained from a list of its own (a release may autorelease again, or even
     // drain the pool); the emptied buffer is kept for the next frame's queue.

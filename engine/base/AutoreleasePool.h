@@ -13,7 +13,7 @@ class AutoreleasePool {
 public:
     static AutoreleasePool& current();
 
-    void addObject(Ref* object);
+    void addObject(Ref* object) { m_objects.push_back(object); }
     // Releases every queued object once. Objects autoreleased while draining wait
     // for the next drain.
     void clear();

@@ -3,15 +3,23 @@
 // that reference to the current AutoreleasePool, which drops it after the frame.
 #pragma once
 
+#include "base/Log.h"
+
 namespace eng {
 
 class Ref {
 public:
     virtual ~Ref();
 
-    void retain();
+    void retain() {
+        ENG_ASSERT(m_referenceCount > 0, "retain of a freed object");
+        ++m_referenceCount;
+    }
     // Drops one reference; the object deletes itself when none is left.
-    void release();
+    void release() {
+        ENG_ASSERT(m_referenceCount > 0, "release of a freed object");
+        if (--m_referenceCount == 0) delete this;
+    }
     // Queues one release() for the end of the frame and returns this.
     Ref* autorelease();
 

@@ -296,3 +296,58 @@ TEST_F(ActionTest, RunningTheSameActionTwiceIsRefused) {
     EXPECT_TRUE(log.contains("already running"));
     EXPECT_EQ(m_node->getNumberOfRunningActions(), 1u);
 }
+
+TEST_F(ActionTest, ActionThatRanOutOrWasRemovedCanRunAgain) {
+    testsupport::LogCapture log;
+    RefPtr<Action> move = MoveBy::create(0.05f, Vec2(2, 0));
+    m_node->runAction(move);
+    frames(4);
+    EXPECT_EQ(m_node->getNumberOfRunningActions(), 0u);
+    m_node->runAction(move);
+    EXPECT_EQ(m_node->getNumberOfRunningActions(), 1u);
+    m_node->stopAllActions();
+    m_node->runAction(move);
+    frames(4);
+    EXPECT_FALSE(log.contains("already running"));
+    EXPECT_EQ(m_node->getPositionX(), 4);
+}
+
+TEST_F(ActionTest, GroupsOfAnyLengthRunEveryPartInOrder) {
+    // Lengths on both sides of the parts a group keeps in itself; a clone runs alongside.
+    for (int parts : {1, 3, 4, 5, 6, 11}) {
+        for (bool spawn : {false, true}) {
+            SCOPED_TRACE(std::to_string(parts) + (spawn ? " parts together" : " parts in a row"));
+            Node* copyTarget = Node::create();
+            m_scene->addChild(copyTarget);
+            std::vector<int> fired, firedByCopy;
+            std::vector<FiniteTimeAction*> list;
+            for (int i = 0; i < parts; ++i) {
+                // Odd parts wait 0.05 s per index first, even ones fire at once.
+                FiniteTimeAction* call =
+                    CallFuncN::create([&, i](Node* n) { (n == copyTarget ? firedByCopy : fired).push_back(i); });
+                list.push_back(i % 2 ? Sequence::create({DelayTime::create(0.05f * i), call}) : call);
+            }
+            RefPtr<ActionInterval> group = spawn ? static_cast<ActionInterval*>(Spawn::create(list))
+                                                 : static_cast<ActionInterval*>(Sequence::create(list));
+            float expected = 0;
+            for (int i = 1; i < parts; i += 2) expected = spawn ? 0.05f * i : expected + 0.05f * i;
+            EXPECT_NEAR(group->getDuration(), expected, 1e-6);
+
+            m_node->runAction(group);
+            copyTarget->runAction(group->clone());
+            frames(90);
+            std::vector<int> order;
+            for (int i = 0; i < parts; ++i) order.push_back(i);
+            if (spawn) {
+                // The instant parts on the first step, then the waiting ones as they end.
+                order.clear();
+                for (int i = 0; i < parts; i += 2) order.push_back(i);
+                for (int i = 1; i < parts; i += 2) order.push_back(i);
+            }
+            EXPECT_EQ(fired, order);
+            EXPECT_EQ(firedByCopy, order);
+            EXPECT_EQ(m_node->getNumberOfRunningActions(), 0u);
+            copyTarget->removeFromParent();
+        }
+    }
+}
