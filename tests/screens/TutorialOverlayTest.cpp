@@ -136,6 +136,18 @@ class TutorialOverlayTest : public tutorialtest::TutorialScreenTest {
         step();
     }
     // A node's bounding box in world space.
+    // A phone of 2:3 and one of 9:16 (640 points wide), and a tablet.
+    static constexpr eng::Size DESIGNS[] = {{640, 960}, {640, 1136}, {768, 1024}};
+
+    // A fresh director with a screen of that design size, all of it shown; its rectangle.
+    static eng::Rect useDesign(const eng::Size& design) {
+        eng::Director* director = eng::Director::getInstance();
+        director->reset();
+        director->setFrameSize(design);
+        director->setDesignResolutionSize(design.width, design.height, eng::ResolutionPolicy::ShowAll);
+        return eng::Rect(0, 0, design.width, design.height);
+    }
+
     static eng::Rect worldBox(const eng::Node* node) {
         if (!node || !node->getParent())
             return eng::Rect();
@@ -264,17 +276,11 @@ TEST_F(TutorialOverlayTest, HudAndBossStepsCutTheirHoleOverTheElementOnTheShippe
         Element element;
     } cases[] = {{1, 2, CurrentSlot}, {1, 5, TargetLeft46}, {2, 2, CurrentSlot}, {2, 4, CurrentSlot},
                  {8, 2, CurrentSlot}, {30, 1, Boss},         {30, 2, Target},      {30, 3, BossHp}};
-    // A phone of 2:3 and one of 9:16 (640 points wide), and a tablet.
-    const eng::Size designs[] = {{640, 960}, {640, 1136}, {768, 1024}};
-    for (const eng::Size& design : designs)
+    for (const eng::Size& design : DESIGNS)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + "_" + std::to_string(c.step) + " on " +
                      std::to_string(static_cast<int>(design.height)));
-        eng::Director* director = eng::Director::getInstance();
-        director->reset();
-        director->setFrameSize(design);
-        director->setDesignResolutionSize(design.width, design.height, eng::ResolutionPolicy::ShowAll);
-        const eng::Rect screen(0, 0, design.width, design.height);
+        const eng::Rect screen = useDesign(design);
         m_layer = nullptr;
         ASSERT_NE(start(c.level, c.step), nullptr);
         IntroLayer* overlay = waitForOverlay();
@@ -339,16 +345,11 @@ TEST_F(TutorialOverlayTest, ThirdMasksSitOverTheirItemSlotOrTheCurrentSlotOnTheS
         int level, step;
         Element element;
     } cases[] = {{20, 1, Shovel}, {32, 1, Bomb}, {42, 1, Fork}, {53, 1, MagicStick}, {55, 4, CurrentSlot}};
-    const eng::Size designs[] = {{640, 960}, {640, 1136}, {768, 1024}};
-    for (const eng::Size& design : designs)
+    for (const eng::Size& design : DESIGNS)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + "_" + std::to_string(c.step) + " on " +
                      std::to_string(static_cast<int>(design.height)));
-        eng::Director* director = eng::Director::getInstance();
-        director->reset();
-        director->setFrameSize(design);
-        director->setDesignResolutionSize(design.width, design.height, eng::ResolutionPolicy::ShowAll);
-        const eng::Rect screen(0, 0, design.width, design.height);
+        const eng::Rect screen = useDesign(design);
         m_layer = nullptr;
         ASSERT_NE(start(c.level, c.step), nullptr);
         IntroLayer* overlay = waitForOverlay();

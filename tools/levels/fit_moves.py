@@ -57,13 +57,15 @@ def curve(level):
     return max(rate, 0.55) if level in BOSSES else rate
 
 
-def run(build, levels, moves, plays, seed, jobs, scratch):
+def autoplay_with_table(build, levels, edit, plays, seed, jobs, scratch):
+    """Plays the levels with a scratch parameter table in which `edit(level, fields)` has
+    changed each level's row, and returns the report's entries by level."""
     lines = open(TABLE, encoding="utf-8").read().split("\n")
     out = []
     for i, line in enumerate(lines):
         fields = line.split(",")
-        if i >= 3 and fields[0].isdigit() and int(fields[0]) in moves:
-            fields[1] = str(moves[int(fields[0])])
+        if i >= 3 and fields[0].isdigit():
+            edit(int(fields[0]), fields)
         out.append(",".join(fields))
     plain = os.path.join(scratch, "paramInfo.csv")
     with open(plain, "w", encoding="utf-8") as f:
@@ -79,6 +81,13 @@ def run(build, levels, moves, plays, seed, jobs, scratch):
     with open(report, encoding="utf-8") as f:
         data = json.load(f)
     return {e["level"]: e for e in data["levels"]}
+
+
+def run(build, levels, moves, plays, seed, jobs, scratch):
+    def edit(level, fields):
+        if level in moves:
+            fields[1] = str(moves[level])
+    return autoplay_with_table(build, levels, edit, plays, seed, jobs, scratch)
 
 
 def write_moves(level, moves):

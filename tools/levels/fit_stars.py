@@ -15,12 +15,10 @@ import argparse
 import math
 import os
 import re
-import subprocess
 import sys
 import tempfile
-import json
 
-from fit_moves import ROOT, SRC_DIR, TABLE, levels_of
+from fit_moves import ROOT, SRC_DIR, autoplay_with_table, levels_of
 
 SHARES = (0.97, 0.55, 0.20)
 LOW, HIGH = 100.0, 60000.0
@@ -28,26 +26,10 @@ ROUNDS = 7
 
 
 def run(build, levels, stars, plays, seed, jobs, scratch):
-    lines = open(TABLE, encoding="utf-8").read().split("\n")
-    out = []
-    for i, line in enumerate(lines):
-        fields = line.split(",")
-        if i >= 3 and fields[0].isdigit() and int(fields[0]) in stars:
-            fields[15:19] = [str(v) for v in stars[int(fields[0])]] + ["999999"]
-        out.append(",".join(fields))
-    plain = os.path.join(scratch, "paramInfo.csv")
-    with open(plain, "w", encoding="utf-8") as f:
-        f.write("\n".join(out))
-    os.makedirs(os.path.join(scratch, "assets", "decode"), exist_ok=True)
-    subprocess.run([os.path.join(build, "tools", "zelvo_encrypt_table"), plain,
-                    os.path.join(scratch, "assets", "decode", "paramInfo.ab")], check=True)
-    report = os.path.join(scratch, "report.json")
-    subprocess.run([os.path.join(build, "desktop", "zelvo"), "autoplay", ",".join(map(str, levels)),
-                    "--plays", str(plays), "--seed", str(seed), "--jobs", str(jobs),
-                    "--assets", os.path.join(scratch, "assets"), "--json", report],
-                   stdout=subprocess.DEVNULL, check=False)
-    with open(report, encoding="utf-8") as f:
-        return {e["level"]: e for e in json.load(f)["levels"]}
+    def edit(level, fields):
+        if level in stars:
+            fields[15:19] = [str(v) for v in stars[level]] + ["999999"]
+    return autoplay_with_table(build, levels, edit, plays, seed, jobs, scratch)
 
 
 def shares_at(entry, values):
