@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -69,27 +70,18 @@ uint64_t stillBoardSignature(const GameLayer& layer) {
     return h;
 }
 
-// The frame length that takes a still board's idle time to where the game's own frames of
-// AI_FRAME would have it on their last frame before the next threshold, so that every
-// comparison with a threshold comes out as frame by frame; AI_FRAME when that is the next
-// frame anyway.
+// The frame length that takes a still board's idle time to the value the game's own frames
+// of AI_FRAME would give it on their first frame at or past the next threshold: the frames
+// in between would only count time, and every comparison with a threshold comes out as
+// frame by frame. AI_FRAME when that is the next frame anyway, and on a threshold, where a
+// comparison "idle > threshold" turns true in the very next frame.
 float stillStepLength(float idle) {
     const float frame = GameLayer::AI_FRAME;
-    float next = 0;
-    for (float threshold : IDLE_THRESHOLDS)
-        if (threshold >= idle) {
-            next = threshold;
-            break;
-        }
-    // On a threshold a comparison "idle > threshold" turns true in the very next frame.
-    if (next <= 0 || next == idle) return frame;
-    float target = idle;
-    int frames = 0;
-    while (target + frame < next) {
-        target += frame;
-        ++frames;
-    }
-    if (frames < 2) return frame;
+    const float* next = std::lower_bound(std::begin(IDLE_THRESHOLDS), std::end(IDLE_THRESHOLDS), idle);
+    if (next == std::end(IDLE_THRESHOLDS) || *next == idle) return frame;
+    float target = idle + frame;
+    if (target >= *next) return frame;
+    while (target < *next) target += frame;
     float step = target - idle;
     for (int k = 0; k < 4 && idle + step < target; ++k) step = std::nextafter(step, 1.0f);
     for (int k = 0; k < 4 && idle + step > target; ++k) step = std::nextafter(step, 0.0f);
