@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 int g_nLevel = 1;
 
@@ -445,6 +446,23 @@ void GameLayer::runIdleSteps() {
         m_useProp->useBombZero(bomb.get());
         idleTime = 0;
     }
+}
+
+float GameLayer::nextIdleThreshold(float idle) const {
+    // The times of the steps above, each where it can act at all; 1.5 is where the dead-board
+    // check of a board idle for more than 1.0 meets its own timer at the earliest.
+    const float times[] = {zergsPending || bombsPending ? 0.1f : -1.0f,
+                           0.2f,
+                           explodedBombs.empty() ? -1.0f : 0.25f,
+                           0.5f,
+                           fullFishTanks.empty() ? -1.0f : 0.8f,
+                           1.0f,
+                           1.5f,
+                           2.0f};
+    float next = std::numeric_limits<float>::infinity();
+    for (float time : times)
+        if (time >= idle && time < next) next = time;
+    return next;
 }
 
 int GameLayer::maxPlayLevel() const { return DBHandler::m_instance.getMaxPlayLevel(); }

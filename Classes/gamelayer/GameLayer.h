@@ -360,6 +360,11 @@ private:
     void runRemovals();
     void runStableBoard(float dt);
     void runIdleSteps();
+    // The first idle time at or above `idle` with which runIdleSteps, the bonus phase or the
+    // automatic player compares the idle time to some effect on the board as it stands (a
+    // step whose flag or queue is empty has none); infinity past the last. A board that only
+    // counts time goes on doing so until its idle time reaches it.
+    float nextIdleThreshold(float idle) const;
     // The boss's parts of the frame loop.
     bool isBossUnstable() const;
     bool isBossDead() const;

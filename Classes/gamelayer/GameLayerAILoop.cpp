@@ -24,7 +24,6 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -33,9 +32,6 @@ namespace {
 constexpr int MAX_ACTIONS_WITHOUT_SWAP = 500;
 // Frames after which a play that never ends counts as lost (an hour of game time).
 constexpr int64_t MAX_FRAMES_PER_PLAY = 216000;
-
-// The idle times at which some step of the frame loop (or the automatic player) may act.
-constexpr float IDLE_THRESHOLDS[] = {0.1f, 0.2f, 0.25f, 0.5f, 0.8f, 1.0f, 1.5f, 2.0f};
 
 // What a frame may change on a still board: the pieces in the cells and their marks, the
 // counters, the flags and queues of the after-move actions. Equal before and after a frame
@@ -71,17 +67,15 @@ uint64_t stillBoardSignature(const GameLayer& layer) {
 }
 
 // The frame length that takes a still board's idle time to the value the game's own frames
-// of AI_FRAME would give it on their first frame at or past the next threshold: the frames
-// in between would only count time, and every comparison with a threshold comes out as
-// frame by frame. AI_FRAME when that is the next frame anyway, and on a threshold, where a
-// comparison "idle > threshold" turns true in the very next frame.
-float stillStepLength(float idle) {
+// of AI_FRAME would give it on their first frame at or past the threshold `next`: the
+// frames in between would only count time, and every comparison with a threshold comes out
+// as frame by frame. AI_FRAME when that is the next frame anyway, and on the threshold,
+// where a comparison "idle > threshold" turns true in the very next frame.
+float stillStepLength(float idle, float next) {
     const float frame = GameLayer::AI_FRAME;
-    const float* next = std::lower_bound(std::begin(IDLE_THRESHOLDS), std::end(IDLE_THRESHOLDS), idle);
-    if (next == std::end(IDLE_THRESHOLDS) || *next == idle) return frame;
     float target = idle + frame;
-    if (target >= *next) return frame;
-    while (target < *next) target += frame;
+    if (std::isinf(next) || target >= next) return frame;
+    while (target < next) target += frame;
     float step = target - idle;
     for (int k = 0; k < 4 && idle + step < target; ++k) step = std::nextafter(step, 1.0f);
     for (int k = 0; k < 4 && idle + step > target; ++k) step = std::nextafter(step, 0.0f);
@@ -174,7 +168,7 @@ void GameLayer::AILoop() {
             continue;
         }
         if (!isAIIdle()) {
-            if (onlyCounted) dt = stillStepLength(idleTime);
+            if (onlyCounted) dt = stillStepLength(idleTime, nextIdleThreshold(idleTime));
             continue;
         }
         if (m_ai->updateAIOperation() == 1) {
