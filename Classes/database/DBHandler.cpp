@@ -177,6 +177,7 @@ bool DBHandler::loadDocument(sqlite3_stmt* select, Json::Value& document, const 
 }
 
 bool DBHandler::queryUser() {
+    ++m_userRevision;
     return loadDocument(s_userSelect, m_user, "user", &DBHandler::updateUser, &userDefaults);
 }
 
@@ -225,6 +226,7 @@ bool DBHandler::writeDocument(sqlite3_stmt* write, const Json::Value& document, 
 }
 
 bool DBHandler::updateUser() {
+    ++m_userRevision;
     m_purchased.store(isPurchase());
     return writeDocument(s_userWrite, m_user, "updateUser");
 }
@@ -250,6 +252,7 @@ void DBHandler::close() {
     m_user = Json::Value(Json::objectValue);
     m_level = Json::Value(Json::objectValue);
     m_purchased.store(0);
+    ++m_userRevision;
 }
 
 // ---- Gems and flags ----------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <json/value.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -107,6 +108,9 @@ class DBHandler {
     // The documents as they are in memory (the score upload reads the level document).
     const Json::Value& getUserDocument() const { return m_user; }
     const Json::Value& getLevelDocument() const { return m_level; }
+    // Changes with every load, write and drop of the user document, so that a view of it
+    // (the item bar, asked every frame) redraws only after one.
+    uint64_t getUserRevision() const { return m_userRevision; }
 
     // The clock the life rules count with (whole seconds); an empty function restores the
     // game's clock. Tests step it by hand.
@@ -133,6 +137,7 @@ class DBHandler {
     // Writes are refused after a failed load so an unreadable file is never replaced.
     bool m_writable = false;
     std::atomic<int> m_purchased{0};
+    uint64_t m_userRevision = 1;
 
     static sqlite3_stmt* s_userSelect;
     static sqlite3_stmt* s_userWrite;

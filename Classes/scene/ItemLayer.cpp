@@ -64,6 +64,8 @@ void ItemLayer::onEnter() {
     setDimmed(false);
     for (int i = 0; i < getItemNodeCount(); ++i)
         if (ItemNode* item = getItemNode(i)) item->setItemIndex(i);
+    // The slots have their items (and their overlays) now: the next update draws them.
+    m_shownUserRevision = 0;
 }
 
 void ItemLayer::registerWithTouchDispatcher() {
@@ -138,6 +140,10 @@ void ItemLayer::onTouchEnded(eng::Touch* touch) {
 }
 
 void ItemLayer::update() {
+    // The counts are the player's items in the database: redrawn after it changed.
+    const uint64_t revision = DBHandler::m_instance.getUserRevision();
+    if (revision == m_shownUserRevision) return;
+    m_shownUserRevision = revision;
     for (int i = 0; i < getItemNodeCount(); ++i) {
         ItemNode* item = getItemNode(i);
         if (!item) continue;

@@ -89,4 +89,6 @@ private:
     int m_curSelItemIndex = -1;
     int m_preSelItemIndex = -1;
     eng::RefPtr<eng::LayerColor> m_pLayerColor;
+    // The database's user revision the slots show; 0 until they show one.
+    uint64_t m_shownUserRevision = 0;
 };
