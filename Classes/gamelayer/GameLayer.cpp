@@ -308,26 +308,25 @@ bool GameLayer::runItemBarAndTimers(float dt) {
 void GameLayer::runRemovals() {
     frameTargets.clear();
     frameTargets2.clear();
-    const bool bossUnstable = isBossUnstable();
     const size_t cells = pieces.size();
+    if (cells > 0 && isBossUnstable()) busy = true;
     for (size_t i = 0; i < cells; ++i) {
-        if (JellySprite* jelly = jellies[i].get()) {
-            if (jelly->getIsNeedRemove()) {
-                m_effect->showJellyBreakEffect(jelly->getRow(), jelly->getColumn());
-                removeJellySprite(jelly);
-            }
+        JellySprite* jelly = jellies[i].get();
+        if (jelly && jelly->getIsNeedRemove()) {
+            m_effect->showJellyBreakEffect(jelly->getRow(), jelly->getColumn());
+            removeJellySprite(jelly);
         }
         MosaroSprite* piece = pieces[i].get();
-        if ((piece && piece->getUnStableFlag()) || bossUnstable) busy = true;
-        if (piece && piece->getIsNeedRemove()) {
-            // A bubble-covered bomb whose count ran out keeps its mark: the next frame, with
-            // the bubble gone, sends it to the exploded queue.
-            const bool keepMark = (piece->getAttributes() & FLAG_BUBBLE) && piece->isBomb() && piece->isFull();
-            PieceRef hold(piece);
-            removeMarkedSprite(piece);
-            if (!keepMark) piece->setIsNeedRemove(false);
-            busy = true;
-        }
+        if (!piece) continue;
+        if (piece->getUnStableFlag()) busy = true;
+        if (!piece->getIsNeedRemove()) continue;
+        // A bubble-covered bomb whose count ran out keeps its mark: the next frame, with the
+        // bubble gone, sends it to the exploded queue.
+        const bool keepMark = (piece->getAttributes() & FLAG_BUBBLE) && piece->isBomb() && piece->isFull();
+        PieceRef hold(piece);
+        removeMarkedSprite(piece);
+        if (!keepMark) piece->setIsNeedRemove(false);
+        busy = true;
     }
 }
 
@@ -669,22 +668,7 @@ std::string GameLayer::getBaseTypeCanComb() const { return GameLayerUtil::getBas
 void GameLayer::scanAndMarkMatches() {
     // The scan reads nothing but the cells: a board unchanged since a scan that found no
     // line has none now either.
-    m_scanNow.resize(pieces.size());
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        ScanCell& cell = m_scanNow[i];
-        const MosaroSprite* piece = pieces[i].get();
-        cell.piece = piece;
-        if (piece) {
-            cell.typeId = piece->getTypeId();
-            cell.attributes = piece->getAttributes();
-            cell.needRemove = piece->getIsNeedRemove();
-            cell.row = piece->getRow();
-            cell.column = piece->getColumn();
-        } else {
-            cell = ScanCell();
-        }
-    }
-    if (m_scanNow == m_quietScan) return;
+    if (!readScanCells()) return;
     if (!markLineCandidates()) {
         m_quietScan.swap(m_scanNow);
         return;
@@ -709,6 +693,33 @@ void GameLayer::scanAndMarkMatches() {
         m_quietScan.clear();
     else
         m_quietScan.swap(m_scanNow);
+}
+
+inline GameLayer::ScanCell GameLayer::scanCellAt(size_t i) const {
+    ScanCell cell;
+    if (const MosaroSprite* piece = pieces[i].get()) {
+        cell.piece = piece;
+        cell.typeId = piece->getTypeId();
+        cell.attributes = piece->getAttributes();
+        cell.needRemove = piece->getIsNeedRemove();
+        cell.row = piece->getRow();
+        cell.column = piece->getColumn();
+    }
+    return cell;
+}
+
+bool GameLayer::readScanCells() {
+    // Compared cell by cell as read; the cells are copied out only from the first one that
+    // differs (most still frames copy none).
+    const size_t cells = pieces.size();
+    size_t i = 0;
+    if (m_quietScan.size() == cells)
+        while (i < cells && scanCellAt(i) == m_quietScan[i]) ++i;
+    if (i == cells) return false;
+    m_scanNow.resize(cells);
+    std::copy(m_quietScan.begin(), m_quietScan.begin() + static_cast<std::ptrdiff_t>(i), m_scanNow.begin());
+    for (; i < cells; ++i) m_scanNow[i] = scanCellAt(i);
+    return true;
 }
 
 bool GameLayer::markLineCandidates() {
@@ -1058,9 +1069,10 @@ void GameLayer::addCollection(const std::string& type, int n) {
 // ---- gravity and refill ----
 
 bool GameLayer::isBoardFull() const {
-    for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < columns; ++column)
-            if (!pieces[cellIndex(row, column)] && !mosaroMap->isBlankGrid(row, column)) return false;
+    const size_t cells = pieces.size();
+    for (size_t i = 0; i < cells; ++i)
+        if (!pieces[i] && !mosaroMap->isBlankGrid(static_cast<int>(i) / columns, static_cast<int>(i) % columns))
+            return false;
     return true;
 }
 

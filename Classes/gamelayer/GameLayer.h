@@ -426,6 +426,10 @@ private:
     // so a still frame skips the scan.
     std::vector<ScanCell> m_quietScan;
     std::vector<ScanCell> m_scanNow;
+    ScanCell scanCellAt(size_t i) const;
+    // Reads the cells into m_scanNow and returns true, unless they are as m_quietScan holds
+    // them (false).
+    bool readScanCells();
     // For each cell of m_scanNow, bit 0 (across) and bit 1 (down): the cell lies in three
     // neighbours of that direction that could be of one kind. Returns false when no cell
     // does: the board holds no line.
