@@ -1,6 +1,7 @@
 #include "ElementDefine.h"
 
 #include <cstring>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -78,7 +79,7 @@ namespace {
 
 struct TypeNames {
     std::unordered_map<std::string, int> ids;
-    std::vector<std::string> names;
+    std::deque<std::string> names;  // a deque: a name keeps its address as more are added
     // contains[a][b]: 1 when name b occurs in name a, 0 when not, -1 not yet worked out.
     std::vector<std::vector<signed char>> contains;
 };
@@ -108,6 +109,16 @@ int typeIdOf(const std::string& type) {
     t.names.push_back(type);
     t.contains.emplace_back();
     return id;
+}
+
+const std::string& typeNameOf(int typeId) {
+    static const std::string none;
+    const TypeNames& t = typeNames();
+    return typeId >= 0 && static_cast<size_t>(typeId) < t.names.size() ? t.names[static_cast<size_t>(typeId)] : none;
+}
+
+bool typeNameContains(int typeId, int partId) {
+    return nameContains(typeId, partId);
 }
 
 bool isSameKindOfTypeIds(int typeIdA, int32_t attributesA, int typeIdB, int32_t attributesB) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---- Type names --------------------------------------------------------------------
 // A piece's behaviour is carried by its type name and its attribute mask only, so these
@@ -170,8 +171,31 @@ bool isSameKindOfTypes(const std::string& typeA, int32_t attributesA, const std:
 // process (each name is interned the first time it is seen), so the board rules that run
 // for every cell compare numbers instead of strings. Main thread only, like the board.
 int typeIdOf(const std::string& type);
+// The name a number stands for (the inverse of typeIdOf), valid for the whole process; ""
+// for a number never given out.
+const std::string& typeNameOf(int typeId);
 // isSameKindOfTypes on interned names; the answer for each pair is worked out once.
 bool isSameKindOfTypeIds(int typeIdA, int32_t attributesA, int typeIdB, int32_t attributesB);
+// The name of partId occurs in the name of typeId; worked out once for each pair.
+bool typeNameContains(int typeId, int partId);
+
+// A fact about type names kept by type number: Fact(name) is worked out the first time a
+// number is asked and remembered for the process. Main thread only, like the numbers.
+template <typename T, T (*Fact)(const std::string&)>
+T typeFactOf(int typeId) {
+    static std::vector<T> values;
+    static std::vector<bool> known;
+    const size_t i = static_cast<size_t>(typeId);
+    if (i >= known.size()) {
+        known.resize(i + 1, false);
+        values.resize(i + 1);
+    }
+    if (!known[i]) {
+        values[i] = Fact(typeNameOf(typeId));
+        known[i] = true;
+    }
+    return values[i];
+}
 
 // The colour digit 1..5 of "element<k>", "bombelement<k>" or "compose<k>"; 0 for any
 // other name.

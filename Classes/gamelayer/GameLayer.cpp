@@ -1033,7 +1033,7 @@ void GameLayer::removeMosaroSprite(MosaroSprite* piece) {
         const int n = static_cast<int>(r + (bombZeroCount - 1) * 1.2);
         addCollection(bombZeroType, -std::min(n, 10));
     } else {
-        addCollection(piece->getType(), 1);
+        addCollection(piece->getTypeId(), 1);
     }
     if (!hasBoss && targetLayer) targetLayer->setScore(score);
     piece->removeFromParent();
@@ -1050,18 +1050,25 @@ void GameLayer::delMosaroSprite(MosaroSprite* piece) {
 }
 
 void GameLayer::addCollection(const std::string& type, int n) {
-    if (type.empty()) return;
-    score += n * m_util->getScore(type);
-    if (type.find(TYPE_PREFIX_BOMB) != std::string::npos) return;
-    auto add = [this, n](const std::string& name) {
-        int& count = collected[name];
+    addCollection(typeIdOf(type), n);
+}
+
+void GameLayer::addCollection(int typeId, int n) {
+    static const int BOMB_PART = typeIdOf(TYPE_PREFIX_BOMB), FISH_PART = typeIdOf(TYPE_PREFIX_ELEMENT);
+    static const int ANY_FISH = typeIdOf(TYPE_ELEMENT0), BUBBLE = typeIdOf(TYPE_BUBBLE);
+    if (typeNameOf(typeId).empty()) return;
+    score += n * m_util->getScore(typeId);
+    if (typeNameContains(typeId, BOMB_PART)) return;
+    auto add = [this, n](int id) {
+        int& count = collected.entry(id);
         count = std::max(0, count + n);
     };
-    add(type);
-    if (type.find(TYPE_PREFIX_ELEMENT) != std::string::npos && type != TYPE_ELEMENT0) add(TYPE_ELEMENT0);
+    add(typeId);
+    // A fish of any colour also counts for "element0".
+    if (typeNameContains(typeId, FISH_PART) && typeId != ANY_FISH) add(ANY_FISH);
     if (targetLayer) {
-        if (n > 0 && type != TYPE_BUBBLE) targetLayer->playCollectEffect(type);
-        if (n < 0) targetLayer->playReduceTargetNumEffect(type, n);
+        if (n > 0 && typeId != BUBBLE) targetLayer->playCollectEffect(typeId);
+        if (n < 0) targetLayer->playReduceTargetNumEffect(typeId, n);
         targetLayer->updateTarget();
     }
 }

@@ -16,6 +16,7 @@
 #include "gamelayer/AIParamInfo.h"
 #include "gamelayer/AStar.h"
 #include "gamelayer/Across.h"
+#include "gamelayer/CollectedCounts.h"
 #include "gamelayer/ZergPosParam.h"
 #include "platform/BackButtonListener.h"
 
@@ -140,6 +141,7 @@ public:
     void removeJellySprite(JellySprite* jelly);
     // Adds n pieces of the type to the score and the collected counts (never below 0).
     void addCollection(const std::string& type, int n);
+    void addCollection(int typeId, int n);  // the type by its number (typeIdOf)
     // Marks every line of three or more on the still board and plays its erase sound.
     void scanAndMarkMatches();
 
@@ -260,7 +262,7 @@ public:
     int initialMoves = 0;
     int gameState = STATE_PLAYING;
     int score = 0;
-    std::map<std::string, int> collected;
+    CollectedCounts collected;
     std::map<std::string, PieceList> pendingCollect;
 
     // --- the board, one entry per cell ---

@@ -6,6 +6,7 @@
 #include "gamelayer/GameLayerUtil.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace {
@@ -240,10 +241,8 @@ int GameLayerAI::updateBaseAIRule() {
         }
 
     const int missing = getUnfinishedTargets(m_unfinished);
-    m_unfinishedIds.clear();
-    for (const std::string& name : m_unfinished) m_unfinishedIds.push_back(typeIdOf(name));
     auto isUnfinished = [this](int typeId) {
-        return std::find(m_unfinishedIds.begin(), m_unfinishedIds.end(), typeId) != m_unfinishedIds.end();
+        return std::find(m_unfinished.begin(), m_unfinished.end(), typeId) != m_unfinished.end();
     };
     const bool hurry = layer.restMove < missing / 3.0 - 2 || layer.restMove < 4;
 
@@ -360,22 +359,31 @@ bool GameLayerAI::firstMoveOf(TypeMove& type) const {
     return type.found;
 }
 
-int GameLayerAI::getUnfinishedTargets(std::vector<std::string>& names) const {
-    names.clear();
+int GameLayerAI::getUnfinishedTargets(std::vector<int>& typeIds) const {
+    typeIds.clear();
     const MosaroMap* map = m_layer->getMosaroMap();
     if (!map) return 0;
-    static const std::vector<std::string> types(std::begin(TARGET_TYPES), std::end(TARGET_TYPES));
+    static const auto TARGET_IDS = [] {
+        std::array<int, TARGET_TYPE_COUNT> ids{};
+        for (int i = 0; i < TARGET_TYPE_COUNT; ++i) ids[i] = typeIdOf(TARGET_TYPES[i]);
+        return ids;
+    }();
+    // The level's few targets, each marked at its type's rank among TARGET_TYPES (a name
+    // that is none of them is no target here).
+    bool shortAt[TARGET_TYPE_COUNT] = {};
     int missing = 0;
-    for (const std::string& type : types) {
-        const auto target = map->targets.find(type);
-        if (target == map->targets.end()) continue;
-        const auto got = m_layer->collected.find(type);
-        const int have = got == m_layer->collected.end() ? 0 : got->second;
-        if (have < target->second) {
-            names.push_back(type);
-            missing += target->second - have;
+    for (const auto& target : map->targets) {
+        const int id = typeIdOf(target.first);
+        const auto rank = std::find(TARGET_IDS.begin(), TARGET_IDS.end(), id);
+        if (rank == TARGET_IDS.end()) continue;
+        const int have = m_layer->collected.get(id);
+        if (have < target.second) {
+            shortAt[rank - TARGET_IDS.begin()] = true;
+            missing += target.second - have;
         }
     }
+    for (int i = 0; i < TARGET_TYPE_COUNT; ++i)
+        if (shortAt[i]) typeIds.push_back(TARGET_IDS[i]);
     return missing;
 }
 

@@ -40,9 +40,9 @@ public:
     // Every possible move by the type of its moved piece (types in name order, moves in
     // board order).
     void getAllMatch3Groups(std::map<std::string, std::vector<Match3Group>>& groups) const;
-    // The names of the targets still short of their count, in target order; returns the sum
-    // of the missing counts.
-    int getUnfinishedTargets(std::vector<std::string>& names) const;
+    // The targets still short of their count (their type numbers, typeIdOf), in the order of
+    // TARGET_TYPES; returns the sum of the missing counts.
+    int getUnfinishedTargets(std::vector<int>& typeIds) const;
     // A special whose effect reaches the piece: a row special in its row (left to right), a
     // column special in its column (top to bottom), a bomb special in the 3 x 3 square
     // around it (row by row). Only for a piece that specials can remove.
@@ -93,8 +93,7 @@ private:
     // Scratch lists of the rules, kept so that a warm player allocates nothing per move.
     std::vector<unsigned char> m_kinds;
     std::vector<MosaroSprite*> m_specials;
-    std::vector<std::string> m_unfinished;
-    std::vector<int> m_unfinishedIds;
+    std::vector<int> m_unfinished;
     std::vector<TypeMove> m_types;
     mutable std::vector<MosaroSprite*> m_chain;
 };

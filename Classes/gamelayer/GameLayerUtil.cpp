@@ -375,7 +375,8 @@ bool GameLayerUtil::isTargetFinished() const {
     return true;
 }
 
-int GameLayerUtil::getBaseScore(const std::string& type) {
+namespace {
+int baseScoreOfType(const std::string& type) {
     if (contains(type, TYPE_PREFIX_BOMBELEMENT))
         return 20;
     if (contains(type, TYPE_PREFIX_ELEMENT))
@@ -392,13 +393,26 @@ int GameLayerUtil::getBaseScore(const std::string& type) {
         return 10;
     return 0;
 }
+} // namespace
+
+int GameLayerUtil::getBaseScore(const std::string& type) {
+    return baseScoreOfType(type);
+}
+
+int GameLayerUtil::getBaseScore(int typeId) {
+    return typeFactOf<int, baseScoreOfType>(typeId);
+}
 
 int GameLayerUtil::getScore(const std::string& type) const {
-    const int points = getBaseScore(type);
+    return getScore(typeIdOf(type));
+}
+
+int GameLayerUtil::getScore(int typeId) const {
+    const int points = getBaseScore(typeId);
     if (points == 0)
         return 0;
     TargetLayer* hud = m_layer->targetLayer.get();
-    return hud && hud->isTargetType(type) ? points * 3 : points;
+    return hud && hud->isTargetType(typeId) ? points * 3 : points;
 }
 
 int GameLayerUtil::getStarsByScore(int score) const {

@@ -110,8 +110,10 @@ class GameLayerUtil {
     bool isTargetFinished() const;
     // Points for one removed piece of the type, tripled for a target type.
     int getScore(const std::string& type) const;
+    int getScore(int typeId) const;  // the type by its number (typeIdOf)
     // The points of the type before the target bonus.
     static int getBaseScore(const std::string& type);
+    static int getBaseScore(int typeId);
     int getStarsByScore(int score) const;
     static bool isBossLevel(int level);
     // Pieces of type "ice" per basic piece on the board; 100 without a basic piece.

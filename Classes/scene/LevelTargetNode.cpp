@@ -1,5 +1,6 @@
 #include "scene/LevelTargetNode.h"
 
+#include "ElementDefine.h"
 
 #include "base/Log.h"
 #include "layout/AnimationManager.h"
@@ -47,7 +48,7 @@ LevelTargetNode* LevelTargetNode::node(const std::string& type, int count, bool 
         return nullptr;
     }
     target->m_targetCount = count;
-    target->m_type = type;
+    target->setType(type);
     eng::Sprite* icon = eng::Sprite::create("element/" + type + ".png");
     if (icon && target->m_pTargetIconContainer) {
         icon->setScale(0.5f);
@@ -62,6 +63,11 @@ LevelTargetNode* LevelTargetNode::node(const std::string& type, int count, bool 
         eng::setLabelText(target->m_pCountLabel.get(), "0/" + std::to_string(count));
     }
     return target;
+}
+
+void LevelTargetNode::setType(const std::string& type) {
+    m_type = type;
+    m_typeId = typeIdOf(type);
 }
 
 void LevelTargetNode::setCollectCount(int collected) {

@@ -29,7 +29,9 @@ public:
     void showFailedFlag();
 
     virtual const std::string& getType() const { return m_type; }
-    virtual void setType(const std::string& type) { m_type = type; }
+    virtual void setType(const std::string& type);
+    // The interned number of the type (typeIdOf).
+    int getTypeId() const { return m_typeId; }
     virtual int getTargetCount() const { return m_targetCount; }
     virtual void setTargetCount(int count) { m_targetCount = count; }
     bool isCompleted() const { return m_completed; }
@@ -47,6 +49,7 @@ private:
     LevelTargetNode() = default;
 
     std::string m_type;
+    int m_typeId = -1;
     int m_targetCount = -1;
     bool m_completed = false;
     // The count and target the label last showed (NOT_SHOWN: nothing yet, or changed since).

@@ -98,8 +98,10 @@ TargetLayer* TargetLayer::node(GameLayer* owner, const LevelRate& rate) {
             if (!node)
                 continue;
             node->setPosition(eng::Vec2(TARGET_NODE_SPACING * i, 0));
-            if (hud->m_pTargetContainer)
+            if (hud->m_pTargetContainer) {
                 hud->m_pTargetContainer->addChild(node);
+                hud->m_targets.push_back(node);
+            }
             ++i;
         }
     }
@@ -240,13 +242,11 @@ void TargetLayer::setBossHpPercertage(int percent) {
 }
 
 size_t TargetLayer::getTargetNodeCount() const {
-    return m_pTargetContainer ? m_pTargetContainer->getChildrenCount() : 0;
+    return m_targets.size();
 }
 
 LevelTargetNode* TargetLayer::getTargetNode(size_t index) const {
-    if (index >= getTargetNodeCount())
-        return nullptr;
-    return dynamic_cast<LevelTargetNode*>(m_pTargetContainer->getChildren()[index].get());
+    return index < m_targets.size() ? m_targets[index].get() : nullptr;
 }
 
 void TargetLayer::resetTargetInfo() {
@@ -254,62 +254,59 @@ void TargetLayer::resetTargetInfo() {
 }
 
 void TargetLayer::updateTarget() {
-    const MosaroMap* map = m_owner ? m_owner->getMosaroMap() : nullptr;
-    if (!map)
+    if (!m_owner || !m_owner->getMosaroMap())
         return;
-    // Each target node shows the count collected of its own type, when that type is a target.
-    for (size_t i = 0; i < getTargetNodeCount(); ++i) {
-        LevelTargetNode* node = getTargetNode(i);
-        if (!node || !map->targets.count(node->getType()))
-            continue;
-        auto it = m_owner->collected.find(node->getType());
-        node->setCollectCount(it == m_owner->collected.end() ? 0 : it->second);
-    }
+    // Each target node shows the count collected of its own type.
+    for (const auto& target : m_targets)
+        target->setCollectCount(m_owner->collected.get(target->getTypeId()));
 }
 
-bool TargetLayer::matches(const std::string& target, const std::string& type) {
-    return target == type || (type.find("element") != std::string::npos && target == TYPE_ELEMENT0);
+bool TargetLayer::matches(int targetId, int typeId) {
+    static const int ANY_FISH = typeIdOf(TYPE_ELEMENT0), FISH_PART = typeIdOf(TYPE_PREFIX_ELEMENT);
+    return targetId == typeId || (targetId == ANY_FISH && typeNameContains(typeId, FISH_PART));
 }
 
-LevelTargetNode* TargetLayer::firstMatching(const std::string& type) const {
-    for (size_t i = 0; i < getTargetNodeCount(); ++i) {
-        LevelTargetNode* node = getTargetNode(i);
-        if (node && matches(node->getType(), type))
-            return node;
-    }
+LevelTargetNode* TargetLayer::firstMatching(int typeId) const {
+    for (const auto& target : m_targets)
+        if (matches(target->getTypeId(), typeId))
+            return target.get();
     return nullptr;
 }
 
 bool TargetLayer::isTargetType(const std::string& type) const {
-    if (getTargetNodeCount() == 0) {
+    return isTargetType(typeIdOf(type));
+}
+
+bool TargetLayer::isTargetType(int typeId) const {
+    if (m_targets.empty()) {
         ENG_ASSERT(false, "error! TargetLayer::getRandomTargetPos");
         return false;
     }
-    return firstMatching(type) != nullptr;
+    return firstMatching(typeId) != nullptr;
 }
 
 std::string TargetLayer::getTargetRandomBaseType() const {
-    if (getTargetNodeCount() == 0 || !m_owner) {
+    if (m_targets.empty() || !m_owner) {
         ENG_ASSERT(false, "error! TargetLayer::getRandomTargetPos");
         return std::string();
     }
-    for (size_t i = 0; i < getTargetNodeCount(); ++i) {
-        LevelTargetNode* node = getTargetNode(i);
-        if (!node || node->getType().find("element") == std::string::npos)
+    static const int FISH_PART = typeIdOf(TYPE_PREFIX_ELEMENT);
+    for (const auto& target : m_targets) {
+        const int id = target->getTypeId();
+        if (!typeNameContains(id, FISH_PART))
             continue;
-        auto it = m_owner->collected.find(node->getType());
-        if (it == m_owner->collected.end()) {
+        if (!m_owner->collected.has(id)) {
             ENG_ASSERT(false, "error! -- getTargetRandomBaseType");
             continue;
         }
-        if (it->second != 0)
-            return node->getType();
+        if (m_owner->collected.get(id) != 0)
+            return target->getType();
     }
     return std::string();
 }
 
 eng::Vec2 TargetLayer::getCollectTargetPosition(const std::string& type) const {
-    LevelTargetNode* node = firstMatching(type);
+    LevelTargetNode* node = firstMatching(typeIdOf(type));
     if (!node)
         return eng::Vec2(0, 0);
     return m_pTargetContainer->convertToWorldSpace(node->getPosition());
@@ -338,11 +335,15 @@ eng::Vec2 TargetLayer::getTargetElementPosition() const {
 }
 
 void TargetLayer::playCollectEffect(const std::string& type) {
+    playCollectEffect(typeIdOf(type));
+}
+
+void TargetLayer::playCollectEffect(int typeId) {
     if (isBossLevel())
         return;
-    for (size_t i = 0; i < getTargetNodeCount(); ++i) {
-        LevelTargetNode* node = getTargetNode(i);
-        if (!node || !matches(node->getType(), type))
+    for (const auto& target : m_targets) {
+        LevelTargetNode* node = target.get();
+        if (!matches(node->getTypeId(), typeId))
             continue;
         AudioHelper::getInstance().playSoundEffect(sound::FLY_TARGET);
         eng::Node* icon = node->getTargetIconContainer();
@@ -360,11 +361,15 @@ void TargetLayer::playBubbleCollectEffect() {
 }
 
 void TargetLayer::playReduceTargetNumEffect(const std::string& type, int amount) {
+    playReduceTargetNumEffect(typeIdOf(type), amount);
+}
+
+void TargetLayer::playReduceTargetNumEffect(int typeId, int amount) {
     if (amount > 0)
         return;
-    for (size_t i = 0; i < getTargetNodeCount(); ++i) {
-        LevelTargetNode* node = getTargetNode(i);
-        if (!node || node->getType() != type)
+    for (const auto& target : m_targets) {
+        LevelTargetNode* node = target.get();
+        if (node->getTypeId() != typeId)
             continue;
         ReduceHp* number = ReduceHp::node(amount);
         if (!number)

@@ -76,13 +76,16 @@ class TargetLayer : public eng::Layer,
     void updateTarget();
     // Sound and bounce of every target the type counts for; nothing on boss levels.
     void playCollectEffect(const std::string& type);
+    void playCollectEffect(int typeId);  // the type by its number (typeIdOf)
     // playCollectEffect("bubble"), when a collected bubble is about to arrive.
     void playBubbleCollectEffect();
     // The penalty number on the targets of that type (amount <= 0 only).
     void playReduceTargetNumEffect(const std::string& type, int amount);
+    void playReduceTargetNumEffect(int typeId, int amount);
 
     // A target has that type, or the type is a fish and "element0" is a target.
     bool isTargetType(const std::string& type) const;
+    bool isTargetType(int typeId) const;
     // The type of the first fish target (display order) whose collected count is not 0, or
     // "": the target a zeroed bomb takes fish from.
     std::string getTargetRandomBaseType() const;
@@ -122,13 +125,16 @@ class TargetLayer : public eng::Layer,
   private:
     TargetLayer() = default;
     bool isBossLevel() const;
-    // Whether a target of type `target` counts a collected piece of `type`.
-    static bool matches(const std::string& target, const std::string& type);
+    // Whether a target of type `targetId` counts a collected piece of type `typeId`.
+    static bool matches(int targetId, int typeId);
     // The first target node matching as isTargetType does, or nullptr.
-    LevelTargetNode* firstMatching(const std::string& type) const;
+    LevelTargetNode* firstMatching(int typeId) const;
     void setLabel(eng::LabelBMFont* label, const char* text);
 
     GameLayer* m_owner = nullptr;
+    // The level's target nodes in display order (the children of the target container):
+    // every collected piece is matched against them.
+    std::vector<eng::RefPtr<LevelTargetNode>> m_targets;
     eng::RefPtr<eng::LabelBMFont> m_pMoveCountLabel;
     eng::RefPtr<eng::LabelBMFont> m_pLabelLevelID;
     eng::RefPtr<eng::Node> m_pTargetContainer;

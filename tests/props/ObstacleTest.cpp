@@ -251,12 +251,12 @@ TEST_F(ObstacleTest, ARefreshedZergRemovesABombWithoutCollectingIt) {
     ASSERT_TRUE(start(136));
     MosaroSprite* bomb = addBomb(0, 0, "bombelement" + typeAt(0, 0).substr(7), 9);
     eng::RefPtr<MosaroSprite> keep(bomb);
-    const std::map<std::string, int> before = m_layer->collected;
+    const std::map<std::string, int> before = m_layer->collected.byName();
     props()->useZergRefresh(0, 0);
     EXPECT_TRUE(at(0, 0)->isZerg());
     EXPECT_EQ(nullptr, bomb->getParent());
     EXPECT_TRUE(m_layer->bombs.empty());
-    EXPECT_EQ(before, m_layer->collected);
+    EXPECT_EQ(before, m_layer->collected.byName());
     EXPECT_EQ(1u, m_layer->zergs.size());
 }
 

@@ -1,0 +1,26 @@
+#include "gamelayer/CollectedCounts.h"
+
+#include "ElementDefine.h"
+
+int& CollectedCounts::operator[](const std::string& type) {
+    return entry(typeIdOf(type));
+}
+
+int& CollectedCounts::entry(int typeId) {
+    const size_t i = static_cast<size_t>(typeId);
+    if (i >= m_byId.size()) m_byId.resize(i + 1, nullptr);
+    if (!m_byId[i]) m_byId[i] = &m_byName[typeNameOf(typeId)];
+    return *m_byId[i];
+}
+
+void CollectedCounts::clear() {
+    m_byName.clear();
+    m_byId.clear();
+}
+
+CollectedCounts& CollectedCounts::operator=(const CollectedCounts& other) {
+    if (this == &other) return *this;
+    clear();
+    for (const auto& e : other.m_byName) entry(typeIdOf(e.first)) = e.second;
+    return *this;
+}
