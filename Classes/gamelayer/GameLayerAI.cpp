@@ -83,9 +83,6 @@ public:
         return static_cast<int>(out.size());
     }
 
-    // Either chain of the moved piece is a line.
-    bool linesUp() const { return lines(true) || lines(false); }
-
     // The moved piece stands where the piece does (both as the exchange leaves them).
     bool movedStandsOn(const MosaroSprite* piece) const {
         int row = 0, column = 0;
@@ -148,14 +145,12 @@ bool chainReaches(const Exchange& board, const MosaroSprite* target, bool neighb
     return r == row && c == column;
 }
 
-// canRemovedByMatch3's question for one exchange: the moved piece's horizontal, else its
-// vertical chain is a line that reaches the target. When only the moved piece's own cell
-// counts, that cell is asked first and the lines only after.
-bool clearsTarget(const Exchange& board, const MosaroSprite* target, bool neighbourCounts,
-                  std::vector<MosaroSprite*>& chain) {
-    if (!neighbourCounts) return board.movedStandsOn(target) && board.linesUp();
+// canRemovedByMatch3's question for one exchange whose moved piece lines up across, down or
+// both: the moved piece's horizontal, else its vertical line reaches the target.
+bool lineReaches(const Exchange& board, const MosaroSprite* target, bool across, bool down,
+                 std::vector<MosaroSprite*>& chain) {
     for (bool horizontal : {true, false})
-        if (board.lines(horizontal)) {
+        if (horizontal ? across : down) {
             board.chain(horizontal, chain);
             if (chainReaches(board, target, true, chain)) return true;
         }
@@ -169,6 +164,7 @@ inline bool GameLayerAI::isUsableSpecial(const MosaroSprite* piece) {
 
 int GameLayerAI::updateAIOperation() {
     GameLayer& layer = *m_layer;
+    const Choosing choosing(*this);
 
     // One pass over the board first: the obstacle kinds of every cell, and whether any
     // special could be fired at all. Until an action is taken the board stays as it is (a
@@ -230,6 +226,7 @@ int GameLayerAI::updateAIOperation() {
 
 int GameLayerAI::updateBaseAIRule() {
     GameLayer& layer = *m_layer;
+    const Choosing choosing(*this);
     GameLayerUtil& util = *layer.getUtil();
 
     std::vector<MosaroSprite*>& specials = m_specials;
@@ -310,16 +307,54 @@ bool GameLayerAI::findMove(MosaroSprite* piece, Match3Group& move) const {
     if (!piece || !piece->canMove() || !piece->isBasicType()) return false;
     const GameLayer& layer = *m_layer;
     const int row = piece->getRow(), column = piece->getColumn();
+    const Trials& trials = trialsOf(piece, row, column);
+    if (!(trials.any & (LINE_ACROSS | LINE_DOWN))) return false;
     bool found = false;
-    for (const auto& step : STEPS) {
-        MosaroSprite* neighbour = cellPiece(layer, row + step[0], column + step[1]);
-        if (!neighbour || !neighbour->canMove()) continue;
-        if (Exchange(layer, piece, row, column, neighbour).linesUp()) {
-            move = {piece, neighbour};
+    for (int s = 0; s < 4; ++s)
+        if (trials.steps[s] & (LINE_ACROSS | LINE_DOWN)) {
+            move = {piece, cellPiece(layer, row + STEPS[s][0], column + STEPS[s][1])};
             found = true;
         }
-    }
     return found;
+}
+
+const GameLayerAI::Trials& GameLayerAI::trialsOf(MosaroSprite* piece, int row, int column) const {
+    const GameLayer& layer = *m_layer;
+    if (!m_choosing || !layer.isInBoard(row, column)) {
+        workOutTrials(piece, row, column, m_scratchTrials);
+        return m_scratchTrials;
+    }
+    Trials& trials = m_trials[static_cast<size_t>(layer.cellIndex(row, column))];
+    if (trials.piece != piece) workOutTrials(piece, row, column, trials);
+    return trials;
+}
+
+void GameLayerAI::workOutTrials(MosaroSprite* piece, int row, int column, Trials& trials) const {
+    const GameLayer& layer = *m_layer;
+    trials.piece = piece;
+    trials.any = 0;
+    for (int s = 0; s < 4; ++s) {
+        unsigned char bits = 0;
+        MosaroSprite* neighbour = cellPiece(layer, row + STEPS[s][0], column + STEPS[s][1]);
+        if (neighbour && neighbour->canMove()) {
+            const Exchange board(layer, piece, row, column, neighbour);
+            if (board.done()) bits |= EXCHANGED;
+            if (board.lines(true)) bits |= LINE_ACROSS;
+            if (board.lines(false)) bits |= LINE_DOWN;
+        }
+        trials.steps[s] = bits;
+        trials.any |= bits;
+    }
+}
+
+GameLayerAI::Choosing::Choosing(GameLayerAI& ai) : m_ai(ai), m_outer(ai.m_choosing) {
+    if (m_outer) return;
+    m_ai.m_choosing = true;
+    m_ai.m_trials.assign(m_ai.m_layer->pieces.size(), Trials());
+}
+
+GameLayerAI::Choosing::~Choosing() {
+    if (!m_outer) m_ai.m_choosing = false;
 }
 
 void GameLayerAI::getAllMatch3Groups(std::map<std::string, std::vector<Match3Group>>& groups) const {
@@ -425,7 +460,6 @@ bool GameLayerAI::canRemovedByMatch3(MosaroSprite* piece, MosaroSprite*& first, 
     const bool neighbourCounts = GameLayerUtil::isNeighborRemoveable(*piece);
 
     // The diamond of cells within SWAP_REACH steps, row by row, left to right.
-    std::vector<MosaroSprite*>& chain = m_chain;
     for (int k = 0; k <= 2 * SWAP_REACH; ++k) {
         const int r = row - SWAP_REACH + k;
         const int w = k <= SWAP_REACH ? k : 2 * SWAP_REACH - k;
@@ -434,11 +468,25 @@ bool GameLayerAI::canRemovedByMatch3(MosaroSprite* piece, MosaroSprite*& first, 
             // Only a basic piece that can move gets a line by moving.
             if (!p || !p->canMove() || !p->isBasicType()) continue;
             const int pr = p->getRow(), pc = p->getColumn();
-            for (const auto& step : STEPS) {
-                MosaroSprite* n = cellPiece(layer, pr + step[0], pc + step[1]);
+            // Most pieces line up by no exchange at all: their trials say so at once. When
+            // only the moved piece's own cell counts, that cell is asked first.
+            const Trials* trials = neighbourCounts ? &trialsOf(p, pr, pc) : nullptr;
+            if (trials && !(trials->any & (LINE_ACROSS | LINE_DOWN))) continue;
+            for (int s = 0; s < 4; ++s) {
+                MosaroSprite* n = cellPiece(layer, pr + STEPS[s][0], pc + STEPS[s][1]);
                 if (!n) continue;
-                const Exchange board(layer, p, pr, pc, n);
-                if (board.done() && clearsTarget(board, piece, neighbourCounts, chain)) {
+                bool clears = false;
+                if (trials) {
+                    const unsigned bits = trials->steps[s];
+                    if (!(bits & EXCHANGED) || !(bits & (LINE_ACROSS | LINE_DOWN))) continue;
+                    const Exchange board(layer, p, pr, pc, n);
+                    clears = lineReaches(board, piece, bits & LINE_ACROSS, bits & LINE_DOWN, m_chain);
+                } else {
+                    const Exchange board(layer, p, pr, pc, n);
+                    clears = board.done() && board.movedStandsOn(piece) &&
+                             (trialsOf(p, pr, pc).steps[s] & (LINE_ACROSS | LINE_DOWN));
+                }
+                if (clears) {
                     first = p;
                     second = n;
                     return true;

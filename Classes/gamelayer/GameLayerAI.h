@@ -89,7 +89,38 @@ private:
     void getBasicTypes(std::vector<TypeMove>& types) const;
     bool firstMoveOf(TypeMove& type) const;
 
+    // What exchanging a piece with each of its four neighbours (STEPS: left, right, up,
+    // down) does: whether the exchange is made (a neighbour that can move, both cells on the
+    // board) and which chains of the moved piece are then lines.
+    enum TrialBits : unsigned char { EXCHANGED = 1, LINE_ACROSS = 2, LINE_DOWN = 4 };
+    struct Trials {
+        const MosaroSprite* piece = nullptr;
+        unsigned char steps[4] = {};
+        unsigned char any = 0;  // the steps' bits together
+    };
+    // The trials of a movable basic piece whose row and column fields are given. While an
+    // action is chosen (Choosing) each piece's trials are worked out once and read by every
+    // rule that tries exchanges: until the action is taken the board stays as it is (a
+    // question changes nothing, a swap that makes no line puts its pieces back).
+    const Trials& trialsOf(MosaroSprite* piece, int row, int column) const;
+    void workOutTrials(MosaroSprite* piece, int row, int column, Trials& trials) const;
+    class Choosing {
+    public:
+        explicit Choosing(GameLayerAI& ai);
+        ~Choosing();
+        Choosing(const Choosing&) = delete;
+        Choosing& operator=(const Choosing&) = delete;
+
+    private:
+        GameLayerAI& m_ai;
+        bool m_outer;
+    };
+
     GameLayer* m_layer;
+    bool m_choosing = false;
+    // While choosing, by the cell the piece's fields name.
+    mutable std::vector<Trials> m_trials;
+    mutable Trials m_scratchTrials;
     // Scratch lists of the rules, kept so that a warm player allocates nothing per move.
     std::vector<unsigned char> m_kinds;
     std::vector<MosaroSprite*> m_specials;
