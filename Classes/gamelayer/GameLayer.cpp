@@ -669,6 +669,7 @@ void GameLayer::scanAndMarkMatches() {
     // The scan reads nothing but the cells: a board unchanged since a scan that found no
     // line has none now either.
     if (!readScanCells()) return;
+    m_quietGravity = false;
     if (!markLineCandidates()) {
         m_quietScan.swap(m_scanNow);
         return;
@@ -1085,8 +1086,10 @@ bool GameLayer::isBoardFull() const {
 
 void GameLayer::runGravityPass() {
     dropClaims.clear();
-    // A piece falls and a new one enters only into an empty cell of the board.
-    if (isBoardFull()) return;
+    // A piece falls and a new one enters only into an empty cell of the board, and the pass
+    // reads nothing but the cells: on cells as they were when it last moved and made nothing
+    // (the line scan before it clears m_quietGravity when they change), it does so again.
+    if (m_quietGravity || isBoardFull()) return;
     m_util->beginDropPass();
     // A piece with pieces in the three cells below it can neither fall nor slide: its drop
     // would find no path (most pieces of most passes).
@@ -1102,6 +1105,8 @@ void GameLayer::runGravityPass() {
         }
     }
     dropNewElement();
+    // Whatever falls or enters makes the board busy.
+    m_quietGravity = !busy;
 }
 
 void GameLayer::drop(MosaroSprite* piece) {

@@ -439,6 +439,10 @@ private:
     std::vector<unsigned char> m_lineCandidates;
     // True when every cell of the board holds a piece: nothing can fall and nothing enters.
     bool isBoardFull() const;
+    // The last gravity pass moved and made nothing, and the cells are as it saw them (the line
+    // scan, which reads them first in every frame that runs the pass, clears it when they
+    // change): the next pass has nothing to do either.
+    bool m_quietGravity = false;
     PieceList m_joinedTargets;
     std::vector<eng::FiniteTimeAction*> m_dropSteps;
 };

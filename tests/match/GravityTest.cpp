@@ -65,6 +65,51 @@ TEST_F(GravityTest, BlankTopCellGetsNoRefillAndItsColumnFillsBySlides) {
     EXPECT_EQ(emptyBoardCells(), 0);
 }
 
+// A still board runs a gravity pass every frame; on cells as a pass left them it has nothing
+// to do, but a piece that becomes able to fall, new in its cell or in place (its bubble
+// breaks), falls in the next frame that runs one.
+TEST_F(GravityTest, PocketNothingReachesStaysOpenUntilAPieceAboveCanFall) {
+    struct Case {
+        const char* what;
+        bool inPlace;
+    };
+    for (const Case& c : {Case{"a fish replaces the ice", false}, Case{"the bubble breaks", true}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(start(71));
+        ASSERT_TRUE(settle());
+        // A colour that makes no line at (2,1) with what lies within two cells of it.
+        std::string colour;
+        for (const char* type : {"element1", "element2", "element3"}) {
+            bool near = false;
+            for (int d = -2; d <= 2; ++d)
+                near = near || typeAt(2 + d, 1) == type || typeAt(2, 1 + d) == type;
+            if (!near) colour = type;
+        }
+        ASSERT_FALSE(colour.empty());
+        // The cells under the ice of (2,2) shut in: nothing falls or slides into them.
+        MosaroSprite* wall = c.inPlace ? place(2, 1, colour, FLAG_BUBBLE) : place(2, 1, "ice");
+        for (const auto& cell : {std::make_pair(2, 3), std::make_pair(3, 1), std::make_pair(3, 3)})
+            place(cell.first, cell.second, "ice");
+        for (int row : {3, 4}) {
+            at(row, 2)->removeFromParent();
+            m_layer->pieces[m_layer->cellIndex(row, 2)] = nullptr;
+        }
+        ASSERT_TRUE(settle());
+        seconds(1.0f);
+        EXPECT_EQ(emptyBoardCells(), 2);
+
+        if (c.inPlace)
+            wall->removeAttribute(FLAG_BUBBLE);
+        else
+            place(2, 1, colour);
+        step(2);
+        EXPECT_TRUE(at(3, 2) || at(4, 2)) << "the piece above falls in the next frames";
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(emptyBoardCells(), 0);
+        eng::Director::getInstance()->reset();
+    }
+}
+
 TEST_F(GravityTest, PathKeepsOnlyTurningPointsAndMovesAtSevenHundredthsPerCell) {
     ASSERT_TRUE(start(75, 0));
     MosaroSprite* piece = at(0, 0);
