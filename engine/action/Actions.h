@@ -19,6 +19,7 @@
 #include "action/FadeTo.h"
 #include "action/FiniteTimeAction.h"
 #include "action/Hide.h"
+#include "action/MoveAlong.h"
 #include "action/MoveBy.h"
 #include "action/MoveTo.h"
 #include "action/Place.h"
