@@ -1121,19 +1121,12 @@ void GameLayer::drop(MosaroSprite* piece) {
         path.clear();
         return;
     }
-    // The squash before and after the fall is only seen: under the time jump, where every
-    // action ends within the frame and no frame is shown, the piece only moves.
-    const bool squash = !eng::Director::getInstance()->isTimeJump();
-    std::vector<eng::FiniteTimeAction*>& steps = m_dropSteps;
-    steps.clear();
-    if (squash) {
-        steps.push_back(eng::CallFunc::create([piece] { piece->changeAnchorInTop(); }));
-        steps.push_back(eng::ScaleTo::create(0.02f, 0.8f, 1.2f));
-        steps.push_back(eng::CallFunc::create([piece] { piece->changeAnchorInCenter(); }));
-    }
+    // One leg per straight stretch of the path, at the speed of the fall.
+    std::vector<eng::MoveAlong::Leg>& legs = m_dropLegs;
+    legs.clear();
     for (size_t i = 1; i < path.size(); ++i) {
         const eng::Vec2 d = path[i] - path[i - 1];
-        steps.push_back(eng::MoveTo::create(std::sqrt(d.x * d.x + d.y * d.y) / CELL_SIZE * DROP_TIME_PER_CELL, path[i]));
+        legs.push_back({std::sqrt(d.x * d.x + d.y * d.y) / CELL_SIZE * DROP_TIME_PER_CELL, path[i]});
     }
     path.clear();
     piece->setUnStableFlag(true);
@@ -1143,20 +1136,34 @@ void GameLayer::drop(MosaroSprite* piece) {
     piece->setRow(row);
     piece->setColumn(column);
     pieces[cellIndex(row, column)] = hold;
-    if (squash) {
-        steps.push_back(eng::CallFunc::create([piece] { piece->changeAnchorInBottom(); }));
-        steps.push_back(eng::ScaleTo::create(0.1f, 1.4f, 0.6f));
-        steps.push_back(eng::ScaleTo::create(0.1f, 0.8f, 1.2f));
-        steps.push_back(eng::ScaleTo::create(0.1f, 1.1f, 0.9f));
-        steps.push_back(eng::ScaleTo::create(0.08f, 1.0f, 1.0f));
-    }
-    steps.push_back(eng::CallFunc::create([piece] {
+    auto landed = [piece] {
         piece->changeAnchorInCenter();
         piece->setUnStableFlag(false);
-    }));
+    };
+    busy = true;
+    // The squash before and after the fall is only seen: under the time jump, where every
+    // action ends within the frame and no frame is shown, the piece only moves, and one action
+    // does what the sequence of its moves and the last call would.
+    if (eng::Director::getInstance()->isTimeJump()) {
+        piece->runAction(eng::MoveAlong::create(legs, landed));
+        legs.clear();
+        return;
+    }
+    std::vector<eng::FiniteTimeAction*>& steps = m_dropSteps;
+    steps.clear();
+    steps.push_back(eng::CallFunc::create([piece] { piece->changeAnchorInTop(); }));
+    steps.push_back(eng::ScaleTo::create(0.02f, 0.8f, 1.2f));
+    steps.push_back(eng::CallFunc::create([piece] { piece->changeAnchorInCenter(); }));
+    for (const eng::MoveAlong::Leg& leg : legs) steps.push_back(eng::MoveTo::create(leg.duration, leg.end));
+    legs.clear();
+    steps.push_back(eng::CallFunc::create([piece] { piece->changeAnchorInBottom(); }));
+    steps.push_back(eng::ScaleTo::create(0.1f, 1.4f, 0.6f));
+    steps.push_back(eng::ScaleTo::create(0.1f, 0.8f, 1.2f));
+    steps.push_back(eng::ScaleTo::create(0.1f, 1.1f, 0.9f));
+    steps.push_back(eng::ScaleTo::create(0.08f, 1.0f, 1.0f));
+    steps.push_back(eng::CallFunc::create(landed));
     piece->runAction(eng::Sequence::create(steps));
     steps.clear();
-    busy = true;
 }
 
 void GameLayer::dropNewElement() {

@@ -20,6 +20,7 @@
 #include "gamelayer/ZergPosParam.h"
 #include "platform/BackButtonListener.h"
 
+#include "action/MoveAlong.h"
 #include "base/RefPtr.h"
 #include "scene/Layer.h"
 
@@ -445,4 +446,5 @@ private:
     bool m_quietGravity = false;
     PieceList m_joinedTargets;
     std::vector<eng::FiniteTimeAction*> m_dropSteps;
+    std::vector<eng::MoveAlong::Leg> m_dropLegs;
 };
