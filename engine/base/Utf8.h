@@ -9,6 +9,7 @@ namespace eng {
 
 inline std::vector<uint32_t> utf8CodePoints(const std::string& text) {
     std::vector<uint32_t> out;
+    out.reserve(text.size()); // never more code points than bytes
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     size_t n = text.size(), i = 0;
     while (i < n) {

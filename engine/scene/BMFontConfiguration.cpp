@@ -183,11 +183,13 @@ bool BMFontConfiguration::parse(const std::string& text, const std::string& name
         const Texture2D& page = *m_pages[size_t(glyph.page)];
         if (glyph.rect.getMaxX() > float(page.getPixelsWide()) || glyph.rect.getMaxY() > float(page.getPixelsHigh()))
             return fail("a char reaches outside its page");
+        if (g.first < DIRECT_GLYPHS) m_directGlyphs[g.first] = &glyph;
     }
     return true;
 }
 
 const BMFontGlyph* BMFontConfiguration::glyph(uint32_t id) const {
+    if (id < DIRECT_GLYPHS) return m_directGlyphs[id];
     auto it = m_glyphs.find(id);
     return it == m_glyphs.end() ? nullptr : &it->second;
 }

@@ -54,6 +54,10 @@ private:
     float m_lineHeight = 0;
     float m_base = 0;
     std::map<uint32_t, BMFontGlyph> m_glyphs;
+    // The glyphs of the first code points by id, straight into m_glyphs (nullptr: none);
+    // labels ask for a glyph per character every time their text changes.
+    static constexpr uint32_t DIRECT_GLYPHS = 128;
+    const BMFontGlyph* m_directGlyphs[DIRECT_GLYPHS] = {};
     std::map<uint64_t, float> m_kernings;
     std::vector<RefPtr<Texture2D>> m_pages;
 };

@@ -79,6 +79,7 @@ void LabelBMFont::layout() {
     };
     std::vector<LineOut> lines(1);
     std::vector<uint32_t> cps = utf8CodePoints(m_text);
+    lines.front().glyphs.reserve(cps.size());
     uint32_t previous = 0;
     size_t lineStartWord = 0; // index in the current line's glyphs where the current word starts
     for (uint32_t cp : cps) {
