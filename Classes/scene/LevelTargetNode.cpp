@@ -8,7 +8,7 @@
 #include "layout/LayoutReader.h"
 #include "scene/Sprite.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 #include "layout/NodeLoader.h"
@@ -80,9 +80,12 @@ void LevelTargetNode::setCollectCount(int collected) {
         return;
     }
     if (m_pCountLabel) {
+        // "collected/target", written without the cost of a format string.
         char text[32];
-        std::snprintf(text, sizeof text, "%d/%d", collected, m_targetCount);
-        eng::setLabelText(m_pCountLabel.get(), text);
+        char* end = std::to_chars(text, text + 15, collected).ptr;
+        *end++ = '/';
+        end = std::to_chars(end, text + sizeof text, m_targetCount).ptr;
+        eng::setLabelText(m_pCountLabel.get(), std::string(text, end));
     }
     if (collected >= m_targetCount) {
         m_completed = true;
