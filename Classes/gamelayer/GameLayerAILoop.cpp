@@ -141,16 +141,22 @@ void GameLayer::AILoop() {
 
     beginAIPlay();
     float dt = AI_FRAME;
+    // The board as the frame before left it; not taken after the automatic player acted (its
+    // swap keeps the next frame busy anyway), and then that frame runs as it is.
     uint64_t signature = stillBoardSignature(*this);
+    bool signatureTaken = true;
     for (;;) {
         const uint64_t before = signature;
+        const bool beforeTaken = signatureTaken;
         const float idleBefore = idleTime;
         director->step(dt);
         ++m_aiPlayFrames;
         // A still frame that only counted time is followed by the same until the idle time
         // reaches a threshold: those frames are run as one.
         signature = stillBoardSignature(*this);
-        const bool onlyCounted = !busy && gameState == STATE_PLAYING && idleTime > idleBefore && signature == before;
+        signatureTaken = true;
+        const bool onlyCounted =
+            beforeTaken && !busy && gameState == STATE_PLAYING && idleTime > idleBefore && signature == before;
         dt = AI_FRAME;
         // Targets reached with moves left: a player's game would convert the moves now; the
         // automatic play ends here and AIOver adds the estimate of that bonus.
@@ -179,7 +185,7 @@ void GameLayer::AILoop() {
             won = false;
             gameState = STATE_ENDED;
         }
-        signature = stillBoardSignature(*this);
+        signatureTaken = false;
     }
     director->setTimeJump(wasJumping);
     director->setRenderer(renderer);
