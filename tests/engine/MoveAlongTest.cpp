@@ -116,7 +116,8 @@ class MoveAlongStopTest : public testsupport::EngineFixture {};
 
 TEST_F(MoveAlongStopTest, CallThatRemovesTheTargetAndCopies) {
     Scene* scene = runScene();
-    Node* mover = Node::create();
+    RefPtr<Node> kept(Node::create()); // looked at after the call took it off the scene
+    Node* mover = kept.get();
     scene->addChild(mover);
     int calls = 0;
     const std::vector<MoveAlong::Leg> legs = {{0.05f, Vec2(0, 10)}, {0.05f, Vec2(10, 10)}};
