@@ -260,7 +260,11 @@ MosaroSprite* MosaroMap::getInitMosaroSprite(int row, int column) {
     }
 
     flags |= getAttrMaskBit(type);
-    return MosaroSprite::node({type, flags}, row, column, getBombMaxTime(), static_cast<ROWCOLPROPTYPE>(propType));
+    const MOSAROELEMENT element{type, flags};
+    const int bombTime = getBombMaxTime();
+    const auto direction = static_cast<ROWCOLPROPTYPE>(propType);
+    return gameLayer ? gameLayer->getPiecePool().node(element, row, column, bombTime, direction)
+                     : MosaroSprite::node(element, row, column, bombTime, direction);
 }
 
 bool MosaroMap::checkAutoMatch() {
@@ -285,13 +289,14 @@ bool MosaroMap::checkAutoMatch() {
                 restart = false;
                 break;
             }
-            MosaroSprite* fresh =
-                MosaroSprite::node({type, old->getAttributes()}, old->getRow(), old->getColumn(), getBombMaxTime(), ROWCOL_NONE);
+            MosaroSprite* fresh = layer->getPiecePool().node({type, old->getAttributes()}, old->getRow(),
+                                                             old->getColumn(), getBombMaxTime(), ROWCOL_NONE);
             fresh->setPosition(old->getPosition());
             eng::Node* parent = old->getParent();
             GameLayer::PieceRef hold(old);
             layer->pieces[i] = nullptr;
             old->removeFromParent();
+            layer->getPiecePool().give(old);
             if (parent) parent->addChild(fresh, 1);
             layer->pieces[i] = fresh;
             restart = true;

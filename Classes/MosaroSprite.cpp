@@ -9,14 +9,32 @@
 #include "action/Actions.h"
 #include "base/Log.h"
 #include "layout/AnimationManager.h"
+#include "platform/FileUtils.h"
 #include "platform/GLProgram.h"
 #include "platform/ShaderCache.h"
 #include "scene/Sprite.h"
+
+#include <typeinfo>
 
 namespace {
 constexpr const char* BUBBLE_PICTURE = "element/bubble.png";
 constexpr const char* MEDICINE_BOTTLE_LAYOUT = "newccb/particle/mofaping.ccbi";
 constexpr float CELL_SIZE = 128.0f;
+} // namespace
+
+namespace {
+// A view whose every node is the root Element, a plain node or a sprite: remake can put all
+// of it back (its animations through the animation manager).
+bool isPlainSubtree(const eng::Node& node) {
+    for (const auto& child : node.getChildren()) {
+        const std::type_info& type = typeid(*child);
+        if (type != typeid(eng::Node) && type != typeid(eng::Sprite)) return false;
+        if (!isPlainSubtree(*child)) return false;
+    }
+    return true;
+}
+
+bool isPlainView(const Element& view) { return view.getAnimationManager() && isPlainSubtree(view); }
 } // namespace
 
 MosaroSprite* MosaroSprite::node(const MOSAROELEMENT& element, int row, int column, int bombTime,
@@ -57,12 +75,22 @@ bool MosaroSprite::initWithElement(const MOSAROELEMENT& element, int row, int co
     setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     view->setPosition(eng::Vec2(size.width * 0.5f, size.height * 0.5f));
     addChild(view);
+    m_viewRotation = view->getRotation();
+    if (view->getChildrenCount() > 0) m_viewProgram = view->getChildren().front()->getShaderProgram();
+    const eng::FileUtils& files = eng::FileUtils::getInstance();
+    if (files.areAssetsFixed() && m_element && isPlainView(*m_element)) m_remakeGeneration = files.getLookupGeneration();
 
     m_type = element.type;
     m_typeId = typeIdOf(m_type);
+    takeElement(element, row, column, propType);
+    return true;
+}
+
+void MosaroSprite::takeElement(const MOSAROELEMENT& element, int row, int column, ROWCOLPROPTYPE propType) {
     m_row = row;
     m_column = column;
     if (element.attributes & FLAG_BUBBLE) {
+        const eng::Size& size = getContentSize();
         m_bubbleSprite = eng::Sprite::create(BUBBLE_PICTURE);
         if (m_bubbleSprite) {
             m_bubbleSprite->setPosition(eng::Vec2(size.width * 0.5f, size.height * 0.5f));
@@ -71,7 +99,44 @@ bool MosaroSprite::initWithElement(const MOSAROELEMENT& element, int row, int co
     }
     m_attributes = element.attributes;
     setRowColPropType(propType);
-    return true;
+}
+
+bool MosaroSprite::canRemake() const {
+    const eng::FileUtils& files = eng::FileUtils::getInstance();
+    return m_remakeGeneration != 0 && files.areAssetsFixed() && files.getLookupGeneration() == m_remakeGeneration;
+}
+
+void MosaroSprite::remake(const MOSAROELEMENT& element, int row, int column, ROWCOLPROPTYPE propType) {
+    // The piece's own node: the board's calls and actions change its place, anchor, scale,
+    // turn, visibility, opacity and colour.
+    setPosition(eng::Vec2());
+    setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    setScale(1.0f);
+    setRotation(0.0f);
+    setVisible(true);
+    setOpacity(255);
+    setColor(eng::Color3B::white());
+    setZOrder(0);
+    setTag(INVALID_TAG);
+    if (m_bubbleSprite) {
+        m_bubbleSprite->removeFromParent();
+        m_bubbleSprite = nullptr;
+    }
+    // The view as its layout has it.
+    m_element->getAnimationManager()->rewind();
+    m_elementView->setRotation(m_viewRotation);
+    if (m_elementView->getChildrenCount() > 0) m_elementView->getChildren().front()->setShaderProgram(m_viewProgram.get());
+
+    m_unStableFlag = false;
+    m_rewardFlag = false;
+    m_isNeedRemove = false;
+    m_value = 1;
+    m_dropPath.clear();
+    m_playerMatchFlag = false;
+    shellStage = 1;
+    fishTankLevel = 1;
+    bombCount = 4;
+    takeElement(element, row, column, propType);
 }
 
 void MosaroSprite::addAttribute(int32_t flag) { m_attributes |= flag; }

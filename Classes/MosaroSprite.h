@@ -11,11 +11,13 @@
 #include "base/Types.h"
 #include "scene/Node.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace eng {
 class AnimationManager;
+class GLProgram;
 class Sprite;
 } // namespace eng
 
@@ -36,6 +38,16 @@ public:
     static MosaroSprite* node(const MOSAROELEMENT& element, int row, int column, int bombTime,
                               ROWCOLPROPTYPE propType);
     ~MosaroSprite() override;
+
+    // --- made again (PiecePool) ---
+    // True when this piece, once off the board and cleaned up, can be made again by remake:
+    // its view is an Element of plain nodes and sprites (no bomb count, no particles) read
+    // while assets were fixed, in the present lookup generation of the file layer.
+    bool canRemake() const;
+    // Makes the piece again as node() makes a new piece of an element of the same type:
+    // the piece's node, the view's animations and the per-piece state as new. Only for a
+    // piece that canRemake and that nothing else holds (no parent, no action, no list).
+    void remake(const MOSAROELEMENT& element, int row, int column, ROWCOLPROPTYPE propType);
 
     // The eight turn-loop properties, in this order.
     virtual bool getUnStableFlag() const { return m_unStableFlag; }
@@ -130,6 +142,8 @@ public:
 private:
     MosaroSprite() = default;
     bool initWithElement(const MOSAROELEMENT& element, int row, int column, int bombTime, ROWCOLPROPTYPE propType);
+    // What a new piece and a remade one take from the element: cell, bubble, mask, turn.
+    void takeElement(const MOSAROELEMENT& element, int row, int column, ROWCOLPROPTYPE propType);
     eng::AnimationManager* viewAnimationManager() const;
     // Runs a named sequence of the view's layout (nothing without one).
     void runViewSequence(const std::string& name);
@@ -152,4 +166,12 @@ private:
     BombElement* m_bombElement = nullptr;  // the view, when it is a BombElement
     eng::RefPtr<eng::Sprite> m_bubbleSprite;
     ROWCOLPROPTYPE m_rowColPropType = ROWCOL_COLUMN;
+
+    // What remake puts back of the view that the piece's calls change outside its
+    // animations: its turn and the program of its first child (lightup, normal).
+    float m_viewRotation = 0;
+    eng::RefPtr<eng::GLProgram> m_viewProgram;
+    // The lookup generation of the file layer the view was read in while assets were fixed;
+    // 0 for a view read while they were not, or one remake cannot make again.
+    uint64_t m_remakeGeneration = 0;
 };

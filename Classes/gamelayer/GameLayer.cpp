@@ -206,7 +206,11 @@ void GameLayer::resetGameLayerInfo() {
                 dynamic_cast<MagicTerrainSprite*>(node) || (boss && node == boss.get()))
                 old.push_back(node);
         }
-        for (eng::Node* node : old) node->removeFromParent();
+        for (eng::Node* node : old) {
+            eng::RefPtr<eng::Node> hold(node);
+            node->removeFromParent();
+            if (auto* piece = dynamic_cast<MosaroSprite*>(node)) m_piecePool.give(piece);
+        }
     }
     if (effectNode) effectNode->removeAllChildren();
     if (hintMarker) hintMarker->setVisible(false);
@@ -1015,7 +1019,7 @@ void GameLayer::removeMosaroSpriteFromMatrix(MosaroSprite* piece) {
     if (propType.empty()) return;
     ++composeCount;
     const ROWCOLPROPTYPE direction = isRowColPropType(propType) ? piece->getRowColPropType() : ROWCOL_NONE;
-    MosaroSprite* special = MosaroSprite::node({propType, FLAG_PROP}, row, column, 4, direction);
+    MosaroSprite* special = m_piecePool.node({propType, FLAG_PROP}, row, column, 4, direction);
     special->setPosition(cellPosition(row, column));
     boardNode->addChild(special, 1);
     pieces[cellIndex(row, column)] = special;
@@ -1038,6 +1042,7 @@ void GameLayer::removeMosaroSprite(MosaroSprite* piece) {
     }
     if (!hasBoss && targetLayer) targetLayer->setScore(score);
     piece->removeFromParent();
+    m_piecePool.give(piece);
 }
 
 void GameLayer::delMosaroSprite(MosaroSprite* piece) {
@@ -1177,8 +1182,8 @@ void GameLayer::dropNewElement() {
             if (bombChance > 0.001f && GameUtil::randomNumber(0.0f, 1.0f) < bombChance)
                 type = mosaroMap->getRandomType(true);
             if (type.empty()) return;  // a level without a draw table cannot refill
-            MosaroSprite* piece = MosaroSprite::node({type, MosaroMap::getAttrMaskBit(type)}, 0, column,
-                                                     mosaroMap->getBombMaxTime(), ROWCOL_NONE);
+            MosaroSprite* piece = m_piecePool.node({type, MosaroMap::getAttrMaskBit(type)}, 0, column,
+                                                   mosaroMap->getBombMaxTime(), ROWCOL_NONE);
             boardNode->addChild(piece, 1);
             pieces[cellIndex(0, column)] = piece;
             const eng::Vec2 start(CELL_SIZE * column + 64, CELL_SIZE * (rows + k) - 64);

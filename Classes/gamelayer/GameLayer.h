@@ -13,6 +13,7 @@
 
 #include "BossParam.h"
 #include "ElementDefine.h"
+#include "PiecePool.h"
 #include "gamelayer/AIParamInfo.h"
 #include "gamelayer/AStar.h"
 #include "gamelayer/Across.h"
@@ -343,6 +344,9 @@ public:
     std::map<std::string, PieceList> frameTargets;
     std::map<std::string, PieceList> frameTargets2;
 
+    // Pieces taken off the board, made again for refills and new plays.
+    PiecePool& getPiecePool() { return m_piecePool; }
+
     GameLayerUtil* getUtil() const { return m_util.get(); }
     GameLayerUseProp* getUseProp() const { return m_useProp.get(); }
     GameLayerEffect* getEffect() const { return m_effect.get(); }
@@ -401,6 +405,7 @@ private:
     void stableAfter(MosaroSprite* piece, float seconds);
     void removeFromList(PieceList& list, const MosaroSprite* piece);
 
+    PiecePool m_piecePool;
     std::unique_ptr<GameLayerEffect> m_effect;
     std::unique_ptr<GameLayerUseProp> m_useProp;
     std::unique_ptr<GameLayerUtil> m_util;

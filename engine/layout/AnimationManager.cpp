@@ -137,6 +137,19 @@ void AnimationManager::stopAnimations() {
     ++m_serial;
 }
 
+void AnimationManager::rewind() {
+    stopAnimations();
+    for (const BaseValue& b : m_baseValues)
+        applyAnimatedProperty(b.node, b.property, b.value);
+    m_chainFrame = ~uint64_t(0);
+    m_chainedInFrame.clear();
+    for (const SequenceSpec& s : *m_sequences)
+        if (s.autoPlay) {
+            runAnimationsForSequenceNamed(s.name);
+            break;
+        }
+}
+
 void AnimationManager::runAnimationsForSequenceNamed(const std::string& name) {
     int index = findSequence(name);
     if (index < 0) {

@@ -51,6 +51,10 @@ class AnimationManager : public Ref {
     std::string getAutoPlaySequenceName() const;
     // Stops the playing sequence where it is; nobody is told.
     void stopAnimations();
+    // Back to how the reader left the tree: the playing sequence stops (nobody is told),
+    // every animated property takes its value from the file again, and the sequence that
+    // plays by itself starts anew. For a tree that is kept to be shown again.
+    void rewind();
 
     bool hasSequence(const std::string& name) const;
     // Seconds, 0 for an unknown name.

@@ -116,6 +116,31 @@ TEST_F(AnimationManagerTest, RestartingASequenceDropsTheOldRunWithoutTellingAnyo
     EXPECT_EQ(delegate.completed.size(), 1u);
 }
 
+// A tree kept to be shown again starts over as the reader left it.
+TEST_F(AnimationManagerTest, RewindPutsTheFileValuesBackAndStartsTheOwnSequenceAgain) {
+    LogCapture quiet;
+    load();
+    manager->runAnimationsForSequenceNamed("tint");
+    frames(6); // half-way: turned and tinted
+    fish->setVisible(false);
+    ASSERT_NEAR(fish->getRotation(), 45, 1e-3);
+    ASSERT_NE(fish->getColor(), Color3B::white());
+
+    manager->rewind();
+    EXPECT_EQ(manager->getRunningSequenceName(), "move");
+    EXPECT_EQ(fish->getPosition(), Vec2(0, 0)); // the first keyframe of "move"
+    EXPECT_FLOAT_EQ(fish->getScale(), 3);
+    EXPECT_FLOAT_EQ(fish->getRotation(), 0);
+    EXPECT_EQ(fish->getColor(), Color3B::white());
+    EXPECT_EQ(fish->getOpacity(), 255);
+    EXPECT_TRUE(fish->isVisible());
+    // The stopped "tint" never reports its end; "move" ends after its own 0.5 s.
+    frames(29);
+    EXPECT_TRUE(delegate.completed.empty());
+    frames(1);
+    EXPECT_EQ(delegate.completed, (std::vector<std::string>{"move"}));
+}
+
 TEST_F(AnimationManagerTest, VisibilityOpacityColourRotationAndEasings) {
     LogCapture quiet;
     load();
