@@ -120,15 +120,21 @@ void AnimationManager::stopActions() {
     // sequence.
     if (!m_startedAny)
         return;
-    std::vector<Node*> nodes;
-    if (m_root)
-        nodes.push_back(m_root);
-    for (const Track& t : m_tracks)
-        if (std::find(nodes.begin(), nodes.end(), t.node) == nodes.end())
-            nodes.push_back(t.node);
-    for (Node* n : nodes)
+    auto stopOn = [this](Node* n) {
         while (n->getActionByTag(m_actionTag))
             n->stopActionByTag(m_actionTag);
+    };
+    if (m_root)
+        stopOn(m_root);
+    // Each animated node once (a file has a few tracks).
+    for (size_t i = 0; i < m_tracks.size(); ++i) {
+        Node* n = m_tracks[i].node;
+        bool seen = n == m_root;
+        for (size_t j = 0; j < i && !seen; ++j)
+            seen = m_tracks[j].node == n;
+        if (!seen)
+            stopOn(n);
+    }
 }
 
 void AnimationManager::stopAnimations() {

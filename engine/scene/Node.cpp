@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace eng {
 
@@ -19,6 +20,23 @@ Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
 ActionManager* actionManager() { return Director::getInstance()->getActionManager(); }
 
 uint8_t multiply(uint8_t a, uint8_t b) { return static_cast<uint8_t>(a * b / 255); }
+
+// Calls fn for each node of the list as it is now, each kept alive meanwhile, so that fn may
+// add or remove nodes of the list. Most nodes have a child or two: short lists are copied on
+// the stack.
+template <typename Fn> void forEachOfCopy(const std::vector<RefPtr<Node>>& list, Fn fn) {
+    constexpr size_t SHORT = 4;
+    const size_t n = list.size();
+    if (n == 0) return;
+    if (n <= SHORT) {
+        RefPtr<Node> copy[SHORT];
+        for (size_t i = 0; i < n; ++i) copy[i] = list[i];
+        for (size_t i = 0; i < n; ++i) fn(copy[i].get());
+        return;
+    }
+    const std::vector<RefPtr<Node>> copy = list;
+    for (const RefPtr<Node>& node : copy) fn(node.get());
+}
 } // namespace
 
 Node* Node::create() { return initAndAutorelease(new Node()); }
@@ -69,8 +87,11 @@ void Node::detachChild(size_t index, bool cleanup) {
         child->onExit();
     }
     if (cleanup) child->cleanup();
-    // The exit handlers may have changed the child list: find the child again.
-    auto it = std::find(m_children.begin(), m_children.end(), child);
+    // The exit handlers may have changed the child list: find the child again (mostly it
+    // is where it was).
+    auto it = index < m_children.size() && m_children[index] == child
+                  ? m_children.begin() + static_cast<std::ptrdiff_t>(index)
+                  : std::find(m_children.begin(), m_children.end(), child);
     if (it != m_children.end()) {
         child->m_parent = nullptr;
         m_children.erase(it);
@@ -240,46 +261,36 @@ void Node::setShaderProgram(GLProgram* program) { m_shaderProgram = program; }
 void Node::onEnter() {
     m_running = true;
     resumeSchedulerAndActions();
-    if (m_children.empty()) return;
     // A handler may add or remove siblings: walk a copy, skip those that left meanwhile.
-    std::vector<RefPtr<Node>> children = m_children;
-    for (auto& child : children) {
+    forEachOfCopy(m_children, [this](Node* child) {
         if (child->m_parent == this && !child->m_running && m_running) child->onEnter();
-    }
+    });
 }
 
 void Node::onEnterTransitionDidFinish() {
-    if (m_children.empty()) return;
-    std::vector<RefPtr<Node>> children = m_children;
-    for (auto& child : children) {
+    forEachOfCopy(m_children, [this](Node* child) {
         if (child->m_parent == this && child->m_running) child->onEnterTransitionDidFinish();
-    }
+    });
 }
 
 void Node::onExitTransitionDidStart() {
-    if (m_children.empty()) return;
-    std::vector<RefPtr<Node>> children = m_children;
-    for (auto& child : children) {
+    forEachOfCopy(m_children, [this](Node* child) {
         if (child->m_parent == this && child->m_running) child->onExitTransitionDidStart();
-    }
+    });
 }
 
 void Node::onExit() {
     m_running = false;
     pauseSchedulerAndActions();
-    if (m_children.empty()) return;
-    std::vector<RefPtr<Node>> children = m_children;
-    for (auto& child : children) {
+    forEachOfCopy(m_children, [this](Node* child) {
         if (child->m_parent == this && child->m_running) child->onExit();
-    }
+    });
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllSelectors();
-    if (m_children.empty()) return;
-    std::vector<RefPtr<Node>> children = m_children;
-    for (auto& child : children) child->cleanup();
+    forEachOfCopy(m_children, [](Node* child) { child->cleanup(); });
 }
 
 // --- actions ---
@@ -287,28 +298,37 @@ void Node::cleanup() {
 Action* Node::runAction(Action* action) {
     ENG_ASSERT(action != nullptr, "Node::runAction: action is null");
     if (!action) return nullptr;
+    m_managed = true;
     actionManager()->addAction(action, this, !m_running || m_paused);
     return action;
 }
 
 void Node::stopAction(Action* action) { actionManager()->removeAction(action); }
-void Node::stopAllActions() { actionManager()->removeAllActionsFromTarget(this); }
-void Node::stopActionByTag(int tag) { actionManager()->removeActionByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return actionManager()->getActionByTag(tag, this); }
+void Node::stopAllActions() {
+    if (m_managed) actionManager()->removeAllActionsFromTarget(this);
+}
+void Node::stopActionByTag(int tag) {
+    if (m_managed) actionManager()->removeActionByTag(tag, this);
+}
+Action* Node::getActionByTag(int tag) const { return m_managed ? actionManager()->getActionByTag(tag, this) : nullptr; }
 unsigned Node::getNumberOfRunningActions() const {
-    return actionManager()->getNumberOfRunningActionsInTarget(this);
+    return m_managed ? actionManager()->getNumberOfRunningActionsInTarget(this) : 0;
 }
 
 // --- scheduling ---
 
 void Node::scheduleUpdateWithPriority(int priority) {
+    m_managed = true;
     scheduler()->scheduleUpdate(this, [this](float dt) { update(dt); }, priority, !m_running || m_paused);
 }
 
-void Node::unscheduleUpdate() { scheduler()->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    if (m_managed) scheduler()->unscheduleUpdate(this);
+}
 
 void Node::schedule(std::function<void(float)> fn, const std::string& key, float interval, unsigned repeat,
                     float delay) {
+    m_managed = true;
     scheduler()->schedule(std::move(fn), this, interval, repeat, delay, !m_running || m_paused, key);
 }
 
@@ -316,19 +336,25 @@ void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::s
     schedule(std::move(fn), key, 0, 0, delay);
 }
 
-void Node::unschedule(const std::string& key) { scheduler()->unschedule(key, this); }
-bool Node::isScheduled(const std::string& key) const { return scheduler()->isScheduled(key, this); }
+void Node::unschedule(const std::string& key) {
+    if (m_managed) scheduler()->unschedule(key, this);
+}
+bool Node::isScheduled(const std::string& key) const { return m_managed && scheduler()->isScheduled(key, this); }
 
-void Node::unscheduleAllSelectors() { scheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllSelectors() {
+    if (m_managed) scheduler()->unscheduleAllForTarget(this);
+}
 
 void Node::pauseSchedulerAndActions() {
     m_paused = m_running; // an explicit pause while running; leaving the stage pauses anyway
+    if (!m_managed) return;
     scheduler()->pauseTarget(this);
     actionManager()->pauseTarget(this);
 }
 
 void Node::resumeSchedulerAndActions() {
     m_paused = false;
+    if (!m_managed) return;
     scheduler()->resumeTarget(this);
     actionManager()->resumeTarget(this);
 }

@@ -10,7 +10,9 @@
 // its scheduled functions and actions are paused. Removing a node with cleanup stops its
 // actions and schedules (and those of its subtree). The scheduler and the action manager keep
 // a node alive while it has something scheduled or running, so a node removed without
-// cleanup lives on (paused) until it is cleaned up or put back.
+// cleanup lives on (paused) until it is cleaned up or put back. A node's actions and
+// schedules are started through the node itself (runAction, schedule, scheduleUpdate), never
+// by handing it to the action manager or the scheduler directly.
 //
 // Depends on: the director (for its scheduler and action manager).
 #pragma once
@@ -217,6 +219,10 @@ private:
 
     bool m_running = false;
     bool m_paused = false; // paused by pauseSchedulerAndActions while running
+    // Something was run or scheduled on this node once. Until then the action manager and
+    // the scheduler hold nothing of it, and entering, leaving and cleaning up need not ask
+    // them (most nodes of a tree never run an action of their own).
+    bool m_managed = false;
 };
 
 } // namespace eng

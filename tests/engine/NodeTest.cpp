@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "action/Actions.h"
 #include "scene/Layer.h"
 #include "scene/Node.h"
 #include "support/LogCapture.h"
@@ -121,16 +122,23 @@ TEST_F(NodeTest, ChildRemovingItsSiblingOnEnterIsSafe) {
             if (victim) victim->removeFromParent();
         }
     };
-    RefPtr<Node> parent = Node::create();
-    auto* remover = new Remover();
-    remover->autorelease();
-    Node* victim = Node::create();
-    remover->victim = victim;
-    parent->addChild(remover);
-    parent->addChild(victim);
-    runScene()->addChild(parent);
-    EXPECT_EQ(parent->getChildrenCount(), 1u);
-    EXPECT_TRUE(remover->isRunning());
+    // Short lists of children are walked from a copy on the stack, long ones from the heap.
+    eng::Scene* scene = runScene();
+    for (int others : {0, 6}) {
+        SCOPED_TRACE(others);
+        RefPtr<Node> parent = Node::create();
+        auto* remover = new Remover();
+        remover->autorelease();
+        Node* victim = Node::create();
+        remover->victim = victim;
+        parent->addChild(remover);
+        for (int i = 0; i < others; ++i) parent->addChild(Node::create());
+        parent->addChild(victim);
+        scene->addChild(parent);
+        EXPECT_EQ(parent->getChildrenCount(), 1u + others);
+        for (const auto& child : parent->getChildren()) EXPECT_TRUE(child->isRunning());
+        EXPECT_FALSE(victim->isRunning());
+    }
 }
 
 TEST_F(NodeTest, TransformsPlaceAnchorPositionScaleAndClockwiseRotation) {
@@ -208,6 +216,33 @@ TEST_F(NodeTest, OpacityAndColourCascadeOnlyWhenEnabled) {
     parent->addChild(tinted);
     EXPECT_EQ(tinted->getDisplayedColor(), eng::Color3B(255, 0, 128));
     EXPECT_EQ(tinted->getColor(), eng::Color3B(255, 255, 255));
+}
+
+// The actions of a node deep in a tree whose other nodes never ran one follow the tree.
+TEST_F(NodeTest, ActionsOfAChildPauseResumeAndStopWithItsTree) {
+    eng::Scene* scene = runScene();
+    RefPtr<Node> tree = Node::create();
+    Node* middle = Node::create();
+    Node* leaf = Node::create();
+    tree->addChild(middle);
+    middle->addChild(leaf);
+    leaf->runAction(eng::MoveBy::create(1.0f, Vec2(60, 0)));  // waits: not on the stage
+    frames(3);
+    EXPECT_EQ(leaf->getPositionX(), 0);
+    scene->addChild(tree);
+    frames(6);
+    const float moved = leaf->getPositionX();
+    EXPECT_GT(moved, 0);
+    tree->removeFromParentAndCleanup(false);
+    frames(6);
+    EXPECT_EQ(leaf->getPositionX(), moved);
+    EXPECT_EQ(leaf->getNumberOfRunningActions(), 1u);
+    scene->addChild(tree);
+    frames(6);
+    EXPECT_GT(leaf->getPositionX(), moved);
+    tree->removeFromParent();
+    EXPECT_EQ(leaf->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(middle->getNumberOfRunningActions(), 0u);
 }
 
 TEST_F(NodeTest, RemovalWithCleanupStopsSchedulesButWithoutCleanupOnlyPauses) {
