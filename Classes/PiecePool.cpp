@@ -9,27 +9,34 @@
 PiecePool::PiecePool() = default;
 PiecePool::~PiecePool() = default;
 
+std::vector<eng::RefPtr<MosaroSprite>>& PiecePool::keptOf(const std::string& type) {
+    for (Kept& kept : m_kept)
+        if (kept.type == type)
+            return kept.pieces;
+    m_kept.push_back({type, {}});
+    return m_kept.back().pieces;
+}
+
 MosaroSprite* PiecePool::node(const MOSAROELEMENT& element, int row, int column, int bombTime,
                               ROWCOLPROPTYPE propType) {
-    const size_t typeId = static_cast<size_t>(typeIdOf(element.type));
-    if (typeId < m_kept.size()) {
-        std::vector<eng::RefPtr<MosaroSprite>>& kept = m_kept[typeId];
-        // The pieces after i are still held elsewhere: one moved to i is skipped again.
-        for (size_t i = kept.size(); i-- > 0;) {
-            if (kept[i]->getReferenceCount() != 1)
-                continue;
-            eng::RefPtr<MosaroSprite> piece = std::move(kept[i]);
-            kept[i] = std::move(kept.back());
-            kept.pop_back();
-            // Kept in another generation of the file layer: its files may have changed.
-            if (!piece->canRemake())
-                continue;
-            piece->remake(element, row, column, propType);
-            // As a new piece: the caller's only reference is the autorelease pool's.
-            piece->retain();
-            piece->autorelease();
-            return piece.get();
+    std::vector<eng::RefPtr<MosaroSprite>>& kept = keptOf(element.type);
+    // The longest kept first: the latest are often still held by the frame's actions.
+    for (size_t i = 0; i < kept.size();) {
+        if (kept[i]->getReferenceCount() != 1) {
+            ++i;
+            continue;
         }
+        eng::RefPtr<MosaroSprite> piece = std::move(kept[i]);
+        kept[i] = std::move(kept.back());
+        kept.pop_back();
+        // Kept in another generation of the file layer: its files may have changed.
+        if (!piece->canRemake())
+            continue;
+        piece->remake(element, row, column, propType);
+        // As a new piece: the caller's only reference is the autorelease pool's.
+        piece->retain();
+        piece->autorelease();
+        return piece.get();
     }
     return MosaroSprite::node(element, row, column, bombTime, propType);
 }
@@ -37,10 +44,7 @@ MosaroSprite* PiecePool::node(const MOSAROELEMENT& element, int row, int column,
 void PiecePool::give(MosaroSprite* piece) {
     if (!piece || !piece->canRemake())
         return;
-    const size_t typeId = static_cast<size_t>(piece->getTypeId());
-    if (typeId >= m_kept.size())
-        m_kept.resize(typeId + 1);
-    std::vector<eng::RefPtr<MosaroSprite>>& kept = m_kept[typeId];
+    std::vector<eng::RefPtr<MosaroSprite>>& kept = keptOf(piece->getType());
     if (kept.size() < MAX_PER_TYPE)
         kept.emplace_back(piece);
 }
@@ -51,7 +55,7 @@ void PiecePool::clear() {
 
 size_t PiecePool::size() const {
     size_t n = 0;
-    for (const auto& kept : m_kept)
-        n += kept.size();
+    for (const Kept& kept : m_kept)
+        n += kept.pieces.size();
     return n;
 }

@@ -18,6 +18,7 @@
 #include "base/RefPtr.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 class MosaroSprite;
@@ -44,6 +45,12 @@ class PiecePool {
     static constexpr size_t MAX_PER_TYPE = 96;
 
   private:
-    // By type id (typeIdOf).
-    std::vector<std::vector<eng::RefPtr<MosaroSprite>>> m_kept;
+    struct Kept {
+        std::string type;
+        std::vector<eng::RefPtr<MosaroSprite>> pieces;
+    };
+    // The kept pieces of a type (a board has a handful of types), made when first needed.
+    std::vector<eng::RefPtr<MosaroSprite>>& keptOf(const std::string& type);
+
+    std::vector<Kept> m_kept;
 };

@@ -288,8 +288,11 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
-    stopAllActions();
-    unscheduleAllSelectors();
+    if (m_managed) {
+        stopAllActions();
+        unscheduleAllSelectors();
+        m_managed = false; // neither holds anything of this node now
+    }
     forEachOfCopy(m_children, [](Node* child) { child->cleanup(); });
 }
 

@@ -219,9 +219,10 @@ private:
 
     bool m_running = false;
     bool m_paused = false; // paused by pauseSchedulerAndActions while running
-    // Something was run or scheduled on this node once. Until then the action manager and
-    // the scheduler hold nothing of it, and entering, leaving and cleaning up need not ask
-    // them (most nodes of a tree never run an action of their own).
+    // Something was run or scheduled on this node since it was made or last cleaned up.
+    // Otherwise the action manager and the scheduler hold nothing of it, and entering,
+    // leaving and cleaning up need not ask them (most nodes of a tree never run an action of
+    // their own).
     bool m_managed = false;
 };
 
