@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <set>
@@ -176,14 +177,20 @@ TEST(GameUtil, RandomFloatStaysBetweenTheBounds) {
 }
 
 TEST(GameUtil, ClockAgreesWithTheSystemTime) {
-    time_t before = time(nullptr);
-    int sec = GameUtil::getNowSec();
-    int64_t ms = GameUtil::getNowTime();
-    time_t after = time(nullptr);
-    EXPECT_GE(sec, before);
-    EXPECT_LE(sec, after);
-    EXPECT_GE(ms / 1000, static_cast<int64_t>(before));
-    EXPECT_LE(ms / 1000, static_cast<int64_t>(after));
+    // The system clock read the precise way: time() reads a coarse copy that can lag a few
+    // milliseconds behind, across a second's boundary now and then.
+    using std::chrono::system_clock;
+    auto msNow = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(system_clock::now().time_since_epoch()).count();
+    };
+    const int64_t before = msNow();
+    const int sec = GameUtil::getNowSec();
+    const int64_t ms = GameUtil::getNowTime();
+    const int64_t after = msNow();
+    EXPECT_GE(sec, before / 1000);
+    EXPECT_LE(sec, after / 1000);
+    EXPECT_GE(ms, before);
+    EXPECT_LE(ms, after);
 }
 
 TEST(GameUtil, HexRc4MatchesPublishedVectors) {
