@@ -18,14 +18,18 @@ void ActionInterval::step(float dt) { advanceTo(m_elapsed + std::max(0.0f, dt));
 
 bool ActionInterval::isDone() const { return m_elapsed + TIME_EPSILON >= m_duration; }
 
-double ActionInterval::fractionAt(double time) const {
-    if (m_duration <= 0 || time + TIME_EPSILON >= m_duration) return 1.0;
-    return std::max(0.0, time / m_duration);
+double ActionInterval::elapsedAt(double time, float duration) {
+    if (time + TIME_EPSILON >= duration) return duration;
+    return std::min(std::max(time, 0.0), static_cast<double>(duration));
+}
+
+double ActionInterval::fractionAt(double time, float duration) {
+    if (duration <= 0 || time + TIME_EPSILON >= duration) return 1.0;
+    return std::max(0.0, time / duration);
 }
 
 void ActionInterval::advanceTo(double time) {
-    m_elapsed = std::min(std::max(time, 0.0), static_cast<double>(m_duration));
-    if (time + TIME_EPSILON >= m_duration) m_elapsed = m_duration;
+    m_elapsed = elapsedAt(time, m_duration);
     applyTime(m_elapsed);
 }
 

@@ -24,7 +24,12 @@ public:
 protected:
     ActionInterval() = default;
     // The fraction of the duration that `time` represents, snapped to 1 at the end.
-    double fractionAt(double time) const;
+    double fractionAt(double time) const { return fractionAt(time, m_duration); }
+    // The same two rules for a part of `duration` seconds that is not an action of its own:
+    // the elapsed time `time` is held to (snapped to the end within the tolerance), and the
+    // fraction of the duration an elapsed time represents.
+    static double elapsedAt(double time, float duration);
+    static double fractionAt(double time, float duration);
     // Applies the state at `time` seconds; the default calls update with the fraction.
     virtual void applyTime(double time);
 

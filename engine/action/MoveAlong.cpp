@@ -89,13 +89,9 @@ void MoveAlong::applyTime(double time) {
 }
 
 void MoveAlong::advanceLeg(const Leg& leg, double time) {
-    // ActionInterval::advanceTo and fractionAt of the leg's move, then MoveTo::update.
-    const double duration = leg.duration;
-    m_legElapsed = std::min(std::max(time, 0.0), duration);
-    if (time + TIME_EPSILON >= duration) m_legElapsed = duration;
-    const double fraction =
-        duration <= 0 || m_legElapsed + TIME_EPSILON >= duration ? 1.0 : std::max(0.0, m_legElapsed / duration);
-    const float t = static_cast<float>(fraction);
+    // The leg's move stepped as an interval action is, then MoveTo::update.
+    m_legElapsed = elapsedAt(time, leg.duration);
+    const float t = static_cast<float>(fractionAt(m_legElapsed, leg.duration));
     m_target->setPosition(t == 1.0f ? leg.end : m_legStart + m_legDelta * t);
 }
 
