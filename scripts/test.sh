@@ -9,6 +9,12 @@ bash scripts/setup.sh
 [[ -x scripts/services.sh ]] && source scripts/services.sh
 
 jobs=$(nproc)
+# The normal and the sanitizer builds take about 4 GB together: say so up front rather than
+# let a compiler fail half-way with "No space left on device".
+free_kb=$(df -Pk . | awk 'NR == 2 { print $4 }')
+if [[ -n "$free_kb" && "$free_kb" -lt 4500000 ]]; then
+  echo "scripts/test.sh: only $((free_kb / 1024)) MB free on the disk of $(pwd); the builds need about 4 GB" >&2
+fi
 run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
