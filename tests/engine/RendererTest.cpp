@@ -118,6 +118,33 @@ TEST(HeadlessRenderer, UnbalancedStateCallsAreLoggedNotFatal) {
     }
 }
 
+TEST(ShaderCache, LinkReadsMainAndAttributeDeclarationsAsWords) {
+    struct Case {
+        const char* vertex;
+        bool links;
+    };
+    // Every program binds the attribute "a_x".
+    const Case cases[] = {
+        {"attribute vec2 a_x;\nvoid main() {}", true},
+        {"attribute highp vec2 a_x ;\nvoid\tmain\n(void) {}", true},
+        {"attribute vec2 a_xy;\nvoid main() {}", false},
+        {"attribute vec2 b_a_x;\nvoid main() {}", false},
+        {"attributes vec2 a_x;\nvoid main() {}", false},
+        {"attribute a_x;\nvoid main() {}", false},
+        {"attribute lowp highp vec2 a_x;\nvoid main() {}", false},
+        {"attribute vec2 a_x;\nvoidmain() {}", false},
+        {"attribute vec2 a_x;\nvoid main_() {}", false},
+    };
+    testsupport::LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vertex);
+        eng::GLProgram* program = eng::GLProgram::create(c.vertex, "void main() {}");
+        ASSERT_NE(program, nullptr);
+        program->bindAttribLocation("a_x", 0);
+        EXPECT_EQ(program->link(), c.links);
+    }
+}
+
 TEST(ShaderCache, KeepsProgramsByKeyAndChecksThemOnLink) {
     auto* cache = eng::ShaderCache::getInstance();
     const std::string vs = cache->defaultVertexSource();
