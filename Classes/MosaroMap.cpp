@@ -85,6 +85,7 @@ bool MosaroMap::initWithTMXFile(const char* file) {
         playable = false;
     }
     if (!readLayers()) playable = false;
+    planStartCells();
 
     level = name.size() > LEVEL_NAME_PREFIX ? std::atoi(name.c_str() + LEVEL_NAME_PREFIX) : 0;
     const ParamInfo_Config& param = ParamInfoLoader::getInstance().getParamInfoConfig(level);
@@ -219,17 +220,44 @@ bool MosaroMap::isBlankGrid(int row, int column) const {
     return blankCells[cellIndex(row, column)] != 0;
 }
 
-MosaroSprite* MosaroMap::getInitMosaroSprite(int row, int column) {
-    if (row < 0 || column < 0 || row >= rowCount || column >= colCount || metaTypes.empty()) return nullptr;
-    int32_t flags = 0;
+void MosaroMap::planStartCells() {
+    const size_t cells = metaTypes.size();
+    startCells.assign(cells, StartCell());
+    for (size_t i = 0; i < cells; ++i) {
+        StartCell& cell = startCells[i];
+        const std::string& meta = metaTypes[i];
+        if (meta == TYPE_BLANK) continue;
+        if (meta == TYPE_JELLY)
+            cell.flags |= FLAG_JELLY;
+        else if (meta == TYPE_MAGICTERRAIN)
+            cell.flags |= FLAG_MAGICTERRAIN;
+        else if (meta == TYPE_ZERGPOS)
+            cell.zergSpawn = true;
 
-    const std::string& meta = metaType(row, column);
-    if (meta == TYPE_BLANK) return nullptr;
-    if (meta == TYPE_JELLY) {
-        flags |= FLAG_JELLY;
-    } else if (meta == TYPE_MAGICTERRAIN) {
-        flags |= FLAG_MAGICTERRAIN;
-    } else if (meta == TYPE_ZERGPOS && gameLayer) {
+        const std::string& status = statusTypes[i];
+        if (status == TYPE_BUBBLE)
+            cell.flags |= FLAG_BUBBLE;
+        else if (status == TYPE_MAGICTERRAIN)
+            cell.flags |= FLAG_MAGICTERRAIN;
+
+        const std::string& tile = elementTypes[i];
+        if (tile.empty() || tile == TYPE_RANDOM) {
+            cell.kind = StartCell::Kind::Random;
+        } else if (tile == TYPE_RANDOMBOMB) {
+            cell.kind = StartCell::Kind::RandomBomb;
+        } else if (tile != TYPE_BLANK) {
+            cell.kind = StartCell::Kind::Fixed;
+            cell.flags |= getAttrMaskBit(tile);
+            if (tile == TYPE_COMPOSE3) cell.propType = elementPropTypes[i];
+        }
+    }
+}
+
+MosaroSprite* MosaroMap::getInitMosaroSprite(int row, int column) {
+    if (row < 0 || column < 0 || row >= rowCount || column >= colCount || startCells.empty()) return nullptr;
+    const int i = cellIndex(row, column);
+    const StartCell& cell = startCells[static_cast<size_t>(i)];
+    if (cell.zergSpawn && gameLayer) {
         ZERGPOSPARAM spawn;
         spawn.enabled = true;
         spawn.row = row;
@@ -238,31 +266,19 @@ MosaroSprite* MosaroMap::getInitMosaroSprite(int row, int column) {
         spawn.countDown = ZERGPOSPARAM::MAXREFRESHTIMES;
         gameLayer->zergPositions.push_back(spawn);
     }
+    if (cell.kind == StartCell::Kind::None) return nullptr;
 
-    const std::string& status = statusType(row, column);
-    if (status == TYPE_BUBBLE)
-        flags |= FLAG_BUBBLE;
-    else if (status == TYPE_MAGICTERRAIN)
-        flags |= FLAG_MAGICTERRAIN;
-
-    const std::string& tile = elementType(row, column);
-    std::string type;
-    int propType = 0;
-    if (tile.empty() || tile == TYPE_RANDOM) {
-        type = getRandomType(false);
-    } else if (tile == TYPE_RANDOMBOMB) {
-        type = getRandomType(true);
-    } else if (tile == TYPE_BLANK) {
-        return nullptr;
+    MOSAROELEMENT element;
+    element.attributes = cell.flags;
+    if (cell.kind == StartCell::Kind::Fixed) {
+        element.type = elementTypes[static_cast<size_t>(i)];
     } else {
-        type = tile;
-        if (type == TYPE_COMPOSE3) propType = elementPropTypes[cellIndex(row, column)];
+        element.type = getRandomType(cell.kind == StartCell::Kind::RandomBomb);
+        // The drawn type's own bits, by its number: worked out once per type.
+        if (!element.type.empty()) element.attributes |= typeFactOf<int32_t, attrMaskOfType>(typeIdOf(element.type));
     }
-
-    flags |= getAttrMaskBit(type);
-    const MOSAROELEMENT element{type, flags};
     const int bombTime = getBombMaxTime();
-    const auto direction = static_cast<ROWCOLPROPTYPE>(propType);
+    const auto direction = static_cast<ROWCOLPROPTYPE>(cell.propType);
     return gameLayer ? gameLayer->getPiecePool().node(element, row, column, bombTime, direction)
                      : MosaroSprite::node(element, row, column, bombTime, direction);
 }

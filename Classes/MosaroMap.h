@@ -95,6 +95,18 @@ private:
     const std::string& cellType(const std::vector<std::string>& types, int row, int column) const;
     int cellIndex(int row, int column) const { return row * colCount + column; }
 
+    // A cell's starting piece as far as the layers decide it, worked out once when the level
+    // is read (a reset board is made from it again for every play): where its type comes
+    // from, the bits the tiles give it, and whether zergs spawn there.
+    struct StartCell {
+        enum class Kind : unsigned char { None, Random, RandomBomb, Fixed };
+        Kind kind = Kind::None;
+        bool zergSpawn = false;
+        int32_t flags = 0;  // of the meta and status tiles, and of a fixed type
+        int propType = 0;   // the direction of a fixed row/column special
+    };
+    void planStartCells();
+
     // Per cell, row * colCount + column: the "type" property of each layer's tile, and the
     // "proptype" of the element tile (0 when absent).
     std::vector<std::string> metaTypes;
@@ -102,4 +114,5 @@ private:
     std::vector<std::string> statusTypes;
     std::vector<int> elementPropTypes;
     std::vector<unsigned char> blankCells;  // 1 where the meta tile says "blank"
+    std::vector<StartCell> startCells;
 };

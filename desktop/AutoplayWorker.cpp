@@ -28,6 +28,9 @@ namespace {
 class QuietAudioEngine : public eng::SilentAudioEngine {
   public:
     unsigned playEffect(const std::string& path, bool loop) override {
+        // A silent effect that does not loop is over as it starts: it leaves nothing but its
+        // number, taken from a range of its own so that stopping it never stops a looping one.
+        if (!loop) return ONCE | (++m_once & ~ONCE);
         const unsigned id = eng::SilentAudioEngine::playEffect(path, loop);
         clearCalls();
         return id;
@@ -36,6 +39,10 @@ class QuietAudioEngine : public eng::SilentAudioEngine {
         eng::SilentAudioEngine::playBackgroundMusic(path, loop);
         clearCalls();
     }
+
+  private:
+    static constexpr unsigned ONCE = 1u << 31;
+    unsigned m_once = 0;
 };
 
 // Log lines of the game while a level is being loaded, for the message that names why it

@@ -922,11 +922,23 @@ void GameLayer::collectTargetElements(const PieceList& list) {
     PieceList sorted(list);
     std::sort(sorted.begin(), sorted.end(),
               [](const PieceRef& a, const PieceRef& b) { return MosaroSprite::sortBy(a.get(), b.get()); });
+    // The HUD target a type flies to, worked out once per type of the list: nothing moves
+    // the board or the HUD while the flights are set up (a boss is hit, and may move, on
+    // the way: its place is asked each time).
+    std::vector<std::pair<int, eng::Vec2>> targetOfType;
+    auto targetPoint = [&](const MosaroSprite* piece) {
+        if (hasBoss) return collectTargetPoint(piece->getType());
+        const int id = piece->getTypeId();
+        for (const auto& known : targetOfType)
+            if (known.first == id) return known.second;
+        targetOfType.emplace_back(id, collectTargetPoint(piece->getType()));
+        return targetOfType.back().second;
+    };
     for (size_t i = 0; i < sorted.size(); ++i) {
         MosaroSprite* piece = sorted[i].get();
         const float n = static_cast<float>(i);
         const std::string& type = piece->getType();
-        const eng::Vec2 target = collectTargetPoint(type);
+        const eng::Vec2 target = targetPoint(piece);
         const int row = piece->getRow(), column = piece->getColumn();
         // Keeps its place on screen: the effect node has the board node's transform.
         PieceRef hold(piece);
@@ -1075,7 +1087,7 @@ void GameLayer::addCollection(int typeId, int n) {
     if (targetLayer) {
         if (n > 0 && typeId != BUBBLE) targetLayer->playCollectEffect(typeId);
         if (n < 0) targetLayer->playReduceTargetNumEffect(typeId, n);
-        targetLayer->updateTarget();
+        targetLayer->targetCountsChanged();
     }
 }
 

@@ -32,6 +32,18 @@ void AudioHelper::stopBackgroundMusic() { eng::AudioEngine::getInstance()->stopB
 
 void AudioHelper::playSoundEffect(const std::string& file) { eng::AudioEngine::getInstance()->playEffect(file, false); }
 
+const std::string& AudioHelper::soundFile(SoundId id) {
+    // In the order of SoundId.
+    static const std::string files[] = {sound::FLY_TARGET, sound::ACHIEVE_STAR1, sound::ACHIEVE_STAR2,
+                                        sound::ACHIEVE_STAR3, sound::BUTTON};
+    static_assert(sizeof files / sizeof files[0] == static_cast<size_t>(SoundId::Count), "one file per SoundId");
+    static const std::string none;
+    const size_t i = static_cast<size_t>(id);
+    return i < static_cast<size_t>(SoundId::Count) ? files[i] : none;
+}
+
+void AudioHelper::playSoundEffect(SoundId id) { playSoundEffect(soundFile(id)); }
+
 void AudioHelper::setEffectsVolume(float volume) { eng::AudioEngine::getInstance()->setEffectsVolume(volume); }
 
 void AudioHelper::setBackgroundMusicVolume(float volume) {

@@ -36,6 +36,10 @@ constexpr const char* MAGIC_HAT = "sound/magic_hat.mp3";
 constexpr const char* ITEM_CLASS = "sound/item_class.mp3";
 } // namespace sound
 
+// The effects played many times a level, by number: playing one by number hands the
+// audio backend a name made once instead of making it from the file's text each time.
+enum class SoundId { FlyTarget, AchieveStar1, AchieveStar2, AchieveStar3, Button, Count };
+
 class AudioHelper {
 public:
     static constexpr const char* KEY_MUSIC_ON = "music_on";
@@ -50,6 +54,9 @@ public:
     void playBackgroundMusic(const std::string& file);  // loops
     void stopBackgroundMusic();
     void playSoundEffect(const std::string& file);  // once
+    void playSoundEffect(SoundId id);               // once, the same as by its file
+    // The file of an effect number.
+    static const std::string& soundFile(SoundId id);
     void setEffectsVolume(float volume);
     void setBackgroundMusicVolume(float volume);
     void stopAllSoundEffect();

@@ -203,7 +203,7 @@ void TargetLayer::setScore(int score) {
     if (m_scoreBar)
         m_scoreBar->setPercentage(m_barPercentage);
     const int thresholds[3] = {m_rate.oneStar, m_rate.twoStar, m_rate.threeStar};
-    const char* sounds[3] = {sound::ACHIEVE_STAR1, sound::ACHIEVE_STAR2, sound::ACHIEVE_STAR3};
+    const SoundId sounds[3] = {SoundId::AchieveStar1, SoundId::AchieveStar2, SoundId::AchieveStar3};
     for (int star = 0; star < 3; ++star) {
         if (m_starsReached == star && score >= thresholds[star]) {
             AudioHelper::getInstance().playSoundEffect(sounds[star]);
@@ -246,6 +246,8 @@ size_t TargetLayer::getTargetNodeCount() const {
 }
 
 LevelTargetNode* TargetLayer::getTargetNode(size_t index) const {
+    // Whoever reads a node sees the counts of this moment.
+    showPendingCounts();
     return index < m_targets.size() ? m_targets[index].get() : nullptr;
 }
 
@@ -254,6 +256,7 @@ void TargetLayer::resetTargetInfo() {
 }
 
 void TargetLayer::updateTarget() {
+    m_countsPending = false;
     if (!m_owner || !m_owner->getMosaroMap())
         return;
     // Each target node shows the count collected of its own type.
@@ -261,16 +264,46 @@ void TargetLayer::updateTarget() {
         target->setCollectCount(m_owner->collected.get(target->getTypeId()));
 }
 
+void TargetLayer::showPendingCounts() const {
+    if (m_countsPending)
+        const_cast<TargetLayer*>(this)->updateTarget();
+}
+
+void TargetLayer::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform) {
+    showPendingCounts();
+    eng::Layer::visit(renderer, parentTransform);
+}
+
 bool TargetLayer::matches(int targetId, int typeId) {
     static const int ANY_FISH = typeIdOf(TYPE_ELEMENT0), FISH_PART = typeIdOf(TYPE_PREFIX_ELEMENT);
     return targetId == typeId || (targetId == ANY_FISH && typeNameContains(typeId, FISH_PART));
 }
 
+uint32_t TargetLayer::matchingTargets(int typeId) const {
+    if (typeId < 0)
+        return 0;
+    const size_t id = static_cast<size_t>(typeId);
+    if (id >= m_matching.size())
+        m_matching.resize(id + 1, 0);
+    uint32_t& bits = m_matching[id];
+    if (!(bits & KNOWN)) {
+        bits = KNOWN;
+        // A level has at most one target per target type, far fewer than the bits.
+        for (size_t i = 0; i < m_targets.size() && i < 31; ++i)
+            if (matches(m_targets[i]->getTypeId(), typeId))
+                bits |= 1u << i;
+    }
+    return bits & ~KNOWN;
+}
+
 LevelTargetNode* TargetLayer::firstMatching(int typeId) const {
-    for (const auto& target : m_targets)
-        if (matches(target->getTypeId(), typeId))
-            return target.get();
-    return nullptr;
+    const uint32_t bits = matchingTargets(typeId);
+    if (!bits)
+        return nullptr;
+    size_t i = 0;
+    while (!(bits & (1u << i)))
+        ++i;
+    return m_targets[i].get();
 }
 
 bool TargetLayer::isTargetType(const std::string& type) const {
@@ -341,11 +374,12 @@ void TargetLayer::playCollectEffect(const std::string& type) {
 void TargetLayer::playCollectEffect(int typeId) {
     if (isBossLevel())
         return;
-    for (const auto& target : m_targets) {
-        LevelTargetNode* node = target.get();
-        if (!matches(node->getTypeId(), typeId))
+    const uint32_t bits = matchingTargets(typeId);
+    for (size_t i = 0; bits >> i; ++i) {
+        if (!(bits & (1u << i)))
             continue;
-        AudioHelper::getInstance().playSoundEffect(sound::FLY_TARGET);
+        LevelTargetNode* node = m_targets[i].get();
+        AudioHelper::getInstance().playSoundEffect(SoundId::FlyTarget);
         eng::Node* icon = node->getTargetIconContainer();
         if (!icon || icon->getNumberOfRunningActions() > 0)
             continue;
@@ -381,6 +415,7 @@ void TargetLayer::playReduceTargetNumEffect(int typeId, int amount) {
 }
 
 void TargetLayer::showFailedFlag() {
+    showPendingCounts();
     for (size_t i = 0; i < getTargetNodeCount(); ++i) {
         LevelTargetNode* node = getTargetNode(i);
         if (node && !node->isCompleted())
@@ -444,6 +479,6 @@ void TargetLayer::showCurrentBasicSprite() {
 void TargetLayer::onCombElementBtnClicked(eng::Ref* /*sender*/) {
     if (m_owner && m_owner->guideActive)
         return;
-    AudioHelper::getInstance().playSoundEffect(sound::BUTTON);
+    AudioHelper::getInstance().playSoundEffect(SoundId::Button);
     addMatchNoteLayer(this);
 }

@@ -16,6 +16,7 @@
 #include "layout/SelectorResolver.h"
 #include "scene/Layer.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,16 @@ class TargetLayer : public eng::Layer,
     void setBossHpPercertage(int percent);
     const std::string& getBossHpText() const { return m_bossHpText; }
 
-    // Both refresh every target node from the owner's collected counts.
+    // Both refresh every target node from the owner's collected counts now.
     void resetTargetInfo();
     void updateTarget();
+    // The owner's collected counts changed: the target nodes show them from the next drawn
+    // frame on, and to whoever reads a node or marks the lost targets before that. A frame
+    // that collects many pieces (and an automatic play, which draws nothing) writes each
+    // count label once instead of once per piece.
+    void targetCountsChanged() { m_countsPending = true; }
+    // Draws the strip with the counts of this moment.
+    void visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform) override;
     // Sound and bounce of every target the type counts for; nothing on boss levels.
     void playCollectEffect(const std::string& type);
     void playCollectEffect(int typeId);  // the type by its number (typeIdOf)
@@ -127,14 +135,24 @@ class TargetLayer : public eng::Layer,
     bool isBossLevel() const;
     // Whether a target of type `targetId` counts a collected piece of type `typeId`.
     static bool matches(int targetId, int typeId);
+    // Bit i set: target i (display order) counts a collected piece of the type.
+    uint32_t matchingTargets(int typeId) const;
     // The first target node matching as isTargetType does, or nullptr.
     LevelTargetNode* firstMatching(int typeId) const;
+    // Writes the counts targetCountsChanged left for later.
+    void showPendingCounts() const;
     void setLabel(eng::LabelBMFont* label, const char* text);
 
     GameLayer* m_owner = nullptr;
     // The level's target nodes in display order (the children of the target container):
     // every collected piece is matched against them.
     std::vector<eng::RefPtr<LevelTargetNode>> m_targets;
+    // matchingTargets by type number, worked out once per type (the targets never change
+    // once the strip is made); KNOWN marks an entry worked out.
+    static constexpr uint32_t KNOWN = 1u << 31;
+    mutable std::vector<uint32_t> m_matching;
+    // Counts changed since the target nodes were last written.
+    mutable bool m_countsPending = false;
     eng::RefPtr<eng::LabelBMFont> m_pMoveCountLabel;
     eng::RefPtr<eng::LabelBMFont> m_pLabelLevelID;
     eng::RefPtr<eng::Node> m_pTargetContainer;

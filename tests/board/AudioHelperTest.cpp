@@ -71,6 +71,25 @@ TEST_F(AudioHelperTest, MusicLoopsEffectsPlayOnce) {
     EXPECT_FALSE(m_audio->isMusicLoaded(sound::MUSIC_MAP));  // its data is released
 }
 
+TEST_F(AudioHelperTest, AnEffectPlayedByNumberPlaysItsFileOnce) {
+    const std::pair<SoundId, const char*> cases[] = {{SoundId::FlyTarget, "sound/fly_target.mp3"},
+                                                     {SoundId::AchieveStar1, "sound/achieve_star1.mp3"},
+                                                     {SoundId::AchieveStar2, "sound/achieve_star2.mp3"},
+                                                     {SoundId::AchieveStar3, "sound/achieve_star3.mp3"},
+                                                     {SoundId::Button, "sound/button.mp3"}};
+    static_assert(sizeof cases / sizeof cases[0] == static_cast<size_t>(SoundId::Count), "every number");
+    for (const auto& c : cases) {
+        m_audio->clearCalls();
+        AudioHelper::getInstance().playSoundEffect(c.first);
+        ASSERT_EQ(m_audio->getCalls().size(), 1u) << c.second;
+        EXPECT_EQ(m_audio->getCalls()[0].op, "playEffect");
+        EXPECT_EQ(m_audio->getCalls()[0].path, c.second);
+        EXPECT_FALSE(m_audio->getCalls()[0].loop);
+        EXPECT_EQ(AudioHelper::soundFile(c.first), c.second);
+    }
+    EXPECT_EQ(AudioHelper::soundFile(SoundId::Count), "");
+}
+
 TEST_F(AudioHelperTest, SettingsDefaultToOnAndDecideTheVolumes) {
     AudioHelper& audio = AudioHelper::getInstance();
     EXPECT_TRUE(audio.isMusicOn());

@@ -7,7 +7,10 @@
 // bubble without it, 67 and 69 neither.
 #include "MatchTestSupport.h"
 
+#include "scene/LevelTargetNode.h"
 #include "scene/TargetLayer.h"
+
+#include "layout/LabelText.h"
 
 #include <set>
 
@@ -74,6 +77,61 @@ TEST_F(RemovalTest, TargetFishFlyToTheirTargetBeforeTheyCount) {
     EXPECT_EQ(m_layer->score, 90);
     EXPECT_EQ(played("sound/fly_target.mp3"), 3);
     EXPECT_NE(target, eng::Vec2(0, 0));
+}
+
+// The count label of the HUD's "element1" target as it stands, read past the strip (whose
+// node getter brings the counts up to date first).
+std::string shownElement1Count(GameLayer* layer) {
+    for (const auto& child : layer->targetLayer->getTargetContainer()->getChildren()) {
+        auto* node = dynamic_cast<LevelTargetNode*>(child.get());
+        if (node && node->getType() == "element1") return eng::labelText(node->getCountLabel());
+    }
+    return "<no element1 target>";
+}
+
+TEST_F(RemovalTest, EveryDrawnFrameShowsTheTargetCountCollectedSoFar) {
+    ASSERT_TRUE(start(66));
+    drag(4, 2, 0, 40);
+    std::set<std::string> shown;
+    for (int frame = 0; frame < 90; ++frame) {
+        step();
+        const std::string now = shownElement1Count(m_layer);
+        EXPECT_EQ(now, std::to_string(m_layer->collected["element1"]) + "/30") << frame;
+        shown.insert(now);
+    }
+    // The fish arrive in more than one frame, and the strip followed them to the last.
+    EXPECT_GE(shown.size(), 3u);
+    EXPECT_EQ(*shown.rbegin(), "3/30");
+}
+
+TEST_F(RemovalTest, TargetCountsCollectedBetweenFramesShowToReadersAndTheLostLevel) {
+    ASSERT_TRUE(start(66));
+    LevelTargetNode* node = m_layer->targetLayer->getTargetNode(0);
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->getType(), "element1");
+    // Frames that are not drawn (as in an automatic play) write no label...
+    eng::Renderer* renderer = eng::Director::getInstance()->getRenderer();
+    eng::Director::getInstance()->setRenderer(nullptr);
+    m_layer->addCollection("element1", 4);
+    m_layer->addCollection("element1", 3);
+    step();
+    EXPECT_EQ(shownElement1Count(m_layer), "0/30");
+    // ...but the next drawn frame shows the count of that moment.
+    eng::Director::getInstance()->setRenderer(renderer);
+    step();
+    EXPECT_EQ(shownElement1Count(m_layer), "7/30");
+    // Whoever asks the strip for a node sees the count at once.
+    m_layer->addCollection("element1", 2);
+    EXPECT_EQ(eng::labelText(m_layer->targetLayer->getTargetNode(0)->getCountLabel()), "9/30");
+    EXPECT_FALSE(node->isCompleted());
+    // The lost level's mark goes by the count of its moment: a target reached just before
+    // keeps its green and gets no cross.
+    m_layer->addCollection("element1", 21);
+    m_layer->targetLayer->showFailedFlag();
+    EXPECT_EQ(shownElement1Count(m_layer), "30/30");
+    EXPECT_TRUE(node->isCompleted());
+    EXPECT_FALSE(node->getCrossIcon()->isVisible());
+    EXPECT_EQ(node->getCountLabel()->getColor(), LevelTargetNode::COMPLETED_COLOR);
 }
 
 TEST_F(RemovalTest, ObstaclesBesideALineReactByWhoMadeIt) {
