@@ -253,6 +253,13 @@ void MosaroMap::planStartCells() {
     }
 }
 
+int32_t MosaroMap::drawnTypeBits(const std::string& type) {
+    for (const auto& known : drawnBits)
+        if (known.first == type) return known.second;
+    drawnBits.emplace_back(type, getAttrMaskBit(type));
+    return drawnBits.back().second;
+}
+
 MosaroSprite* MosaroMap::getInitMosaroSprite(int row, int column) {
     if (row < 0 || column < 0 || row >= rowCount || column >= colCount || startCells.empty()) return nullptr;
     const int i = cellIndex(row, column);
@@ -274,8 +281,7 @@ MosaroSprite* MosaroMap::getInitMosaroSprite(int row, int column) {
         element.type = elementTypes[static_cast<size_t>(i)];
     } else {
         element.type = getRandomType(cell.kind == StartCell::Kind::RandomBomb);
-        // The drawn type's own bits, by its number: worked out once per type.
-        if (!element.type.empty()) element.attributes |= typeFactOf<int32_t, attrMaskOfType>(typeIdOf(element.type));
+        element.attributes |= drawnTypeBits(element.type);
     }
     const int bombTime = getBombMaxTime();
     const auto direction = static_cast<ROWCOLPROPTYPE>(cell.propType);

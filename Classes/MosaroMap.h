@@ -106,6 +106,8 @@ private:
         int propType = 0;   // the direction of a fixed row/column special
     };
     void planStartCells();
+    // The attribute bits of a type a table drew, remembered by name (a table has a handful).
+    int32_t drawnTypeBits(const std::string& type);
 
     // Per cell, row * colCount + column: the "type" property of each layer's tile, and the
     // "proptype" of the element tile (0 when absent).
@@ -115,4 +117,5 @@ private:
     std::vector<int> elementPropTypes;
     std::vector<unsigned char> blankCells;  // 1 where the meta tile says "blank"
     std::vector<StartCell> startCells;
+    std::vector<std::pair<std::string, int32_t>> drawnBits;
 };

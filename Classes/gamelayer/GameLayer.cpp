@@ -53,6 +53,17 @@ constexpr float BUBBLE_FLIGHT_TIME = 0.6f;
 constexpr float FLIGHT_SWING = 300.0f;      // sideways reach of a flight's first control point
 // A tap of an item lesson counts this close (points) to the point the lesson waits for.
 constexpr float GUIDE_TAP_TOLERANCE = 50.0f;
+
+// How a collected type counts, by its name: a name at all (an unknown type counts nothing),
+// a bomb (it only scores), a fish of a colour (it counts for "element0" as well).
+enum CollectKind { COLLECT_NAMED = 1, COLLECT_BOMB = 2, COLLECT_FISH = 4 };
+int collectKindOf(const std::string& name) {
+    if (name.empty()) return 0;
+    int kind = COLLECT_NAMED;
+    if (name.find(TYPE_PREFIX_BOMB) != std::string::npos) kind |= COLLECT_BOMB;
+    if (name.find(TYPE_PREFIX_ELEMENT) != std::string::npos && name != TYPE_ELEMENT0) kind |= COLLECT_FISH;
+    return kind;
+}
 } // namespace
 
 GameLayer::GameLayer() = default;
@@ -996,8 +1007,8 @@ void GameLayer::collectTargetElements2(const PieceList& list, PieceList& out) {
             piece->removeFromParentAndCleanup(false);
             effectNode->addChild(piece, 1);
         }
-        MosaroSprite* twin = MosaroSprite::node({piece->getType(), FLAG_BASIC}, piece->getRow(), piece->getColumn(), 4,
-                                                ROWCOL_NONE);
+        MosaroSprite* twin = m_piecePool.node({piece->getType(), FLAG_BASIC}, piece->getRow(), piece->getColumn(), 4,
+                                              ROWCOL_NONE);
         twin->setPosition(piece->getPosition());
         twin->setVisible(false);
         effectNode->addChild(twin, 1);
@@ -1072,18 +1083,20 @@ void GameLayer::addCollection(const std::string& type, int n) {
 }
 
 void GameLayer::addCollection(int typeId, int n) {
-    static const int BOMB_PART = typeIdOf(TYPE_PREFIX_BOMB), FISH_PART = typeIdOf(TYPE_PREFIX_ELEMENT);
     static const int ANY_FISH = typeIdOf(TYPE_ELEMENT0), BUBBLE = typeIdOf(TYPE_BUBBLE);
-    if (typeNameOf(typeId).empty()) return;
+    if (typeId < 0) return;
+    // Worked out once per type: this runs for every piece taken.
+    const int kind = typeFactOf<int, collectKindOf>(typeId);
+    if (!(kind & COLLECT_NAMED)) return;
     score += n * m_util->getScore(typeId);
-    if (typeNameContains(typeId, BOMB_PART)) return;
+    if (kind & COLLECT_BOMB) return;
     auto add = [this, n](int id) {
         int& count = collected.entry(id);
         count = std::max(0, count + n);
     };
     add(typeId);
     // A fish of any colour also counts for "element0".
-    if (typeNameContains(typeId, FISH_PART) && typeId != ANY_FISH) add(ANY_FISH);
+    if (kind & COLLECT_FISH) add(ANY_FISH);
     if (targetLayer) {
         if (n > 0 && typeId != BUBBLE) targetLayer->playCollectEffect(typeId);
         if (n < 0) targetLayer->playReduceTargetNumEffect(typeId, n);
