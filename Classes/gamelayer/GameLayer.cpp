@@ -210,17 +210,20 @@ void GameLayer::clearLevelState() {
 void GameLayer::resetGameLayerInfo() {
     // The old board leaves the node tree first, so a reset level never piles up pieces.
     if (boardNode) {
-        std::vector<eng::Node*> old;
+        // Each with the piece it is (nullptr for the other kinds), asked once.
+        std::vector<std::pair<eng::Node*, MosaroSprite*>> old;
         for (const auto& child : boardNode->getChildren()) {
             eng::Node* node = child.get();
-            if (dynamic_cast<MosaroSprite*>(node) || dynamic_cast<JellySprite*>(node) ||
-                dynamic_cast<MagicTerrainSprite*>(node) || (boss && node == boss.get()))
-                old.push_back(node);
+            if (auto* piece = dynamic_cast<MosaroSprite*>(node))
+                old.emplace_back(node, piece);
+            else if (dynamic_cast<JellySprite*>(node) || dynamic_cast<MagicTerrainSprite*>(node) ||
+                     (boss && node == boss.get()))
+                old.emplace_back(node, nullptr);
         }
-        for (eng::Node* node : old) {
-            eng::RefPtr<eng::Node> hold(node);
-            node->removeFromParent();
-            if (auto* piece = dynamic_cast<MosaroSprite*>(node)) m_piecePool.give(piece);
+        for (const auto& entry : old) {
+            eng::RefPtr<eng::Node> hold(entry.first);
+            entry.first->removeFromParent();
+            if (entry.second) m_piecePool.give(entry.second);
         }
     }
     if (effectNode) effectNode->removeAllChildren();
