@@ -19,6 +19,23 @@ constexpr int ENOUGH_SPECIALS = 4;
 // Pieces of one kind that make a line.
 constexpr int LINE = 3;
 
+// The pieces of one kind, as MosaroSprite::isSameKind tells them, from their type numbers
+// and attribute masks.
+inline bool sameKind(int typeIdA, int32_t attributesA, int typeIdB, int32_t attributesB) {
+    if (typeIdA == typeIdB) return true;
+    if (((attributesA | attributesB) & FLAG_BOMB) == 0) return false;
+    return isSameKindOfTypeIds(typeIdA, attributesA, typeIdB, attributesB);
+}
+
+// A line along one board line (a row, or a column) from lo to hi at `at` across it reaches
+// the cell whose place across is targetAt and along targetAlong: a piece of it stands on
+// the cell or next to it.
+inline bool segmentReaches(int at, int lo, int hi, int targetAt, int targetAlong) {
+    const int apart = std::abs(at - targetAt);
+    if (apart == 0) return targetAlong >= lo - 1 && targetAlong <= hi + 1;
+    return apart == 1 && targetAlong >= lo && targetAlong <= hi;
+}
+
 // GameLayer::pieceAt, inline: the piece in the cell, nullptr off the board.
 inline MosaroSprite* cellPiece(const GameLayer& layer, int row, int column) {
     return layer.isInBoard(row, column) ? layer.pieces[layer.cellIndex(row, column)].get() : nullptr;
@@ -165,6 +182,7 @@ inline bool GameLayerAI::isUsableSpecial(const MosaroSprite* piece) {
 int GameLayerAI::updateAIOperation() {
     GameLayer& layer = *m_layer;
     const Choosing choosing(*this);
+    static_assert(BORDER >= SWAP_REACH, "the swap diamond stays on the grid");
 
     // One pass over the board first: the obstacle kinds of every cell, and whether any
     // special could be fired at all. Until an action is taken the board stays as it is (a
@@ -318,20 +336,78 @@ bool GameLayerAI::findMove(MosaroSprite* piece, Match3Group& move) const {
     return found;
 }
 
-const GameLayerAI::Trials& GameLayerAI::trialsOf(MosaroSprite* piece, int row, int column) const {
+namespace {
+constexpr uint64_t bit(int i) { return uint64_t(1) << i; }
+// Bits of a kind's mask along a board line: the cell at place i has bit i + MASK_PAD, so
+// that the MASK_PAD places before the board's first cell read as empty.
+constexpr int MASK_PAD = 3;
+
+// A run of LINE or more ones goes through bit i.
+constexpr bool lineThrough(uint64_t t, int i) {
+    uint64_t starts = t;  // bits where LINE ones begin
+    for (int k = 1; k < LINE; ++k) starts &= t >> k;
+    return (starts & (((bit(LINE) - 1) << i) >> (LINE - 1))) != 0;
+}
+// The ones right above and right below bit i.
+inline int onesAbove(uint64_t t, int i) { return __builtin_ctzll(~(t >> (i + 1))); }
+inline int onesBelow(uint64_t t, int i) {
+    const uint64_t zeros = ~t & (bit(i) - 1);
+    return zeros ? i - 1 - (63 - __builtin_clzll(zeros)) : i;
+}
+
+// Lines through a moved piece read from small windows of its kind's masks. WINDOW bits of a
+// board line centred on the piece's own cell (bit WINDOW / 2), when it is exchanged with its
+// neighbour along that line: bit 0 when the neighbour after it (right, down) is taken, bit 1
+// when the one before it (left, up); the cell it leaves holds the neighbour. NEAR bits of a
+// board line beside it, centred on the cell it moves to across that line.
+constexpr int WINDOW = 2 * LINE + 1, NEAR = 2 * LINE - 1;
+constexpr uint64_t exchanged(uint64_t w, int from, int to) {
+    // The moved piece stands at `to`; its old cell holds what stood there.
+    return (w & ~bit(from) & ~bit(to)) | bit(to) | ((w >> to & 1) << from);
+}
+struct LineTables {
+    unsigned char along[1 << WINDOW] = {};
+    unsigned char beside[1 << NEAR] = {};
+    constexpr LineTables() {
+        constexpr int centre = WINDOW / 2;
+        for (uint64_t w = 0; w < (1u << WINDOW); ++w)
+            along[w] = static_cast<unsigned char>((lineThrough(exchanged(w, centre, centre + 1), centre + 1) ? 1 : 0) |
+                                                  (lineThrough(exchanged(w, centre, centre - 1), centre - 1) ? 2 : 0));
+        for (uint64_t w = 0; w < (1u << NEAR); ++w)
+            beside[w] = lineThrough(w | bit(NEAR / 2), NEAR / 2) ? 1 : 0;
+    }
+};
+constexpr LineTables LINES{};
+
+inline size_t kindOf(int typeId, int32_t attributes) {
+    return static_cast<size_t>(typeId) * 2 + ((attributes & FLAG_BOMB) ? 1 : 0);
+}
+} // namespace
+
+inline const GameLayerAI::Trials& GameLayerAI::trialsOf(MosaroSprite* piece, int row, int column) const {
     const GameLayer& layer = *m_layer;
     if (!m_choosing || !layer.isInBoard(row, column)) {
         workOutTrials(piece, row, column, m_scratchTrials);
         return m_scratchTrials;
     }
     Trials& trials = m_trials[static_cast<size_t>(layer.cellIndex(row, column))];
-    if (trials.piece != piece) workOutTrials(piece, row, column, trials);
+    if (trials.stamp != m_stamp || trials.piece != piece) {
+        workOutTrials(piece, row, column, trials);
+        trials.stamp = m_stamp;
+    }
     return trials;
 }
 
 void GameLayerAI::workOutTrials(MosaroSprite* piece, int row, int column, Trials& trials) const {
     const GameLayer& layer = *m_layer;
     trials.piece = piece;
+    // The grid answers for a movable basic piece in its own cell (the only pieces the rules
+    // try).
+    if (gridAnswers(row, column) && m_grid[static_cast<size_t>(gridIndex(row, column))].piece == piece &&
+        piece->canMove() && piece->isBasicType()) {
+        tryExchanges(row, column, trials);
+        return;
+    }
     trials.any = 0;
     for (int s = 0; s < 4; ++s) {
         unsigned char bits = 0;
@@ -347,10 +423,141 @@ void GameLayerAI::workOutTrials(MosaroSprite* piece, int row, int column, Trials
     }
 }
 
-GameLayerAI::Choosing::Choosing(GameLayerAI& ai) : m_ai(ai), m_outer(ai.m_choosing) {
+void GameLayerAI::tryExchanges(int row, int column, Trials& trials) const {
+    const int at = gridIndex(row, column);
+    const Cell& moved = m_grid[static_cast<size_t>(at)];
+    const uint64_t* rows = nullptr;
+    const uint64_t* columns = nullptr;
+    lineMasks(kindOf(moved.typeId, moved.attributes), rows, columns);
+    // The windows: along its row and its column through its cell, and along the rows above
+    // and below and the columns left and right of it, centred where it would move to.
+    constexpr uint64_t windowBits = bit(WINDOW) - 1, nearBits = bit(NEAR) - 1;
+    constexpr int windowShift = MASK_PAD - WINDOW / 2, nearShift = MASK_PAD - NEAR / 2;
+    const unsigned across = LINES.along[(rows[row] >> (column + windowShift)) & windowBits];
+    const unsigned down = LINES.along[(columns[column] >> (row + windowShift)) & windowBits];
+    const unsigned lines[4][2] = {
+        {across & 2, LINES.beside[(columns[column - 1] >> (row + nearShift)) & nearBits]},
+        {across & 1, LINES.beside[(columns[column + 1] >> (row + nearShift)) & nearBits]},
+        {LINES.beside[(rows[row - 1] >> (column + nearShift)) & nearBits], down & 2},
+        {LINES.beside[(rows[row + 1] >> (column + nearShift)) & nearBits], down & 1},
+    };
+    const int offsets[4] = {-1, 1, -m_gridWidth, m_gridWidth};
+    trials.any = 0;
+    for (int s = 0; s < 4; ++s) {
+        // An exchange with a neighbour that can move (both cells are on the board).
+        const Cell& partner = m_grid[static_cast<size_t>(at + offsets[s])];
+        unsigned char bits = 0;
+        if (partner.piece && maskCanMove(partner.attributes))
+            bits = static_cast<unsigned char>(EXCHANGED | (lines[s][0] ? LINE_ACROSS : 0) | (lines[s][1] ? LINE_DOWN : 0));
+        trials.steps[s] = bits;
+        trials.any |= bits;
+    }
+}
+
+void GameLayerAI::useKind(size_t kind) const {
+    const size_t rows = static_cast<size_t>(m_gridRows + 2 * MASK_PAD);
+    const size_t columns = static_cast<size_t>(m_gridColumns + 2 * MASK_PAD);
+    if (kind >= m_kindStamps.size()) {
+        const size_t kinds = std::max(kind + 1, 2 * m_kindStamps.size());
+        m_kindStamps.resize(kinds, 0);
+        m_lineStamps.resize(kinds, 0);
+        m_ownRows.resize(kinds * rows);
+        m_ownColumns.resize(kinds * columns);
+        m_lineRows.resize(kinds * rows);
+        m_lineColumns.resize(kinds * columns);
+    }
+    if (m_kindStamps[kind] == m_stamp) return;
+    m_kindStamps[kind] = m_stamp;
+    std::fill_n(&m_ownRows[kind * rows], rows, 0);
+    std::fill_n(&m_ownColumns[kind * columns], columns, 0);
+    m_kindsOnBoard.push_back(kind);
+}
+
+void GameLayerAI::lineMasks(size_t kind, const uint64_t*& rows, const uint64_t*& columns) const {
+    if (kind >= m_kindStamps.size() || m_kindStamps[kind] != m_stamp) useKind(kind);
+    const size_t rowCount = static_cast<size_t>(m_gridRows + 2 * MASK_PAD);
+    const size_t columnCount = static_cast<size_t>(m_gridColumns + 2 * MASK_PAD);
+    uint64_t* lineRows = &m_lineRows[kind * rowCount];
+    uint64_t* lineColumns = &m_lineColumns[kind * columnCount];
+    // Indexed by the row (column) itself: MASK_PAD empty lines lie before the first.
+    rows = lineRows + MASK_PAD;
+    columns = lineColumns + MASK_PAD;
+    if (m_lineStamps[kind] == m_stamp) return;
+    m_lineStamps[kind] = m_stamp;
+    // A kind used later in the choice has no cells on the board: the masks stay right.
+    std::fill_n(lineRows, rowCount, 0);
+    std::fill_n(lineColumns, columnCount, 0);
+    const int typeId = static_cast<int>(kind / 2);
+    const int32_t bomb = (kind & 1) ? FLAG_BOMB : 0;
+    for (const size_t other : m_kindsOnBoard) {
+        if (!sameKind(typeId, bomb, static_cast<int>(other / 2), (other & 1) ? FLAG_BOMB : 0)) continue;
+        const uint64_t* ownRows = &m_ownRows[other * rowCount];
+        const uint64_t* ownColumns = &m_ownColumns[other * columnCount];
+        for (size_t r = 0; r < rowCount; ++r) lineRows[r] |= ownRows[r];
+        for (size_t c = 0; c < columnCount; ++c) lineColumns[c] |= ownColumns[c];
+    }
+}
+
+void GameLayerAI::readBoard() const {
+    const GameLayer& layer = *m_layer;
+    if (layer.rows != m_gridRows || layer.columns != m_gridColumns) {
+        m_gridRows = layer.rows;
+        m_gridColumns = layer.columns;
+        m_gridWidth = std::max(0, layer.columns) + 2 * BORDER;
+        m_grid.assign(static_cast<size_t>(m_gridWidth) * static_cast<size_t>(std::max(0, layer.rows) + 2 * BORDER),
+                      Cell());
+        // The masks are laid out by the board's size.
+        m_kindStamps.clear();
+        m_lineStamps.clear();
+    }
+    m_kindsOnBoard.clear();
+    m_gridExact = layer.rows > 0 && layer.columns > 0 && layer.rows <= MASK_SIDE && layer.columns <= MASK_SIDE &&
+                  layer.pieces.size() == static_cast<size_t>(layer.rows) * static_cast<size_t>(layer.columns);
+    if (!m_gridExact) return;
+    const size_t rowCount = static_cast<size_t>(layer.rows + 2 * MASK_PAD);
+    const size_t columnCount = static_cast<size_t>(layer.columns + 2 * MASK_PAD);
+    for (int row = 0; row < layer.rows; ++row) {
+        const GameLayer::PieceRef* from = &layer.pieces[static_cast<size_t>(layer.cellIndex(row, 0))];
+        Cell* to = &m_grid[static_cast<size_t>(gridIndex(row, 0))];
+        for (int column = 0; column < layer.columns; ++column) {
+            MosaroSprite* piece = from[column].get();
+            if (!piece) {
+                to[column] = Cell();
+                continue;
+            }
+            const Cell cell{piece, piece->getTypeId(), piece->getAttributes()};
+            to[column] = cell;
+            if (piece->getRow() != row || piece->getColumn() != column || cell.typeId < 0) {
+                m_gridExact = false;
+                return;
+            }
+            const size_t kind = kindOf(cell.typeId, cell.attributes);
+            if (kind >= m_kindStamps.size() || m_kindStamps[kind] != m_stamp) useKind(kind);
+            m_ownRows[kind * rowCount + static_cast<size_t>(row + MASK_PAD)] |= bit(column + MASK_PAD);
+            m_ownColumns[kind * columnCount + static_cast<size_t>(column + MASK_PAD)] |= bit(row + MASK_PAD);
+        }
+    }
+}
+
+bool GameLayerAI::gridAnswers(int row, int column) const {
+    return m_choosing && m_gridExact && m_layer->isInBoard(row, column);
+}
+
+GameLayerAI::Choosing::Choosing(const GameLayerAI& ai) : m_ai(ai), m_outer(ai.m_choosing) {
     if (m_outer) return;
     m_ai.m_choosing = true;
-    m_ai.m_trials.assign(m_ai.m_layer->pieces.size(), Trials());
+    const GameLayer& layer = *m_ai.m_layer;
+    const size_t cells = std::max(layer.pieces.size(), static_cast<size_t>(std::max(0, layer.rows)) *
+                                                           static_cast<size_t>(std::max(0, layer.columns)));
+    // A new number forgets the trials and kinds of earlier choices without touching them.
+    if (++m_ai.m_stamp == 0) {
+        m_ai.m_stamp = 1;
+        m_ai.m_trials.assign(cells, Trials());
+        m_ai.m_kindStamps.assign(m_ai.m_kindStamps.size(), 0);
+    } else if (m_ai.m_trials.size() != cells) {
+        m_ai.m_trials.assign(cells, Trials());
+    }
+    m_ai.readBoard();
 }
 
 GameLayerAI::Choosing::~Choosing() {
@@ -358,6 +565,7 @@ GameLayerAI::Choosing::~Choosing() {
 }
 
 void GameLayerAI::getAllMatch3Groups(std::map<std::string, std::vector<Match3Group>>& groups) const {
+    const Choosing choosing(*this);
     groups.clear();
     for (const GameLayer::PieceRef& piece : m_layer->pieces) {
         Match3Group move;
@@ -455,8 +663,10 @@ bool GameLayerAI::canRemovedByProp(MosaroSprite* piece, MosaroSprite*& special) 
 bool GameLayerAI::canRemovedByMatch3(MosaroSprite* piece, MosaroSprite*& first, MosaroSprite*& second) const {
     first = second = nullptr;
     if (!piece) return false;
+    const Choosing choosing(*this);
     const GameLayer& layer = *m_layer;
     const int row = piece->getRow(), column = piece->getColumn();
+    if (gridAnswers(row, column)) return clearingSwapOnGrid(piece, row, column, first, second);
     const bool neighbourCounts = GameLayerUtil::isNeighborRemoveable(*piece);
 
     // The diamond of cells within SWAP_REACH steps, row by row, left to right.
@@ -489,6 +699,75 @@ bool GameLayerAI::canRemovedByMatch3(MosaroSprite* piece, MosaroSprite*& first, 
                 if (clears) {
                     first = p;
                     second = n;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool GameLayerAI::clearingSwapOnGrid(MosaroSprite* target, int row, int column, MosaroSprite*& first,
+                                     MosaroSprite*& second) const {
+    // Every piece on the board stands in its cell, so a line's pieces stand on the cells it
+    // runs over, and the target where its fields say unless it is one of the exchanged two.
+    const bool neighbourCounts = GameLayerUtil::isNeighborRemoveable(*target);
+    const int targetAt = gridIndex(row, column);
+    const int offsets[4] = {-1, 1, -m_gridWidth, m_gridWidth};
+    for (int k = 0; k <= 2 * SWAP_REACH; ++k) {
+        const int r = row - SWAP_REACH + k;
+        const int w = k <= SWAP_REACH ? k : 2 * SWAP_REACH - k;
+        for (int c = column - w; c <= column + w; ++c) {
+            const int at = gridIndex(r, c);
+            const Cell& moved = m_grid[static_cast<size_t>(at)];
+            if (!moved.piece || !maskCanMove(moved.attributes) || !maskIsBasicType(moved.attributes)) continue;
+            const Trials* trials = neighbourCounts ? &trialsOf(moved.piece, r, c) : nullptr;
+            if (trials && !(trials->any & (LINE_ACROSS | LINE_DOWN))) continue;
+            for (int s = 0; s < 4; ++s) {
+                const int to = at + offsets[s];
+                const Cell& partner = m_grid[static_cast<size_t>(to)];
+                if (!partner.piece) continue;
+                bool clears = false;
+                if (trials) {
+                    const unsigned bits = trials->steps[s];
+                    if (!(bits & EXCHANGED) || !(bits & (LINE_ACROSS | LINE_DOWN))) continue;
+                    // Where the target stands once the two are exchanged.
+                    int targetRow = row, targetColumn = column;
+                    if (target == moved.piece) {
+                        targetRow = r + STEPS[s][0];
+                        targetColumn = c + STEPS[s][1];
+                    } else if (target == partner.piece) {
+                        targetRow = r;
+                        targetColumn = c;
+                    }
+                    // The moved piece's kind along its new row and column, its old cell
+                    // holding the partner.
+                    const uint64_t* rows = nullptr;
+                    const uint64_t* columns = nullptr;
+                    lineMasks(kindOf(moved.typeId, moved.attributes), rows, columns);
+                    const int toRow = r + STEPS[s][0], toColumn = c + STEPS[s][1];
+                    const int acrossAt = toColumn + MASK_PAD, downAt = toRow + MASK_PAD;
+                    uint64_t across = rows[toRow] | bit(acrossAt), down = columns[toColumn] | bit(downAt);
+                    if (s < 2)
+                        across = exchanged(rows[toRow], c + MASK_PAD, acrossAt);
+                    else
+                        down = exchanged(columns[toColumn], r + MASK_PAD, downAt);
+                    if (bits & LINE_ACROSS)
+                        clears = segmentReaches(toRow, toColumn - onesBelow(across, acrossAt),
+                                                toColumn + onesAbove(across, acrossAt), targetRow, targetColumn);
+                    if (!clears && (bits & LINE_DOWN))
+                        clears = segmentReaches(toColumn, toRow - onesBelow(down, downAt),
+                                                toRow + onesAbove(down, downAt), targetColumn, targetRow);
+                } else {
+                    // Only the moved piece's own cell counts: it must come to stand where the
+                    // target does.
+                    const bool standsOn = target == moved.piece || (target != partner.piece && targetAt == to);
+                    clears = maskCanMove(partner.attributes) && standsOn &&
+                             (trialsOf(moved.piece, r, c).steps[s] & (LINE_ACROSS | LINE_DOWN));
+                }
+                if (clears) {
+                    first = moved.piece;
+                    second = partner.piece;
                     return true;
                 }
             }

@@ -11,6 +11,7 @@
 // updateAIOperation, updateBaseAIRule and aiUseProp act.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -89,11 +90,40 @@ private:
     void getBasicTypes(std::vector<TypeMove>& types) const;
     bool firstMoveOf(TypeMove& type) const;
 
+    // The board as the questions read it while an action is chosen: each cell's piece, type
+    // number and attribute mask, surrounded by BORDER rows and columns of empty cells so that
+    // the swap diamond around a piece needs no bounds checks. Beside it, for each kind of
+    // piece (a type number with or without the bomb flag, the only attribute that decides
+    // which pieces are of one kind; numbered type number x 2, + 1 with the bomb flag), its
+    // cells as one bit mask per row and per column.
+    struct Cell {
+        MosaroSprite* piece = nullptr;
+        int typeId = -1;
+        int32_t attributes = 0;
+    };
+    static constexpr int BORDER = 3;
+    // The largest board side the masks hold (with their padding and the windows read from
+    // them, in 64 bits).
+    static constexpr int MASK_SIDE = 56;
+    // Reads the board into m_grid and the kinds' masks. The copy answers for the board only
+    // while every piece stands in the cell its row and column fields name (m_gridExact), as
+    // it always does on an idle board; otherwise the questions are worked out on the pieces.
+    void readBoard() const;
+    int gridIndex(int row, int column) const { return (row + BORDER) * m_gridWidth + column + BORDER; }
+    // The grid answers for a piece whose fields name this cell.
+    bool gridAnswers(int row, int column) const;
+    // Makes room for the kind's masks and, the first time in a choice, empties its own.
+    void useKind(size_t kind) const;
+    // The cells whose pieces are of one kind with the kind's pieces (isSameKind): by row
+    // (bit = column) and by column (bit = row).
+    void lineMasks(size_t kind, const uint64_t*& rows, const uint64_t*& columns) const;
+
     // What exchanging a piece with each of its four neighbours (STEPS: left, right, up,
     // down) does: whether the exchange is made (a neighbour that can move, both cells on the
     // board) and which chains of the moved piece are then lines.
     enum TrialBits : unsigned char { EXCHANGED = 1, LINE_ACROSS = 2, LINE_DOWN = 4 };
     struct Trials {
+        unsigned stamp = 0;  // the choice they were worked out for (0: none)
         const MosaroSprite* piece = nullptr;
         unsigned char steps[4] = {};
         unsigned char any = 0;  // the steps' bits together
@@ -104,22 +134,41 @@ private:
     // question changes nothing, a swap that makes no line puts its pieces back).
     const Trials& trialsOf(MosaroSprite* piece, int row, int column) const;
     void workOutTrials(MosaroSprite* piece, int row, int column, Trials& trials) const;
+    // The same on the grid, for the grid's movable basic piece in the cell.
+    void tryExchanges(int row, int column, Trials& trials) const;
+    // canRemovedByMatch3 on an exact grid.
+    bool clearingSwapOnGrid(MosaroSprite* target, int row, int column, MosaroSprite*& first,
+                            MosaroSprite*& second) const;
+
+    // Opens a choice: the board is read and earlier trials are forgotten; an inner one (a
+    // question asked while an action is chosen) reads what the outer one read.
     class Choosing {
     public:
-        explicit Choosing(GameLayerAI& ai);
+        explicit Choosing(const GameLayerAI& ai);
         ~Choosing();
         Choosing(const Choosing&) = delete;
         Choosing& operator=(const Choosing&) = delete;
 
     private:
-        GameLayerAI& m_ai;
+        const GameLayerAI& m_ai;
         bool m_outer;
     };
 
     GameLayer* m_layer;
-    bool m_choosing = false;
-    // While choosing, by the cell the piece's fields name.
+    mutable bool m_choosing = false;
+    // The board read for the present choice.
+    mutable std::vector<Cell> m_grid;
+    mutable int m_gridRows = -1, m_gridColumns = -1, m_gridWidth = 0;
+    mutable bool m_gridExact = false;
+    // By kind: the choice whose cells its own masks hold, the choice whose board its line
+    // masks were made from.
+    mutable std::vector<unsigned> m_kindStamps, m_lineStamps;
+    mutable std::vector<size_t> m_kindsOnBoard;  // the kinds used in this choice
+    // By kind: its own cells and those of one kind with it (kinds x rows, kinds x columns).
+    mutable std::vector<uint64_t> m_ownRows, m_ownColumns, m_lineRows, m_lineColumns;
+    // By the cell the piece's fields name; valid for the choice numbered m_stamp.
     mutable std::vector<Trials> m_trials;
+    mutable unsigned m_stamp = 0;
     mutable Trials m_scratchTrials;
     // Scratch lists of the rules, kept so that a warm player allocates nothing per move.
     std::vector<unsigned char> m_kinds;
