@@ -53,13 +53,21 @@ public:
     int getTag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
+    // What the action manager and the groups may assume of an action's steps: an interval's
+    // or an instant's step, isDone and advanceTo are their own (final) ones, so these are
+    // called directly, without asking the action's table of virtual functions.
+    enum class Kind : unsigned char { Other, Interval, Instant };
+    Kind getKind() const { return m_kind; }
+
 protected:
     Action() = default;
+    explicit Action(Kind kind) : m_kind(kind) {}
 
     // Not owned: the action manager keeps the target alive while the action runs.
     Node* m_target = nullptr;
     Node* m_originalTarget = nullptr;
     int m_tag = INVALID_TAG;
+    const Kind m_kind = Kind::Other;
 
 private:
     friend class ActionManager;

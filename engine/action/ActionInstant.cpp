@@ -7,12 +7,4 @@ void ActionInstant::startWithTarget(Node* target) {
     m_done = false;
 }
 
-void ActionInstant::step(float /*dt*/) { advanceTo(0); }
-
-void ActionInstant::advanceTo(double /*time*/) {
-    if (m_done) return;
-    m_done = true;
-    update(1.0f);
-}
-
 } // namespace eng

@@ -1,6 +1,7 @@
 #include "action/ActionManager.h"
 
 #include "action/Action.h"
+#include "action/AdvancePart.h"
 #include "base/Log.h"
 #include "scene/Node.h"
 
@@ -28,13 +29,14 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
             }
         }
     }
-    Entry entry;
+    m_entries.emplace_back();
+    Entry& entry = m_entries.back();
     entry.action = action;
     entry.target = target;
     entry.startFrame = m_frame;
     entry.finite = action->isFinite();
     entry.paused = paused;
-    m_entries.push_back(std::move(entry));
+    ++target->m_runningActions;
     ++action->m_runningEntries;
     action->startWithTarget(target);
 }
@@ -44,6 +46,7 @@ void ActionManager::removeAt(size_t index) {
     if (e.removed) return;
     e.removed = true;
     ++m_removedCount;
+    --e.target->m_runningActions;
     RefPtr<Action> action = e.action; // keep it alive through stop()
     --action->m_runningEntries;
     action->stop();
@@ -53,10 +56,11 @@ void ActionManager::removeAt(size_t index) {
 void ActionManager::compact() {
     if (m_removedCount == 0) return;
     // Moving the entries out first: releasing an action or a target may run destructors
-    // that come back here. The live entries close up in their order; the dropped ones are
-    // released in theirs.
-    std::vector<Entry> dropped;
-    dropped.reserve(m_removedCount);
+    // that come back here (then into a list of their own). The live entries close up in
+    // their order; the dropped ones are released in theirs.
+    std::vector<Entry> nested;
+    const bool outer = !m_dropping;
+    std::vector<Entry>& dropped = outer ? m_dropped : nested;
     size_t live = 0;
     for (size_t i = 0; i < m_entries.size(); ++i) {
         if (m_entries[i].removed) {
@@ -68,9 +72,14 @@ void ActionManager::compact() {
     }
     m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(live), m_entries.end());
     m_removedCount = 0;
+    if (!outer) return; // `nested` lets them go on the way out
+    m_dropping = true;
+    dropped.clear();
+    m_dropping = false;
 }
 
 void ActionManager::removeAction(Action* action) {
+    if (!action || action->m_runningEntries == 0) return;
     for (size_t i = 0; i < m_entries.size(); ++i) {
         if (!m_entries[i].removed && m_entries[i].action.get() == action) {
             removeAt(i);
@@ -80,18 +89,24 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
-    for (size_t i = 0; i < m_entries.size(); ++i) {
+    if (!target) return;
+    unsigned left = target->m_runningActions; // entries of the target not looked at yet
+    for (size_t i = 0; i < m_entries.size() && left > 0; ++i) {
         const Entry& e = m_entries[i];
-        if (!e.removed && e.target.get() == target && e.action->getTag() == tag) {
+        if (e.removed || e.target.get() != target) continue;
+        if (e.action->getTag() == tag) {
             removeAt(i);
             return;
         }
+        --left;
     }
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
+    if (!target || target->m_runningActions == 0) return;
     ++m_updating;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
+    // Stops once none is left (a stop that starts new ones on the target is followed to them).
+    for (size_t i = 0; i < m_entries.size() && target->m_runningActions > 0; ++i) {
         if (!m_entries[i].removed && m_entries[i].target.get() == target) removeAt(i);
     }
     --m_updating;
@@ -106,48 +121,55 @@ void ActionManager::removeAllActions() {
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    for (const Entry& e : m_entries) {
-        if (!e.removed && e.target.get() == target && e.action->getTag() == tag) return e.action.get();
+    if (!target) return nullptr;
+    unsigned left = target->m_runningActions;
+    for (size_t i = 0; i < m_entries.size() && left > 0; ++i) {
+        const Entry& e = m_entries[i];
+        if (e.removed || e.target.get() != target) continue;
+        if (e.action->getTag() == tag) return e.action.get();
+        --left;
     }
     return nullptr;
 }
 
 unsigned ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-    unsigned n = 0;
-    for (const Entry& e : m_entries) {
-        if (!e.removed && e.target.get() == target) ++n;
-    }
-    return n;
+    return target ? target->m_runningActions : 0;
 }
 
 unsigned ActionManager::getNumberOfRunningActions() const {
-    unsigned n = 0;
-    for (const Entry& e : m_entries) {
-        if (!e.removed) ++n;
-    }
-    return n;
+    return static_cast<unsigned>(m_entries.size() - m_removedCount);
 }
 
 void ActionManager::pauseTarget(const Node* target) {
-    for (Entry& e : m_entries) {
-        if (e.target.get() == target) e.paused = true;
+    if (!target) return;
+    unsigned left = target->m_runningActions;
+    for (size_t i = 0; i < m_entries.size() && left > 0; ++i) {
+        Entry& e = m_entries[i];
+        if (e.removed || e.target.get() != target) continue;
+        e.paused = true;
+        --left;
     }
 }
 
 void ActionManager::resumeTarget(const Node* target) {
-    for (Entry& e : m_entries) {
-        if (e.target.get() == target) e.paused = false;
+    if (!target) return;
+    unsigned left = target->m_runningActions;
+    for (size_t i = 0; i < m_entries.size() && left > 0; ++i) {
+        Entry& e = m_entries[i];
+        if (e.removed || e.target.get() != target) continue;
+        e.paused = false;
+        --left;
     }
 }
 
-void ActionManager::stepEntry(size_t index, float dt) {
+bool ActionManager::stepEntry(size_t index, float dt) {
     // Only called inside update, where entries are marked removed but never dropped, so the
     // entry keeps the action and its target alive through the step (the step may add
     // entries, moving the vector: hence the plain pointer, not a reference to the entry).
     Action* action = m_entries[index].action.get();
-    action->step(dt);
-    Entry& e = m_entries[index];
-    if (!e.removed && action->isDone()) removeAt(index);
+    if (!stepAction(action, dt)) return false;
+    removeAt(index);
+    return true;
 }
 
 void ActionManager::update(float dt) {
@@ -163,8 +185,10 @@ void ActionManager::update(float dt) {
     } else {
         size_t count = m_entries.size();
         for (size_t i = 0; i < count; ++i) {
-            const Entry& e = m_entries[i];
-            if (!e.removed && !e.paused && e.startFrame < m_frame) stepEntry(i, dt);
+            Entry& e = m_entries[i];
+            if (e.removed || e.paused || e.startFrame >= m_frame) continue;
+            e.nextKnown = false;
+            stepEntry(i, dt);
         }
     }
     --m_updating;
@@ -181,8 +205,13 @@ void ActionManager::jump() {
         size_t count = m_entries.size();
         double next = std::numeric_limits<double>::infinity();
         for (size_t i = 0; i < count; ++i) {
-            const Entry& e = m_entries[i];
-            if (!e.removed && !e.paused && e.finite) next = std::min(next, e.action->getTimeToNextEvent());
+            Entry& e = m_entries[i];
+            if (e.removed || e.paused || !e.finite) continue;
+            if (!e.nextKnown) {
+                e.next = e.action->getTimeToNextEvent();
+                e.nextKnown = true;
+            }
+            next = std::min(next, e.next);
         }
         if (std::isinf(next)) return;
         next = std::max(0.0, next);
@@ -192,7 +221,14 @@ void ActionManager::jump() {
         m_jumpedTime += next; // call-backs of this round see the time they fire at
         for (size_t i = 0; i < count; ++i) {
             const Entry& e = m_entries[i];
-            if (!e.removed && !e.paused && e.finite) stepEntry(i, stepDt);
+            if (e.removed || e.paused || !e.finite) continue;
+            Action* action = e.action.get();
+            if (stepEntry(i, stepDt)) continue;
+            // Asked now, once, rather than by every scan until the action is stepped again.
+            Entry& stepped = m_entries[i];
+            if (stepped.removed) continue;
+            stepped.next = action->getTimeToNextEvent();
+            stepped.nextKnown = true;
         }
     }
 }

@@ -56,18 +56,25 @@ private:
         RefPtr<Action> action;
         RefPtr<Node> target;
         uint64_t startFrame = 0;
+        // Time-jump mode: the action's getTimeToNextEvent() after its last step in a jump. An
+        // action changes only when this manager steps it, so the answer holds until then.
+        double next = 0;
         bool finite = false; // the action's isFinite(), asked once
         bool paused = false;
         bool removed = false;
+        bool nextKnown = false;
     };
 
-    void stepEntry(size_t index, float dt);
+    // Steps the entry's action; drops the entry if the action is done. True when done.
+    bool stepEntry(size_t index, float dt);
     void removeAt(size_t index);
     void compact();
     void jump();
 
     std::vector<Entry> m_entries; // in starting order
     size_t m_removedCount = 0;    // entries marked removed and not yet dropped
+    std::vector<Entry> m_dropped; // the dropped entries while compact() lets them go
+    bool m_dropping = false;      // m_dropped is in use
     uint64_t m_frame = 0;
     int m_updating = 0;
     bool m_timeJump = false;

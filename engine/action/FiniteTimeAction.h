@@ -22,6 +22,7 @@ public:
 
 protected:
     FiniteTimeAction() = default;
+    explicit FiniteTimeAction(Kind kind) : Action(kind) {}
     float m_duration = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "action/Repeat.h"
 
 #include "action/ActionFactory.h"
+#include "action/AdvancePart.h"
 #include "base/Log.h"
 
 #include <algorithm>
@@ -42,10 +43,10 @@ void Repeat::applyTime(double time) {
     while (m_target && m_count < m_times) {
         double local = time - round * m_count;
         if (!final && local + TIME_EPSILON < round) {
-            m_inner->advanceTo(local);
+            advancePart(m_inner.get(), local);
             return;
         }
-        m_inner->advanceTo(round);
+        advancePart(m_inner.get(), round);
         if (!m_target) return;
         m_inner->stop();
         ++m_count;

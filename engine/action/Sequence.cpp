@@ -1,6 +1,7 @@
 #include "action/Sequence.h"
 
 #include "action/ActionFactory.h"
+#include "action/AdvancePart.h"
 
 #include <algorithm>
 
@@ -54,10 +55,10 @@ void Sequence::applyTime(double time) {
         double local = time - m_currentStart;
         double duration = part->getDuration();
         if (!final && local + TIME_EPSILON < duration) {
-            part->advanceTo(local);
+            advancePart(part, local);
             return;
         }
-        part->advanceTo(duration);
+        advancePart(part, duration);
         if (!m_target) return; // the part stopped the whole sequence
         part->stop();
         ++m_current;

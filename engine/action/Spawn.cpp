@@ -1,6 +1,7 @@
 #include "action/Spawn.h"
 
 #include "action/ActionFactory.h"
+#include "action/AdvancePart.h"
 
 #include <algorithm>
 #include <limits>
@@ -55,10 +56,10 @@ void Spawn::applyTime(double time) {
         FiniteTimeAction* part = getPart(i);
         double duration = part->getDuration();
         if (!final && time + TIME_EPSILON < duration) {
-            part->advanceTo(time);
+            advancePart(part, time);
             continue;
         }
-        part->advanceTo(duration);
+        advancePart(part, duration);
         if (!m_target) return; // the part stopped the whole spawn
         m_finished[i] = true;
         part->stop();

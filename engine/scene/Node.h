@@ -224,6 +224,10 @@ private:
     // leaving and cleaning up need not ask them (most nodes of a tree never run an action of
     // their own).
     bool m_managed = false;
+    // The actions running on this node, counted by the action manager as it starts and drops
+    // them: it answers how many run without a search, and lets a search for them stop early.
+    friend class ActionManager;
+    unsigned m_runningActions = 0;
 };
 
 } // namespace eng
