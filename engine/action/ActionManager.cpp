@@ -46,6 +46,7 @@ void ActionManager::removeAt(size_t index) {
     if (e.removed) return;
     e.removed = true;
     ++m_removedCount;
+    if (index != m_stepping) m_entriesChanged = true;
     --e.target->m_runningActions;
     RefPtr<Action> action = e.action; // keep it alive through stop()
     --action->m_runningEntries;
@@ -142,6 +143,7 @@ unsigned ActionManager::getNumberOfRunningActions() const {
 
 void ActionManager::pauseTarget(const Node* target) {
     if (!target) return;
+    m_entriesChanged = true;
     unsigned left = target->m_runningActions;
     for (size_t i = 0; i < m_entries.size() && left > 0; ++i) {
         Entry& e = m_entries[i];
@@ -153,6 +155,7 @@ void ActionManager::pauseTarget(const Node* target) {
 
 void ActionManager::resumeTarget(const Node* target) {
     if (!target) return;
+    m_entriesChanged = true;
     unsigned left = target->m_runningActions;
     for (size_t i = 0; i < m_entries.size() && left > 0; ++i) {
         Entry& e = m_entries[i];
@@ -195,23 +198,28 @@ void ActionManager::update(float dt) {
     if (m_updating == 0) compact();
 }
 
+double ActionManager::nearestEvent(size_t first) {
+    double next = std::numeric_limits<double>::infinity();
+    for (size_t i = first; i < m_entries.size(); ++i) {
+        Entry& e = m_entries[i];
+        if (e.removed || e.paused || !e.finite) continue;
+        if (!e.nextKnown) {
+            e.next = e.action->getTimeToNextEvent();
+            e.nextKnown = true;
+        }
+        next = std::min(next, e.next);
+    }
+    return next;
+}
+
 void ActionManager::jump() {
+    // Each round advances the actions running at its start (those their call-backs start join
+    // the next round) to the nearest event among them.
+    double next = nearestEvent(0);
     for (int round = 0;; ++round) {
         if (round == kMaxJumpRounds) {
             log("ActionManager: time jump stopped after %d rounds; actions keep starting new ones", round);
             return;
-        }
-        // The actions running now; those their call-backs start join the next round.
-        size_t count = m_entries.size();
-        double next = std::numeric_limits<double>::infinity();
-        for (size_t i = 0; i < count; ++i) {
-            Entry& e = m_entries[i];
-            if (e.removed || e.paused || !e.finite) continue;
-            if (!e.nextKnown) {
-                e.next = e.action->getTimeToNextEvent();
-                e.nextKnown = true;
-            }
-            next = std::min(next, e.next);
         }
         if (std::isinf(next)) return;
         next = std::max(0.0, next);
@@ -219,17 +227,26 @@ void ActionManager::jump() {
         float stepDt = static_cast<float>(next);
         if (static_cast<double>(stepDt) < next) stepDt = std::nextafter(stepDt, std::numeric_limits<float>::infinity());
         m_jumpedTime += next; // call-backs of this round see the time they fire at
+        const size_t count = m_entries.size();
+        double following = std::numeric_limits<double>::infinity();
+        m_entriesChanged = false;
         for (size_t i = 0; i < count; ++i) {
             const Entry& e = m_entries[i];
             if (e.removed || e.paused || !e.finite) continue;
             Action* action = e.action.get();
-            if (stepEntry(i, stepDt)) continue;
+            m_stepping = i;
+            const bool done = stepEntry(i, stepDt);
+            m_stepping = SIZE_MAX;
+            if (done) continue;
             // Asked now, once, rather than by every scan until the action is stepped again.
             Entry& stepped = m_entries[i];
             if (stepped.removed) continue;
             stepped.next = action->getTimeToNextEvent();
             stepped.nextKnown = true;
+            following = std::min(following, stepped.next);
         }
+        // The events gathered hold unless a call-back removed or paused what was stepped.
+        next = m_entriesChanged ? nearestEvent(0) : std::min(following, nearestEvent(count));
     }
 }
 

@@ -70,11 +70,18 @@ private:
     void removeAt(size_t index);
     void compact();
     void jump();
+    // The nearest next event of the entries from `first` on that take part in a jump.
+    double nearestEvent(size_t first);
 
     std::vector<Entry> m_entries; // in starting order
     size_t m_removedCount = 0;    // entries marked removed and not yet dropped
     std::vector<Entry> m_dropped; // the dropped entries while compact() lets them go
     bool m_dropping = false;      // m_dropped is in use
+    // While a jump steps the entry at m_stepping: whether an entry other than that one was
+    // removed, or a target paused or resumed (then the next round's events are looked up
+    // afresh rather than gathered from the steps).
+    size_t m_stepping = SIZE_MAX;
+    bool m_entriesChanged = false;
     uint64_t m_frame = 0;
     int m_updating = 0;
     bool m_timeJump = false;

@@ -5,13 +5,15 @@
 
 namespace eng {
 
-class DelayTime : public ActionInterval {
+class DelayTime final : public ActionInterval {
 public:
     static DelayTime* create(float duration);
     DelayTime* clone() const override { return create(m_duration); }
 
 protected:
     DelayTime() = default;
+    // Nothing to show at any time: not even the fraction is worked out.
+    void applyTime(double /*time*/) override {}
 };
 
 } // namespace eng
