@@ -351,3 +351,55 @@ TEST_F(ActionTest, GroupsOfAnyLengthRunEveryPartInOrder) {
         }
     }
 }
+
+TEST_F(ActionTest, EachNodeCountsItsOwnRunningActionsThroughEveryWayTheyEnd) {
+    ActionManager* manager = director()->getActionManager();
+    // Held here: the frames let go of what the manager drops.
+    RefPtr<Node> other = Node::create();
+    m_scene->addChild(other);
+    unsigned seenInside = 0, managerInside = 0;
+    RefPtr<Action> shortMove = m_node->runAction(MoveBy::create(0.05f, Vec2(1, 0)));
+    shortMove->setTag(3);
+    RefPtr<Action> firstTagged = m_node->runAction(DelayTime::create(1));
+    RefPtr<Action> secondTagged = m_node->runAction(DelayTime::create(1));
+    firstTagged->setTag(7);
+    secondTagged->setTag(7);
+    RefPtr<Action> otherTagged = other->runAction(DelayTime::create(1));
+    otherTagged->setTag(7);
+    m_node->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] {
+                                            seenInside = other->getNumberOfRunningActions();
+                                            managerInside = manager->getNumberOfRunningActions();
+                                            other->removeFromParent(); // with cleanup: its actions stop
+                                        })}));
+    other->runAction(MoveBy::create(2, Vec2(0, 1)));
+    EXPECT_EQ(m_node->getNumberOfRunningActions(), 4u);
+    EXPECT_EQ(other->getNumberOfRunningActions(), 2u);
+    EXPECT_EQ(manager->getNumberOfRunningActions(), 6u);
+    EXPECT_EQ(m_node->getActionByTag(7), firstTagged.get()); // the first started, and only its own
+    EXPECT_EQ(other->getActionByTag(7), otherTagged.get());
+
+    frames(3); // the short move has run out
+    EXPECT_EQ(m_node->getNumberOfRunningActions(), 3u);
+    EXPECT_EQ(manager->getActionByTag(7, m_node), firstTagged.get());
+    EXPECT_EQ(m_node->getActionByTag(shortMove->getTag()), nullptr); // ran out: no longer found
+    m_node->stopActionByTag(7); // the first of the two
+    EXPECT_EQ(m_node->getActionByTag(7), secondTagged.get());
+    EXPECT_EQ(m_node->getNumberOfRunningActions(), 2u);
+    EXPECT_EQ(other->getActionByTag(7), otherTagged.get());
+
+    frames(3); // the call-back removes `other`
+    EXPECT_EQ(seenInside, 2u);
+    EXPECT_EQ(managerInside, 4u); // the calling sequence still runs
+    EXPECT_EQ(other->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(other->getActionByTag(7), nullptr);
+    EXPECT_EQ(m_node->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(manager->getNumberOfRunningActions(), 1u);
+
+    m_node->stopAction(secondTagged.get());
+    EXPECT_EQ(m_node->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(manager->getNumberOfRunningActions(), 0u);
+    m_node->runAction(secondTagged); // counted again when it runs again
+    EXPECT_EQ(m_node->getNumberOfRunningActions(), 1u);
+    m_node->stopAllActions();
+    EXPECT_EQ(m_node->getNumberOfRunningActions(), 0u);
+}

@@ -187,3 +187,74 @@ TEST_F(TimeJumpTest, NodeRemovedByACallbackDuringTheJumpStopsItsOtherActions) {
     EXPECT_EQ(events, std::vector<std::string>{"kill"});
     EXPECT_EQ(scene->getChildrenCount(), 1u);
 }
+
+namespace {
+
+// An interval that counts the steps it is given.
+class StepCounter : public ActionInterval {
+public:
+    static StepCounter* create(float duration, int* steps) {
+        auto* c = new StepCounter();
+        c->initWithDuration(duration);
+        c->m_steps = steps;
+        c->autorelease();
+        return c;
+    }
+    void update(float /*t*/) override { ++*m_steps; }
+
+private:
+    int* m_steps = nullptr;
+};
+
+} // namespace
+
+TEST_F(TimeJumpTest, ACallbackThatStopsOrPausesAnActionSteppedBeforeItKeepsItsEventOutOfTheNextRound) {
+    // The move is stepped first in the round at 0.1 s, leaving its end 0.05 s away; the call
+    // that fires later in the same round takes it out of the jump, so the next round is the
+    // counter's end at 0.3 s. The counter is stepped at 0 (the round that starts the
+    // sequences' first parts), 0.1 and 0.3 s: three steps, not four.
+    struct Case {
+        const char* name;
+        void (*takeOut)(Node*);
+        bool endsAfterResume;
+    };
+    const Case cases[] = {
+        {"pause", [](Node* n) { n->pauseSchedulerAndActions(); }, true},
+        {"stop", [](Node* n) { n->stopAllActions(); }, false},
+        {"remove with cleanup", [](Node* n) { n->removeFromParent(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        director()->reset();
+        director()->setTimeJump(true);
+        Scene* scene = runScene();
+        RefPtr<Node> mover = Node::create();
+        Node* caller = Node::create();
+        Node* counted = Node::create();
+        for (Node* n : {mover.get(), caller, counted}) scene->addChild(n);
+        int steps = 0;
+        std::vector<double> calls;
+        mover->runAction(MoveTo::create(0.15f, Vec2(15, 0)));
+        caller->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&, c] {
+                                                c.takeOut(mover.get());
+                                                calls.push_back(director()->getActionManager()->getJumpedTime());
+                                            })}));
+        counted->runAction(Sequence::create({StepCounter::create(0.3f, &steps), CallFunc::create([&] {
+                                                 calls.push_back(director()->getActionManager()->getJumpedTime());
+                                             })}));
+        frames(1);
+        EXPECT_EQ(steps, 3);
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_NEAR(calls[0], 0.1, 1e-6);
+        EXPECT_NEAR(calls[1], 0.3, 1e-6);
+        EXPECT_NEAR(mover->getPositionX(), 10, 1e-3); // where the round at 0.1 s left it
+        const unsigned left = c.endsAfterResume ? 1u : 0u;
+        EXPECT_EQ(director()->getActionManager()->getNumberOfRunningActions(), left);
+        if (c.endsAfterResume) {
+            mover->resumeSchedulerAndActions();
+            frames(1);
+            EXPECT_EQ(mover->getPosition(), Vec2(15, 0));
+            EXPECT_NEAR(director()->getActionManager()->getJumpedTime(), 0.35, 1e-6);
+        }
+    }
+}
