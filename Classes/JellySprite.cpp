@@ -13,6 +13,8 @@ JellySprite* JellySprite::node(int row, int column) {
 }
 
 bool JellySprite::init(int row, int column) {
+    // A new jelly may take a cell where the same address lay before.
+    BoardRevision::noteCells();
     m_row = row;
     m_column = column;
     m_isNeedRemove = false;

@@ -2,6 +2,8 @@
 // belongs to. A jelly breaks when it is marked for removal (the turn loop removes it).
 #pragma once
 
+#include "BoardRevision.h"
+
 #include "scene/Node.h"
 
 class JellySprite : public eng::Node {
@@ -13,7 +15,12 @@ public:
     virtual int getColumn() const { return m_column; }
     virtual void setColumn(int column) { m_column = column; }
     virtual bool getIsNeedRemove() const { return m_isNeedRemove; }
-    virtual void setIsNeedRemove(bool flag) { m_isNeedRemove = flag; }
+    // A change of the mark is noted in the board revision (the frame's removal pass reads it).
+    virtual void setIsNeedRemove(bool flag) {
+        if (flag == m_isNeedRemove) return;
+        m_isNeedRemove = flag;
+        BoardRevision::noteCells();
+    }
     using eng::Node::init;
     virtual bool init(int row, int column);
 

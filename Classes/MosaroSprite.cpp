@@ -87,6 +87,9 @@ bool MosaroSprite::initWithElement(const MOSAROELEMENT& element, int row, int co
 }
 
 void MosaroSprite::takeElement(const MOSAROELEMENT& element, int row, int column, ROWCOLPROPTYPE propType) {
+    // A new or remade piece may enter a cell where the same address stood before.
+    BoardRevision::noteCells();
+    BoardRevision::noteBusy();
     m_row = row;
     m_column = column;
     if (element.attributes & FLAG_BUBBLE) {
@@ -139,10 +142,10 @@ void MosaroSprite::remake(const MOSAROELEMENT& element, int row, int column, ROW
     takeElement(element, row, column, propType);
 }
 
-void MosaroSprite::addAttribute(int32_t flag) { m_attributes |= flag; }
+void MosaroSprite::addAttribute(int32_t flag) { noteChange(m_attributes, m_attributes | flag); }
 
 void MosaroSprite::removeAttribute(int32_t flag) {
-    m_attributes &= ~flag;
+    noteChange(m_attributes, m_attributes & ~flag);
     if (flag == FLAG_BUBBLE && m_bubbleSprite) {
         m_bubbleSprite->removeFromParent();
         m_bubbleSprite = nullptr;

@@ -5,6 +5,7 @@
 // and the engine's node, sprite, action and shader modules.
 #pragma once
 
+#include "BoardRevision.h"
 #include "ElementDefine.h"
 
 #include "base/RefPtr.h"
@@ -49,17 +50,23 @@ public:
     // piece that canRemake and that nothing else holds (no parent, no action, no list).
     void remake(const MOSAROELEMENT& element, int row, int column, ROWCOLPROPTYPE propType);
 
-    // The eight turn-loop properties, in this order.
+    // The eight turn-loop properties, in this order. The frame's board passes read the busy
+    // flag, the cell and the removal mark, and a change of them is noted in the board
+    // revision.
     virtual bool getUnStableFlag() const { return m_unStableFlag; }
-    virtual void setUnStableFlag(bool flag) { m_unStableFlag = flag; }
+    virtual void setUnStableFlag(bool flag) {
+        if (flag == m_unStableFlag) return;
+        m_unStableFlag = flag;
+        BoardRevision::noteBusy();
+    }
     virtual bool getRewardFlag() const { return m_rewardFlag; }
     virtual void setRewardFlag(bool flag) { m_rewardFlag = flag; }
     virtual int getRow() const { return m_row; }
-    virtual void setRow(int row) { m_row = row; }
+    virtual void setRow(int row) { noteChange(m_row, row); }
     virtual int getColumn() const { return m_column; }
-    virtual void setColumn(int column) { m_column = column; }
+    virtual void setColumn(int column) { noteChange(m_column, column); }
     virtual bool getIsNeedRemove() const { return m_isNeedRemove; }
-    virtual void setIsNeedRemove(bool flag) { m_isNeedRemove = flag; }
+    virtual void setIsNeedRemove(bool flag) { noteChange(m_isNeedRemove, flag); }
     virtual int getValue() const { return m_value; }
     virtual void setValue(int value) { m_value = value; }
     virtual std::vector<eng::Vec2>& getDropPath() { return m_dropPath; }
@@ -149,6 +156,12 @@ private:
     void runViewSequence(const std::string& name);
     std::string runningViewSequence() const;
     void changeAnchorTo(float anchorY);
+    // Sets a field the board passes read, noting a change in the board revision.
+    template <typename T> static void noteChange(T& field, T value) {
+        if (field == value) return;
+        field = value;
+        BoardRevision::noteCells();
+    }
 
     bool m_unStableFlag = false;
     bool m_rewardFlag = false;

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 int g_nLevel = 1;
@@ -323,11 +324,101 @@ bool GameLayer::runItemBarAndTimers(float dt) {
     return true;
 }
 
+void GameLayer::refreshGenerations() {
+    static_assert(sizeof(PieceRef) == sizeof(const void*) && sizeof(eng::RefPtr<JellySprite>) == sizeof(const void*),
+                  "a cell holds nothing but its pointer");
+    const size_t cells = pieces.size(), jellyCells = jellies.size();
+    const uint64_t cellsRevision = BoardRevision::cells(), busyRevision = BoardRevision::busy();
+    auto same = [](const void* seen, const void* now, size_t n) {
+        return n == 0 || std::memcmp(seen, now, n * sizeof(const void*)) == 0;
+    };
+    bool changed = cellsRevision != m_cellsRevisionSeen || m_cellsSeen.size() != cells + jellyCells ||
+                   !same(m_cellsSeen.data(), pieces.data(), cells);
+    if (m_cellsSeen.size() != cells + jellyCells || !same(m_cellsSeen.data() + cells, jellies.data(), jellyCells)) {
+        changed = true;
+        m_cellsSeen.resize(cells + jellyCells);
+        if (jellyCells > 0) std::memcpy(m_cellsSeen.data() + cells, jellies.data(), jellyCells * sizeof(const void*));
+        m_anyJelly = std::any_of(jellies.begin(), jellies.end(), [](const eng::RefPtr<JellySprite>& j) { return j; });
+    }
+    if (changed) {
+        ++m_cellsGeneration;
+        ++m_boardGeneration;
+        m_cellsRevisionSeen = cellsRevision;
+        m_busyRevisionSeen = busyRevision;
+        if (cells > 0) std::memcpy(m_cellsSeen.data(), pieces.data(), cells * sizeof(const void*));
+    } else if (busyRevision != m_busyRevisionSeen) {
+        ++m_boardGeneration;
+        m_busyRevisionSeen = busyRevision;
+    }
+}
+
+uint64_t GameLayer::cellsGeneration() {
+    refreshGenerations();
+    return m_cellsGeneration;
+}
+
+uint64_t GameLayer::boardGeneration() {
+    refreshGenerations();
+    return m_boardGeneration;
+}
+
+GameLayer::CellsSummary GameLayer::readCellsSummary() const {
+    CellsSummary summary;
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    // A piece's address is a multiple of its alignment, so its two flags fit in its low bits.
+    static_assert(alignof(MosaroSprite) >= 4, "the flags of a piece need two free bits of its address");
+    uintptr_t flags = 0;  // bit 0: a piece or jelly is marked; bit 1: a piece is busy
+    for (const PieceRef& ref : pieces) {
+        const MosaroSprite* piece = ref.get();
+        uintptr_t cell = reinterpret_cast<uintptr_t>(piece);
+        if (piece) {
+            const uintptr_t own = (piece->getIsNeedRemove() ? 1u : 0u) | (piece->getUnStableFlag() ? 2u : 0u);
+            cell |= own;
+            flags |= own;
+        }
+        mix(cell);
+    }
+    if (m_anyJelly) {
+        for (size_t i = 0; i < jellies.size(); ++i)
+            if (const JellySprite* jelly = jellies[i].get()) {
+                mix(i);
+                mix(reinterpret_cast<uintptr_t>(jelly));
+                if (jelly->getIsNeedRemove()) flags |= 1u;
+            }
+    }
+    summary.signature = h;
+    summary.marked = (flags & 1u) != 0;
+    summary.busy = (flags & 2u) != 0;
+    return summary;
+}
+
+const GameLayer::CellsSummary& GameLayer::cellsSummary() {
+    const uint64_t generation = boardGeneration();
+    if (generation != m_cellsSummary.generation) {
+        m_cellsSummary = readCellsSummary();
+        m_cellsSummary.generation = generation;
+    } else if (verifySkips) {
+        ++skipChecks;
+        const CellsSummary now = readCellsSummary();
+        if (now.signature != m_cellsSummary.signature || now.marked != m_cellsSummary.marked ||
+            now.busy != m_cellsSummary.busy)
+            ++skipMismatches;
+    }
+    return m_cellsSummary;
+}
+
 void GameLayer::runRemovals() {
     frameTargets.clear();
     frameTargets2.clear();
     const size_t cells = pieces.size();
     if (cells > 0 && isBossUnstable()) busy = true;
+    // Most frames have nothing marked: the look at the cells (shared with the automatic
+    // player's still-frame test, and read once per change of the board) tells whether a
+    // piece is busy, and the pass ends there.
+    const CellsSummary& summary = cellsSummary();
+    if (summary.busy) busy = true;
+    if (!summary.marked) return;
     for (size_t i = 0; i < cells; ++i) {
         JellySprite* jelly = jellies[i].get();
         if (jelly && jelly->getIsNeedRemove()) {
@@ -684,34 +775,54 @@ std::string GameLayer::getBaseTypeCanComb() const { return GameLayerUtil::getBas
 // ---- matches, removal, scoring and collection ----
 
 void GameLayer::scanAndMarkMatches() {
-    // The scan reads nothing but the cells: a board unchanged since a scan that found no
-    // line has none now either.
-    if (!readScanCells()) return;
-    m_quietGravity = false;
-    if (!markLineCandidates()) {
-        m_quietScan.swap(m_scanNow);
+    // The scan reads nothing but the pieces in the cells, their cells, kinds and marks: the
+    // same cells generation as a scan that found no line has none now either.
+    const uint64_t generation = cellsGeneration();
+    if (generation == m_quietScanGeneration) {
+        if (verifySkips) {
+            ++skipChecks;
+            if (readScanCells()) ++skipMismatches;
+        }
         return;
     }
+    m_quietGravity = false;
     bool marked = false;
-    std::vector<MosaroSprite*>& chain = m_scanChain;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        MosaroSprite* piece = pieces[i].get();
-        if (!piece || piece->getIsNeedRemove()) continue;
-        for (int direction = 0; direction < 2; ++direction) {
-            if (!(m_lineCandidates[i] & (1u << direction))) continue;
-            const int length =
-                direction == 0 ? m_util->getHorizontalChain(piece, chain) : m_util->getVerticalChain(piece, chain);
-            if (length < 3) continue;
-            marked = true;
-            for (MosaroSprite* member : chain) markSpriteNeedRemove(member);
-            const int colour = chain.front()->getType().back() - '0';
-            if (colour >= 1 && colour <= 5) AudioHelper::getInstance().playSoundEffect(sound::ERASE[colour - 1]);
+    if (markLineCandidates()) {
+        std::vector<MosaroSprite*>& chain = m_scanChain;
+        const size_t cells = pieces.size();
+        const CellMask candidates = m_lineAcross | m_lineDown;
+        // The candidate cells in order, each across and then down, as a walk over every cell
+        // that skips the others.
+        for (size_t i = 0; i < cells; ++i) {
+            if (!m_lineEverywhere) {
+                const CellMask rest = candidates >> i;
+                if (rest == 0) break;
+                const uint64_t low = static_cast<uint64_t>(rest);
+                i += low != 0 ? static_cast<size_t>(__builtin_ctzll(low))
+                              : 64 + static_cast<size_t>(__builtin_ctzll(static_cast<uint64_t>(rest >> 64)));
+            }
+            MosaroSprite* piece = pieces[i].get();
+            if (!piece || piece->getIsNeedRemove()) continue;
+            const CellMask bit = CellMask(1) << (i % MASK_CELLS);
+            for (int direction = 0; direction < 2; ++direction) {
+                if (!m_lineEverywhere && !((direction == 0 ? m_lineAcross : m_lineDown) & bit)) continue;
+                const int length =
+                    direction == 0 ? m_util->getHorizontalChain(piece, chain) : m_util->getVerticalChain(piece, chain);
+                if (length < 3) continue;
+                marked = true;
+                for (MosaroSprite* member : chain) markSpriteNeedRemove(member);
+                const int colour = chain.front()->getType().back() - '0';
+                if (colour >= 1 && colour <= 5) AudioHelper::getInstance().playSoundEffect(sound::ERASE[colour - 1]);
+            }
         }
     }
-    if (marked)
+    if (marked) {
+        m_quietScanGeneration = 0;
         m_quietScan.clear();
-    else
-        m_quietScan.swap(m_scanNow);
+        return;
+    }
+    m_quietScanGeneration = generation;
+    if (verifySkips && readScanCells()) m_quietScan.swap(m_scanNow);
 }
 
 inline GameLayer::ScanCell GameLayer::scanCellAt(size_t i) const {
@@ -729,7 +840,7 @@ inline GameLayer::ScanCell GameLayer::scanCellAt(size_t i) const {
 
 bool GameLayer::readScanCells() {
     // Compared cell by cell as read; the cells are copied out only from the first one that
-    // differs (most still frames copy none).
+    // differs.
     const size_t cells = pieces.size();
     size_t i = 0;
     if (m_quietScan.size() == cells)
@@ -747,40 +858,101 @@ bool GameLayer::markLineCandidates() {
     // three or more holds, around each of its cells, three neighbours of one type or with a
     // bomb among them: a cell outside every such three in a direction starts no line in it.
     // Marking pieces does not change their types, so the candidates hold for the whole scan.
-    const size_t cells = m_scanNow.size();
-    m_lineCandidates.assign(cells, 0);
-    if (cells != static_cast<size_t>(rows) * static_cast<size_t>(columns)) {
-        m_lineCandidates.assign(cells, 3);
+    // The threes are found on masks of the board, one bit per cell: the cells holding a
+    // piece, the bombs, and the cells of each type that is no bomb.
+    const size_t cells = pieces.size();
+    m_lineAcross = m_lineDown = 0;
+    m_lineEverywhere = false;
+    auto everywhere = [this] {
+        m_lineEverywhere = true;
         return true;
-    }
-    auto mayLine = [](const ScanCell& a, const ScanCell& b, const ScanCell& c) {
-        if (!a.piece || !b.piece || !c.piece) return false;
-        if ((a.attributes | b.attributes | c.attributes) & FLAG_BOMB) return true;
-        return a.typeId == b.typeId && b.typeId == c.typeId;
     };
-    const size_t across = 1, down = static_cast<size_t>(columns);
-    bool any = false;
+    if (cells != static_cast<size_t>(rows) * static_cast<size_t>(columns) || cells > MASK_CELLS) return everywhere();
+    // The cells of each type: by type number below TYPE_TABLE, in a short list above it.
+    constexpr int TYPE_TABLE = 64, MAX_KINDS = 16;
+    CellMask typeCells[TYPE_TABLE];
+    uint64_t typesSeen = 0;
+    int kindType[MAX_KINDS];
+    CellMask kindCells[MAX_KINDS];
+    int kinds = 0;
+    CellMask present = 0, bombs = 0, bit = 1;
     for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const size_t i = static_cast<size_t>(cellIndex(row, column));
-            const ScanCell& cell = m_scanNow[i];
-            if (!cell.piece) continue;
+        for (int column = 0; column < columns; ++column, bit <<= 1) {
+            const MosaroSprite* piece = pieces[static_cast<size_t>(cellIndex(row, column))].get();
+            if (!piece) continue;
             // A piece that does not know its own cell walks from where it thinks it is.
-            if (cell.row != row || cell.column != column) {
-                m_lineCandidates.assign(cells, 3);
-                return true;
+            if (piece->getRow() != row || piece->getColumn() != column) return everywhere();
+            present |= bit;
+            if (piece->getAttributes() & FLAG_BOMB) {
+                bombs |= bit;
+                continue;
             }
-            if (column + 2 < columns && mayLine(cell, m_scanNow[i + across], m_scanNow[i + 2 * across])) {
-                for (size_t k = 0; k < 3; ++k) m_lineCandidates[i + k * across] |= 1;
-                any = true;
+            const int type = piece->getTypeId();
+            if (type >= 0 && type < TYPE_TABLE) {
+                const uint64_t seen = uint64_t(1) << type;
+                if (typesSeen & seen) {
+                    typeCells[type] |= bit;
+                } else {
+                    typesSeen |= seen;
+                    typeCells[type] = bit;
+                }
+                continue;
             }
-            if (row + 2 < rows && mayLine(cell, m_scanNow[i + down], m_scanNow[i + 2 * down])) {
-                for (size_t k = 0; k < 3; ++k) m_lineCandidates[i + k * down] |= 2;
-                any = true;
+            int k = 0;
+            while (k < kinds && kindType[k] != type) ++k;
+            if (k == kinds) {
+                if (kinds == MAX_KINDS) return everywhere();
+                kindType[kinds] = type;
+                kindCells[kinds++] = 0;
             }
+            kindCells[k] |= bit;
         }
     }
-    return any;
+    for (uint64_t rest = typesSeen; rest != 0; rest &= rest - 1) {
+        if (kinds == MAX_KINDS) return everywhere();
+        kindCells[kinds++] = typeCells[__builtin_ctzll(rest)];
+    }
+    // The cells where a three across may start (two more columns to the right) and a three
+    // down (two more rows below).
+    CellMask startAcross = 0, startDown = 0;
+    if (columns >= 3) {
+        const CellMask rowStarts = (CellMask(1) << (columns - 2)) - 1;
+        for (int row = 0; row < rows; ++row) startAcross |= rowStarts << cellIndex(row, 0);
+    }
+    if (rows >= 3) startDown = (CellMask(1) << cellIndex(rows - 2, 0)) - 1;
+    // (Shifts by whole rows only where three rows exist: they stay within the mask.)
+    const int down = startDown != 0 ? columns : 0;
+    auto threesAcross = [&](CellMask m) { return m & (m >> 1) & (m >> 2) & startAcross; };
+    auto threesDown = [&](CellMask m) { return m & (m >> down) & (m >> (2 * down)) & startDown; };
+    CellMask across = threesAcross(present) & (bombs | (bombs >> 1) | (bombs >> 2));
+    CellMask downward = threesDown(present) & (bombs | (bombs >> down) | (bombs >> (2 * down)));
+    for (int k = 0; k < kinds; ++k) {
+        across |= threesAcross(kindCells[k]);
+        downward |= threesDown(kindCells[k]);
+    }
+    m_lineAcross = across | (across << 1) | (across << 2);
+    m_lineDown = downward | (downward << down) | (downward << (2 * down));
+    if (verifySkips) {
+        // The threes looked at one by one.
+        auto mayLine = [this](int a, int b, int c) {
+            const MosaroSprite* p[3] = {pieces[static_cast<size_t>(a)].get(), pieces[static_cast<size_t>(b)].get(),
+                                        pieces[static_cast<size_t>(c)].get()};
+            if (!p[0] || !p[1] || !p[2]) return false;
+            if ((p[0]->getAttributes() | p[1]->getAttributes() | p[2]->getAttributes()) & FLAG_BOMB) return true;
+            return p[0]->getTypeId() == p[1]->getTypeId() && p[1]->getTypeId() == p[2]->getTypeId();
+        };
+        CellMask expectAcross = 0, expectDown = 0;
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column) {
+                const int i = cellIndex(row, column);
+                if (column + 2 < columns && mayLine(i, i + 1, i + 2)) expectAcross |= CellMask(7) << i;
+                if (row + 2 < rows && mayLine(i, i + columns, i + 2 * columns))
+                    expectDown |= (CellMask(1) | (CellMask(1) << columns) | (CellMask(1) << (2 * columns))) << i;
+            }
+        ++skipChecks;
+        if (expectAcross != m_lineAcross || expectDown != m_lineDown) ++skipMismatches;
+    }
+    return (across | downward) != 0;
 }
 
 void GameLayer::markSpriteNeedRemove(MosaroSprite* piece) {
@@ -1122,7 +1294,18 @@ void GameLayer::runGravityPass() {
     // A piece falls and a new one enters only into an empty cell of the board, and the pass
     // reads nothing but the cells: on cells as they were when it last moved and made nothing
     // (the line scan before it clears m_quietGravity when they change), it does so again.
-    if (m_quietGravity || isBoardFull()) return;
+    if (m_quietGravity) {
+        if (verifySkips && m_quietGravityFull) {
+            ++skipChecks;
+            if (!isBoardFull()) ++skipMismatches;
+        }
+        return;
+    }
+    if (isBoardFull()) {
+        m_quietGravity = m_quietGravityFull = true;
+        return;
+    }
+    m_quietGravityFull = false;
     m_util->beginDropPass();
     // A piece with pieces in the three cells below it can neither fall nor slide: its drop
     // would find no path (most pieces of most passes).

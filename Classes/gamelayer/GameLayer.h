@@ -217,6 +217,32 @@ public:
     // fish tank or exploded bomb waiting, moves left and targets open.
     bool isAIIdle() const;
     bool isAutoPlay() const { return aiMode; }
+
+    // --- what the frame's board passes saw ---
+    // The board's generations: numbers that stay the same as long as nothing a frame's pass
+    // reads of the cells changed, and move on as soon as anything may have. cellsGeneration
+    // covers the pieces and jellies in the cells and the pieces' cells, kinds and marks (all
+    // the line scan reads); boardGeneration also the pieces' busy flags. A pass that found
+    // nothing to do keeps the generation it saw and skips the cells while it stays the same.
+    uint64_t cellsGeneration();
+    uint64_t boardGeneration();
+    // One look at the cells: whether a piece or a jelly in them is marked for removal,
+    // whether a piece is busy, and a hash of the pieces (with their marks and busy flags) and
+    // jellies in the cells. Read again only when boardGeneration moved on.
+    struct CellsSummary {
+        uint64_t generation = 0;  // 0: never read
+        uint64_t signature = 0;
+        bool marked = false;
+        bool busy = false;
+    };
+    const CellsSummary& cellsSummary();
+    // With this set, every pass that skips the cells reads them all the same, and the line
+    // scan's candidates are found one three at a time as well: skipChecks counts the checks,
+    // skipMismatches each time the full look came out otherwise (a change that went
+    // unnoticed). For tests; the game plays the same with it.
+    bool verifySkips = false;
+    int skipChecks = 0;
+    int skipMismatches = 0;
     // Pieces with pieces left and right, plus pieces with pieces above and below; logged
     // with the level.
     int debugSanSuiCoef();
@@ -430,25 +456,43 @@ private:
                    needRemove == o.needRemove && row == o.row && column == o.column;
         }
     };
-    // The board as the last scan that found no line saw it: the same board has no line again,
-    // so a still frame skips the scan.
+    // The board as the last scan that found no line saw it, kept while verifySkips is set:
+    // a scan skipped on the same generation finds the same cells.
     std::vector<ScanCell> m_quietScan;
+    // The cells generation when the line scan last found no line (0 for none).
+    uint64_t m_quietScanGeneration = 0;
+    // The generations' state: the numbers, the revisions they saw and the cells as they were.
+    void refreshGenerations();
+    uint64_t m_cellsGeneration = 1;
+    uint64_t m_boardGeneration = 1;
+    uint64_t m_cellsRevisionSeen = 0;
+    uint64_t m_busyRevisionSeen = 0;
+    std::vector<const void*> m_cellsSeen;  // the pieces' cells, then the jellies'
+    bool m_anyJelly = false;               // a jelly lies in a cell
+    CellsSummary m_cellsSummary;
+    CellsSummary readCellsSummary() const;
     std::vector<ScanCell> m_scanNow;
     ScanCell scanCellAt(size_t i) const;
     // Reads the cells into m_scanNow and returns true, unless they are as m_quietScan holds
     // them (false).
     bool readScanCells();
-    // For each cell of m_scanNow, bit 0 (across) and bit 1 (down): the cell lies in three
-    // neighbours of that direction that could be of one kind. Returns false when no cell
-    // does: the board holds no line.
+    // The cells that lie in three neighbours across (m_lineAcross) or down (m_lineDown) that
+    // could be of one kind, one bit per cell; every cell of both when the board does not fit
+    // the masks or a piece does not know its own cell (m_lineEverywhere). Returns false when
+    // no cell does: the board holds no line.
     bool markLineCandidates();
-    std::vector<unsigned char> m_lineCandidates;
+    using CellMask = unsigned __int128;
+    static constexpr size_t MASK_CELLS = 128;
+    CellMask m_lineAcross = 0;
+    CellMask m_lineDown = 0;
+    bool m_lineEverywhere = false;
     // True when every cell of the board holds a piece: nothing can fall and nothing enters.
     bool isBoardFull() const;
-    // The last gravity pass moved and made nothing, and the cells are as it saw them (the line
-    // scan, which reads them first in every frame that runs the pass, clears it when they
-    // change): the next pass has nothing to do either.
+    // The last gravity pass moved and made nothing, or found the board full, and the cells
+    // are as it saw them (the line scan, which reads them first in every frame that runs the
+    // pass, clears it when they change): the next pass has nothing to do either.
     bool m_quietGravity = false;
+    bool m_quietGravityFull = false;  // and the board was full then
     PieceList m_joinedTargets;
     std::vector<eng::FiniteTimeAction*> m_dropSteps;
     std::vector<eng::MoveAlong::Leg> m_dropLegs;

@@ -35,17 +35,11 @@ constexpr int64_t MAX_FRAMES_PER_PLAY = 216000;
 
 // What a frame may change on a still board: the pieces in the cells and their marks, the
 // counters, the flags and queues of the after-move actions. Equal before and after a frame
-// means the frame did nothing but count time.
-uint64_t stillBoardSignature(const GameLayer& layer) {
-    uint64_t h = 1469598103934665603ull;
+// means the frame did nothing but count time. The cells' part is the layer's summary of
+// them, read again only when the board changed.
+uint64_t stillBoardSignature(GameLayer& layer) {
+    uint64_t h = layer.cellsSummary().signature;
     auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-    // A piece's address is a multiple of its alignment, so its two flags fit in its low bits.
-    static_assert(alignof(MosaroSprite) >= 4, "the flags of a piece need two free bits of its address");
-    for (const GameLayer::PieceRef& piece : layer.pieces) {
-        uintptr_t cell = reinterpret_cast<uintptr_t>(piece.get());
-        if (piece) cell |= (piece->getIsNeedRemove() ? 1u : 0u) | (piece->getUnStableFlag() ? 2u : 0u);
-        mix(cell);
-    }
     mix(static_cast<uint64_t>(layer.restMove));
     mix(static_cast<uint64_t>(layer.score));
     mix(static_cast<uint64_t>(layer.gameState));
@@ -56,11 +50,6 @@ uint64_t stillBoardSignature(const GameLayer& layer) {
     mix(layer.explodedBombs.size());
     mix(layer.pendingCollect.size());
     for (const auto& entry : layer.collected) mix(static_cast<uint64_t>(entry.second));
-    for (size_t i = 0; i < layer.jellies.size(); ++i)
-        if (layer.jellies[i]) {
-            mix(i);
-            mix(reinterpret_cast<uintptr_t>(layer.jellies[i].get()));
-        }
     mix(std::hash<std::string>()(layer.composeType));
     mix(layer.zergs.size() + (layer.bombs.size() << 16) + (layer.eatPropMonsters.size() << 32));
     return h;
