@@ -21,7 +21,7 @@ Spawn* Spawn::createFromParts(FiniteTimeAction* const* actions, size_t count) {
     s->addParts(actions, count, "Spawn::create: a part is null");
     float longest = 0;
     for (size_t i = 0; i < s->getPartCount(); ++i) longest = std::max(longest, s->getPart(i)->getDuration());
-    s->m_finished.assign(s->getPartCount(), false);
+    s->clearFinished();
     s->initWithDuration(longest);
     return autoreleased(s);
 }
@@ -31,16 +31,21 @@ Spawn* Spawn::clone() const {
     return cloneParts(copies) ? create(copies) : nullptr;
 }
 
+void Spawn::clearFinished() {
+    m_finishedBits = 0;
+    if (getPartCount() > 64) m_moreFinished.assign(getPartCount() - 64, false);
+}
+
 void Spawn::startWithTarget(Node* target) {
     ActionGroup::startWithTarget(target);
-    m_finished.assign(getPartCount(), false);
+    clearFinished();
     for (size_t i = 0; i < getPartCount(); ++i) getPart(i)->startWithTarget(target);
 }
 
 void Spawn::stop() {
     for (size_t i = 0; i < getPartCount(); ++i) {
-        if (!m_finished[i]) {
-            m_finished[i] = true;
+        if (!isFinished(i)) {
+            setFinished(i);
             getPart(i)->stop();
         }
     }
@@ -52,7 +57,7 @@ void Spawn::update(float t) { applyTime(static_cast<double>(t) * m_duration); }
 void Spawn::applyTime(double time) {
     const bool final = time + TIME_EPSILON >= m_duration;
     for (size_t i = 0; i < getPartCount() && m_target; ++i) {
-        if (m_finished[i]) continue;
+        if (isFinished(i)) continue;
         FiniteTimeAction* part = getPart(i);
         double duration = part->getDuration();
         if (!final && time + TIME_EPSILON < duration) {
@@ -61,7 +66,7 @@ void Spawn::applyTime(double time) {
         }
         advancePart(part, duration);
         if (!m_target) return; // the part stopped the whole spawn
-        m_finished[i] = true;
+        setFinished(i);
         part->stop();
     }
 }
@@ -69,7 +74,7 @@ void Spawn::applyTime(double time) {
 double Spawn::getTimeToNextEvent() const {
     double next = std::numeric_limits<double>::infinity();
     for (size_t i = 0; i < getPartCount(); ++i) {
-        if (!m_finished[i]) next = std::min(next, getPart(i)->getTimeToNextEvent());
+        if (!isFinished(i)) next = std::min(next, getPart(i)->getTimeToNextEvent());
     }
     if (next == std::numeric_limits<double>::infinity()) next = m_duration - m_elapsed;
     return std::max(0.0, next);

@@ -4,6 +4,7 @@
 
 #include "action/ActionGroup.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -30,7 +31,17 @@ protected:
 
 private:
     static Spawn* createFromParts(FiniteTimeAction* const* actions, size_t count);
-    std::vector<bool> m_finished;
+    // Which parts have finished: the first 64 in bits, any further ones in a list.
+    bool isFinished(size_t i) const { return i < 64 ? ((m_finishedBits >> i) & 1u) != 0 : m_moreFinished[i - 64]; }
+    void setFinished(size_t i) {
+        if (i < 64)
+            m_finishedBits |= uint64_t(1) << i;
+        else
+            m_moreFinished[i - 64] = true;
+    }
+    void clearFinished();
+    uint64_t m_finishedBits = 0;
+    std::vector<bool> m_moreFinished;
 };
 
 } // namespace eng

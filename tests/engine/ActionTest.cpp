@@ -3,6 +3,7 @@
 #include "scene/Node.h"
 #include "support/LogCapture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -313,8 +314,9 @@ TEST_F(ActionTest, ActionThatRanOutOrWasRemovedCanRunAgain) {
 }
 
 TEST_F(ActionTest, GroupsOfAnyLengthRunEveryPartInOrder) {
-    // Lengths on both sides of the parts a group keeps in itself; a clone runs alongside.
-    for (int parts : {1, 3, 4, 5, 6, 11}) {
+    // Lengths on both sides of the parts a group keeps in itself (and of the 64 parts a spawn
+    // marks finished in one word); a clone runs alongside.
+    for (int parts : {1, 3, 4, 5, 6, 11, 70}) {
         for (bool spawn : {false, true}) {
             SCOPED_TRACE(std::to_string(parts) + (spawn ? " parts together" : " parts in a row"));
             Node* copyTarget = Node::create();
@@ -329,13 +331,13 @@ TEST_F(ActionTest, GroupsOfAnyLengthRunEveryPartInOrder) {
             }
             RefPtr<ActionInterval> group = spawn ? static_cast<ActionInterval*>(Spawn::create(list))
                                                  : static_cast<ActionInterval*>(Sequence::create(list));
-            float expected = 0;
+            double expected = 0; // a sequence adds its parts' lengths up in double
             for (int i = 1; i < parts; i += 2) expected = spawn ? 0.05f * i : expected + 0.05f * i;
-            EXPECT_NEAR(group->getDuration(), expected, 1e-6);
+            EXPECT_FLOAT_EQ(group->getDuration(), static_cast<float>(expected)); // kept as a float
 
             m_node->runAction(group);
             copyTarget->runAction(group->clone());
-            frames(90);
+            frames(std::max(90, static_cast<int>(expected * 60) + 2));
             std::vector<int> order;
             for (int i = 0; i < parts; ++i) order.push_back(i);
             if (spawn) {
