@@ -34,7 +34,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     entry.action = action;
     entry.target = target;
     entry.startFrame = m_frame;
-    entry.finite = action->isFinite();
+    entry.finite = action->getKind() != Action::Kind::Other || action->isFinite();
     entry.paused = paused;
     ++target->m_runningActions;
     ++action->m_runningEntries;

@@ -5,11 +5,6 @@
 
 namespace eng {
 
-AutoreleasePool& AutoreleasePool::current() {
-    static AutoreleasePool m_instance;
-    return m_instance;
-}
-
 void AutoreleasePool::clear() {
     // The queue is drained from a list of its own (a release may autorelease again, or even
     // drain the pool); the emptied buffer is kept for the next frame's queue.

@@ -11,7 +11,11 @@ class Ref;
 
 class AutoreleasePool {
 public:
-    static AutoreleasePool& current();
+    // Made on first use; inline, as every new action and node is queued here.
+    static AutoreleasePool& current() {
+        static AutoreleasePool pool;
+        return pool;
+    }
 
     void addObject(Ref* object) { m_objects.push_back(object); }
     // Releases every queued object once. Objects autoreleased while draining wait

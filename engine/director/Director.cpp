@@ -18,11 +18,6 @@ namespace {
 constexpr Size kDefaultFrameSize(640, 1136);
 }
 
-Director* Director::getInstance() {
-    static Director m_instance;
-    return &m_instance;
-}
-
 Director::Director()
     : m_scheduler(std::make_unique<Scheduler>()), m_actionManager(std::make_unique<ActionManager>()),
       m_defaultRenderer(std::make_unique<HeadlessRenderer>()), m_renderer(m_defaultRenderer.get()),

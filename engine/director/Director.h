@@ -23,7 +23,11 @@ class Scheduler;
 
 class Director {
 public:
-    static Director* getInstance();
+    // Made on first use. Inline: the game asks for it everywhere, many times a frame.
+    static Director* getInstance() {
+        static Director instance;
+        return &instance;
+    }
 
     // Starts the first scene at once (it enters the stage now). With a scene already running
     // it acts as replaceScene.
