@@ -263,21 +263,21 @@ int GameLayerAI::updateBaseAIRule() {
 
     int composeTypeId = -1; // the type of the last piece that could be made into a special
     if (!hurry && specials.size() < ENOUGH_SPECIALS) {
-        // canCompose looks only at the piece's type and prop bit (and the armed colour, which
-        // stays as it is until a swap is made), so each pair is asked once.
-        struct Answer {
-            int key;
-            bool yes;
-        };
-        Answer answers[16];
-        size_t answered = 0;
+        // canCompose looks only at the piece's type and prop bit, the number of unlocked
+        // specials and the armed colour, so each pair is asked once while those stay.
+        const int composeCount = GameLayerUtil::getComposeCount();
+        if (m_composeCount != composeCount || m_composeFor != layer.composeType) {
+            m_composeCount = composeCount;
+            m_composeFor = layer.composeType;
+            m_composeAnswers.assign(m_composeAnswers.size(), UNASKED);
+        }
         auto canCompose = [&](const MosaroSprite* piece) {
-            const int key = piece->getTypeId() * 2 + (piece->isPropType() ? 1 : 0);
-            for (size_t k = 0; k < answered; ++k)
-                if (answers[k].key == key) return answers[k].yes;
-            const bool yes = util.canCompose(piece);
-            if (answered < sizeof answers / sizeof answers[0]) answers[answered++] = {key, yes};
-            return yes;
+            if (piece->getTypeId() < 0) return util.canCompose(piece);
+            const size_t key = static_cast<size_t>(piece->getTypeId()) * 2 + (piece->isPropType() ? 1 : 0);
+            if (key >= m_composeAnswers.size()) m_composeAnswers.resize(key + 1, UNASKED);
+            signed char& answer = m_composeAnswers[key];
+            if (answer == UNASKED) answer = util.canCompose(piece) ? 1 : 0;
+            return answer == 1;
         };
         for (size_t i = 0; i < layer.pieces.size(); ++i) {
             MosaroSprite* piece = layer.pieces[i].get();
@@ -338,16 +338,7 @@ bool GameLayerAI::findMove(MosaroSprite* piece, Match3Group& move) const {
 
 namespace {
 constexpr uint64_t bit(int i) { return uint64_t(1) << i; }
-// Bits of a kind's mask along a board line: the cell at place i has bit i + MASK_PAD, so
-// that the MASK_PAD places before the board's first cell read as empty.
-constexpr int MASK_PAD = 3;
 
-// A run of LINE or more ones goes through bit i.
-constexpr bool lineThrough(uint64_t t, int i) {
-    uint64_t starts = t;  // bits where LINE ones begin
-    for (int k = 1; k < LINE; ++k) starts &= t >> k;
-    return (starts & (((bit(LINE) - 1) << i) >> (LINE - 1))) != 0;
-}
 // The ones right above and right below bit i.
 inline int onesAbove(uint64_t t, int i) { return __builtin_ctzll(~(t >> (i + 1))); }
 inline int onesBelow(uint64_t t, int i) {
@@ -355,29 +346,21 @@ inline int onesBelow(uint64_t t, int i) {
     return zeros ? i - 1 - (63 - __builtin_clzll(zeros)) : i;
 }
 
-// Lines through a moved piece read from small windows of its kind's masks. WINDOW bits of a
-// board line centred on the piece's own cell (bit WINDOW / 2), when it is exchanged with its
-// neighbour along that line: bit 0 when the neighbour after it (right, down) is taken, bit 1
-// when the one before it (left, up); the cell it leaves holds the neighbour. NEAR bits of a
-// board line beside it, centred on the cell it moves to across that line.
-constexpr int WINDOW = 2 * LINE + 1, NEAR = 2 * LINE - 1;
+// The moved piece's mask along a board line once it has moved from bit `from` to bit `to`:
+// its old cell holds what stood where it went.
 constexpr uint64_t exchanged(uint64_t w, int from, int to) {
-    // The moved piece stands at `to`; its old cell holds what stood there.
     return (w & ~bit(from) & ~bit(to)) | bit(to) | ((w >> to & 1) << from);
 }
-struct LineTables {
-    unsigned char along[1 << WINDOW] = {};
-    unsigned char beside[1 << NEAR] = {};
-    constexpr LineTables() {
-        constexpr int centre = WINDOW / 2;
-        for (uint64_t w = 0; w < (1u << WINDOW); ++w)
-            along[w] = static_cast<unsigned char>((lineThrough(exchanged(w, centre, centre + 1), centre + 1) ? 1 : 0) |
-                                                  (lineThrough(exchanged(w, centre, centre - 1), centre - 1) ? 2 : 0));
-        for (uint64_t w = 0; w < (1u << NEAR); ++w)
-            beside[w] = lineThrough(w | bit(NEAR / 2), NEAR / 2) ? 1 : 0;
-    }
-};
-constexpr LineTables LINES{};
+// The ones of bit b in the rows met walking from row `from` by dr; row `swapped` reads as
+// swappedBit. The empty padding rows end the walk.
+inline int onesAlong(const uint64_t* rows, int from, int dr, int b, int swapped, uint64_t swappedBit) {
+    int count = 0;
+    for (int r = from + dr;; r += dr, ++count)
+        if (!(r == swapped ? swappedBit : rows[r] >> b & 1)) return count;
+}
+// Any two neighbours of one kind with bit i of the mask either side of it or on one side:
+// a line through bit i once it is of the kind too.
+constexpr uint64_t pairsAround(uint64_t t) { return (t << 2 & t << 1) | (t << 1 & t >> 1) | (t >> 1 & t >> 2); }
 
 inline size_t kindOf(int typeId, int32_t attributes) {
     return static_cast<size_t>(typeId) * 2 + ((attributes & FLAG_BOMB) ? 1 : 0);
@@ -405,7 +388,7 @@ void GameLayerAI::workOutTrials(MosaroSprite* piece, int row, int column, Trials
     // try).
     if (gridAnswers(row, column) && m_grid[static_cast<size_t>(gridIndex(row, column))].piece == piece &&
         piece->canMove() && piece->isBasicType()) {
-        tryExchanges(row, column, trials);
+        movesOf(row, column, trials);
         return;
     }
     trials.any = 0;
@@ -423,79 +406,107 @@ void GameLayerAI::workOutTrials(MosaroSprite* piece, int row, int column, Trials
     }
 }
 
-void GameLayerAI::tryExchanges(int row, int column, Trials& trials) const {
-    const int at = gridIndex(row, column);
-    const Cell& moved = m_grid[static_cast<size_t>(at)];
-    const uint64_t* rows = nullptr;
-    const uint64_t* columns = nullptr;
-    lineMasks(kindOf(moved.typeId, moved.attributes), rows, columns);
-    // The windows: along its row and its column through its cell, and along the rows above
-    // and below and the columns left and right of it, centred where it would move to.
-    constexpr uint64_t windowBits = bit(WINDOW) - 1, nearBits = bit(NEAR) - 1;
-    constexpr int windowShift = MASK_PAD - WINDOW / 2, nearShift = MASK_PAD - NEAR / 2;
-    const unsigned across = LINES.along[(rows[row] >> (column + windowShift)) & windowBits];
-    const unsigned down = LINES.along[(columns[column] >> (row + windowShift)) & windowBits];
-    const unsigned lines[4][2] = {
-        {across & 2, LINES.beside[(columns[column - 1] >> (row + nearShift)) & nearBits]},
-        {across & 1, LINES.beside[(columns[column + 1] >> (row + nearShift)) & nearBits]},
-        {LINES.beside[(rows[row - 1] >> (column + nearShift)) & nearBits], down & 2},
-        {LINES.beside[(rows[row + 1] >> (column + nearShift)) & nearBits], down & 1},
-    };
-    const int offsets[4] = {-1, 1, -m_gridWidth, m_gridWidth};
+void GameLayerAI::buildMoves() const {
+    // For every movable basic piece and each neighbour, at once for a whole row of the
+    // piece's kind: whether the exchange is made and whether the piece then lines up across
+    // and down. Bits are cells as in the masks; L is the kind's line mask by row, A its
+    // piece's row; an exchange along the row puts the partner (the bit of the cell it took)
+    // in the piece's old cell, one along the column likewise.
+    m_movesStamp = m_stamp;
+    const size_t rowCount = static_cast<size_t>(m_gridRows + 2 * MASK_PAD);
+    m_moves.assign(rowCount, RowMoves());
+    const uint64_t* movable = m_movable.data() + MASK_PAD;
+    const uint64_t* movableBasic = m_movableBasic.data() + MASK_PAD;
+    for (const size_t kind : m_kindsOnBoard) {
+        const uint64_t* own = &m_ownRows[kind * rowCount] + MASK_PAD;
+        const uint64_t* L = nullptr;
+        for (int r = 0; r < m_gridRows; ++r) {
+            const uint64_t pieces = own[r] & movableBasic[r];
+            if (!pieces) continue;
+            if (!L) L = lineMasks(kind);
+            const uint64_t A = L[r];
+            // Lines down through a cell of this row, were it of the kind.
+            const uint64_t V = (L[r - 2] & L[r - 1]) | (L[r - 1] & L[r + 1]) | (L[r + 1] & L[r + 2]);
+            RowMoves& m = m_moves[static_cast<size_t>(r + MASK_PAD)];
+            // Left, right, up, down (STEPS).
+            m.across[0] |= pieces & ((A << 3 & A << 2) | (A << 2 & A << 1) | (A << 1 & A >> 1));
+            m.down[0] |= pieces & V << 1;
+            m.across[1] |= pieces & ((A << 1 & A >> 1) | (A >> 1 & A >> 2) | (A >> 2 & A >> 3));
+            m.down[1] |= pieces & V >> 1;
+            m.across[2] |= pieces & pairsAround(L[r - 1]);
+            m.down[2] |= pieces & ((L[r - 3] & L[r - 2]) | (L[r - 2] & L[r - 1]) | (L[r - 1] & L[r + 1]));
+            m.across[3] |= pieces & pairsAround(L[r + 1]);
+            m.down[3] |= pieces & ((L[r + 3] & L[r + 2]) | (L[r + 2] & L[r + 1]) | (L[r + 1] & L[r - 1]));
+        }
+    }
+    // Only an exchange with a neighbour that can move is tried at all.
+    for (int r = 0; r < m_gridRows; ++r) {
+        RowMoves& m = m_moves[static_cast<size_t>(r + MASK_PAD)];
+        const uint64_t with[4] = {movable[r] << 1, movable[r] >> 1, movable[r - 1], movable[r + 1]};
+        m.lines = 0;
+        for (int s = 0; s < 4; ++s) {
+            m.exchanged[s] = movableBasic[r] & with[s];
+            m.across[s] &= m.exchanged[s];
+            m.down[s] &= m.exchanged[s];
+            m.lines |= m.across[s] | m.down[s];
+        }
+    }
+}
+
+void GameLayerAI::movesOf(int row, int column, Trials& trials) const {
+    if (m_movesStamp != m_stamp) buildMoves();
+    const RowMoves& m = m_moves[static_cast<size_t>(row + MASK_PAD)];
+    const int b = column + MASK_PAD;
     trials.any = 0;
     for (int s = 0; s < 4; ++s) {
-        // An exchange with a neighbour that can move (both cells are on the board).
-        const Cell& partner = m_grid[static_cast<size_t>(at + offsets[s])];
-        unsigned char bits = 0;
-        if (partner.piece && maskCanMove(partner.attributes))
-            bits = static_cast<unsigned char>(EXCHANGED | (lines[s][0] ? LINE_ACROSS : 0) | (lines[s][1] ? LINE_DOWN : 0));
-        trials.steps[s] = bits;
-        trials.any |= bits;
+        const unsigned bits = (m.exchanged[s] >> b & 1) * EXCHANGED | (m.across[s] >> b & 1) * LINE_ACROSS |
+                              (m.down[s] >> b & 1) * LINE_DOWN;
+        trials.steps[s] = static_cast<unsigned char>(bits);
+        trials.any |= static_cast<unsigned char>(bits);
     }
 }
 
 void GameLayerAI::useKind(size_t kind) const {
     const size_t rows = static_cast<size_t>(m_gridRows + 2 * MASK_PAD);
-    const size_t columns = static_cast<size_t>(m_gridColumns + 2 * MASK_PAD);
     if (kind >= m_kindStamps.size()) {
         const size_t kinds = std::max(kind + 1, 2 * m_kindStamps.size());
         m_kindStamps.resize(kinds, 0);
         m_lineStamps.resize(kinds, 0);
         m_ownRows.resize(kinds * rows);
-        m_ownColumns.resize(kinds * columns);
         m_lineRows.resize(kinds * rows);
-        m_lineColumns.resize(kinds * columns);
     }
     if (m_kindStamps[kind] == m_stamp) return;
     m_kindStamps[kind] = m_stamp;
     std::fill_n(&m_ownRows[kind * rows], rows, 0);
-    std::fill_n(&m_ownColumns[kind * columns], columns, 0);
     m_kindsOnBoard.push_back(kind);
+    if (kind & 1) ++m_bombKinds;
 }
 
-void GameLayerAI::lineMasks(size_t kind, const uint64_t*& rows, const uint64_t*& columns) const {
+const uint64_t* GameLayerAI::lineMasks(size_t kind) const {
     if (kind >= m_kindStamps.size() || m_kindStamps[kind] != m_stamp) useKind(kind);
     const size_t rowCount = static_cast<size_t>(m_gridRows + 2 * MASK_PAD);
-    const size_t columnCount = static_cast<size_t>(m_gridColumns + 2 * MASK_PAD);
-    uint64_t* lineRows = &m_lineRows[kind * rowCount];
-    uint64_t* lineColumns = &m_lineColumns[kind * columnCount];
-    // Indexed by the row (column) itself: MASK_PAD empty lines lie before the first.
-    rows = lineRows + MASK_PAD;
-    columns = lineColumns + MASK_PAD;
-    if (m_lineStamps[kind] == m_stamp) return;
-    m_lineStamps[kind] = m_stamp;
-    // A kind used later in the choice has no cells on the board: the masks stay right.
-    std::fill_n(lineRows, rowCount, 0);
-    std::fill_n(lineColumns, columnCount, 0);
-    const int typeId = static_cast<int>(kind / 2);
-    const int32_t bomb = (kind & 1) ? FLAG_BOMB : 0;
-    for (const size_t other : m_kindsOnBoard) {
-        if (!sameKind(typeId, bomb, static_cast<int>(other / 2), (other & 1) ? FLAG_BOMB : 0)) continue;
-        const uint64_t* ownRows = &m_ownRows[other * rowCount];
-        const uint64_t* ownColumns = &m_ownColumns[other * columnCount];
-        for (size_t r = 0; r < rowCount; ++r) lineRows[r] |= ownRows[r];
-        for (size_t c = 0; c < columnCount; ++c) lineColumns[c] |= ownColumns[c];
+    // Without a bomb kind a piece is of one kind only with its own type.
+    if (!(kind & 1) && !m_bombKinds) return &m_ownRows[kind * rowCount] + MASK_PAD;
+    uint64_t* lines = &m_lineRows[kind * rowCount];
+    if (m_lineStamps[kind] != m_stamp) {
+        m_lineStamps[kind] = m_stamp;
+        // A kind used later in the choice has no cells on the board: the masks stay right.
+        std::fill_n(lines, rowCount, 0);
+        const int typeId = static_cast<int>(kind / 2);
+        const int32_t bomb = (kind & 1) ? FLAG_BOMB : 0;
+        for (const size_t other : m_kindsOnBoard) {
+            if (!sameKind(typeId, bomb, static_cast<int>(other / 2), (other & 1) ? FLAG_BOMB : 0)) continue;
+            const uint64_t* own = &m_ownRows[other * rowCount];
+            for (size_t r = 0; r < rowCount; ++r) lines[r] |= own[r];
+        }
     }
+    // Indexed by the row itself: MASK_PAD empty rows lie before the first and after the last.
+    return lines + MASK_PAD;
+}
+
+const uint64_t* GameLayerAI::ownRows(size_t kind) const {
+    if (kind >= m_kindStamps.size() || m_kindStamps[kind] != m_stamp) return nullptr;
+    return &m_ownRows[kind * static_cast<size_t>(m_gridRows + 2 * MASK_PAD)] + MASK_PAD;
 }
 
 void GameLayerAI::readBoard() const {
@@ -511,14 +522,18 @@ void GameLayerAI::readBoard() const {
         m_lineStamps.clear();
     }
     m_kindsOnBoard.clear();
+    m_bombKinds = 0;
     m_gridExact = layer.rows > 0 && layer.columns > 0 && layer.rows <= MASK_SIDE && layer.columns <= MASK_SIDE &&
                   layer.pieces.size() == static_cast<size_t>(layer.rows) * static_cast<size_t>(layer.columns);
     if (!m_gridExact) return;
     const size_t rowCount = static_cast<size_t>(layer.rows + 2 * MASK_PAD);
-    const size_t columnCount = static_cast<size_t>(layer.columns + 2 * MASK_PAD);
+    m_movable.assign(rowCount, 0);
+    m_movableBasic.assign(rowCount, 0);
     for (int row = 0; row < layer.rows; ++row) {
         const GameLayer::PieceRef* from = &layer.pieces[static_cast<size_t>(layer.cellIndex(row, 0))];
         Cell* to = &m_grid[static_cast<size_t>(gridIndex(row, 0))];
+        const size_t maskRow = static_cast<size_t>(row + MASK_PAD);
+        uint64_t movable = 0, movableBasic = 0;
         for (int column = 0; column < layer.columns; ++column) {
             MosaroSprite* piece = from[column].get();
             if (!piece) {
@@ -533,9 +548,15 @@ void GameLayerAI::readBoard() const {
             }
             const size_t kind = kindOf(cell.typeId, cell.attributes);
             if (kind >= m_kindStamps.size() || m_kindStamps[kind] != m_stamp) useKind(kind);
-            m_ownRows[kind * rowCount + static_cast<size_t>(row + MASK_PAD)] |= bit(column + MASK_PAD);
-            m_ownColumns[kind * columnCount + static_cast<size_t>(column + MASK_PAD)] |= bit(row + MASK_PAD);
+            const uint64_t at = bit(column + MASK_PAD);
+            m_ownRows[kind * rowCount + maskRow] |= at;
+            if (maskCanMove(cell.attributes)) {
+                movable |= at;
+                if (maskIsBasicType(cell.attributes)) movableBasic |= at;
+            }
         }
+        m_movable[maskRow] = movable;
+        m_movableBasic[maskRow] = movableBasic;
     }
 }
 
@@ -574,31 +595,63 @@ void GameLayerAI::getAllMatch3Groups(std::map<std::string, std::vector<Match3Gro
 }
 
 void GameLayerAI::getBasicTypes(std::vector<TypeMove>& types) const {
-    types.clear();
+    // The type numbers of the basic pieces, each once (equal numbers are equal names).
+    std::vector<int>& ids = m_basicIds;
+    ids.clear();
+    if (++m_seenStamp == 0) {
+        m_seenStamp = 1;
+        m_seen.assign(m_seen.size(), 0);
+    }
     for (const GameLayer::PieceRef& ref : m_layer->pieces) {
         const MosaroSprite* piece = ref.get();
-        if (!piece || !piece->isBasicType()) continue;
-        const int id = piece->getTypeId();
-        // Equal ids are equal names.
-        if (std::none_of(types.begin(), types.end(), [id](const TypeMove& t) { return t.typeId == id; })) {
-            TypeMove type;
-            type.typeId = id;
-            type.type = &piece->getType();
-            types.push_back(type);
-        }
+        // Every piece has a type number (typeIdOf); none below 0 is looked up.
+        if (!piece || !piece->isBasicType() || piece->getTypeId() < 0) continue;
+        const size_t id = static_cast<size_t>(piece->getTypeId());
+        if (id >= m_seen.size()) m_seen.resize(id + 1, 0);
+        if (m_seen[id] == m_seenStamp) continue;
+        m_seen[id] = m_seenStamp;
+        ids.push_back(piece->getTypeId());
     }
-    std::sort(types.begin(), types.end(), [](const TypeMove& a, const TypeMove& b) { return *a.type < *b.type; });
+    // In name order; the order of the same set of types is remembered from the last time.
+    std::sort(ids.begin(), ids.end());
+    if (ids != m_nameOrderOf) {
+        m_nameOrderOf = ids;
+        m_nameOrder = ids;
+        std::sort(m_nameOrder.begin(), m_nameOrder.end(),
+                  [](int a, int b) { return typeNameOf(a) < typeNameOf(b); });
+    }
+    types.clear();
+    for (const int id : m_nameOrder) {
+        TypeMove type;
+        type.typeId = id;
+        types.push_back(type);
+    }
 }
 
 bool GameLayerAI::firstMoveOf(TypeMove& type) const {
-    if (!type.asked) {
-        type.asked = true;
-        for (const GameLayer::PieceRef& piece : m_layer->pieces)
-            if (piece && piece->getTypeId() == type.typeId && findMove(piece.get(), type.move)) {
-                type.found = true;
-                break;
-            }
+    if (type.asked) return type.found;
+    type.asked = true;
+    if (m_choosing && m_gridExact && type.typeId >= 0) {
+        // The first piece of the type in board order that lines up by an exchange: the rows'
+        // moves with the type's cells, with and without the bomb flag.
+        if (m_movesStamp != m_stamp) buildMoves();
+        const uint64_t* plain = ownRows(kindOf(type.typeId, 0));
+        const uint64_t* bomb = ownRows(kindOf(type.typeId, FLAG_BOMB));
+        for (int r = 0; r < m_gridRows; ++r) {
+            const uint64_t cells = ((plain ? plain[r] : 0) | (bomb ? bomb[r] : 0)) &
+                                   m_moves[static_cast<size_t>(r + MASK_PAD)].lines;
+            if (!cells) continue;
+            const int c = __builtin_ctzll(cells) - MASK_PAD;
+            type.found = findMove(m_grid[static_cast<size_t>(gridIndex(r, c))].piece, type.move);
+            return type.found;
+        }
+        return false;
     }
+    for (const GameLayer::PieceRef& piece : m_layer->pieces)
+        if (piece && piece->getTypeId() == type.typeId && findMove(piece.get(), type.move)) {
+            type.found = true;
+            break;
+        }
     return type.found;
 }
 
@@ -714,58 +767,78 @@ bool GameLayerAI::clearingSwapOnGrid(MosaroSprite* target, int row, int column, 
     const bool neighbourCounts = GameLayerUtil::isNeighborRemoveable(*target);
     const int targetAt = gridIndex(row, column);
     const int offsets[4] = {-1, 1, -m_gridWidth, m_gridWidth};
+    if (neighbourCounts && m_movesStamp != m_stamp) buildMoves();
+    // The diamond of cells within SWAP_REACH steps, row by row, left to right.
     for (int k = 0; k <= 2 * SWAP_REACH; ++k) {
         const int r = row - SWAP_REACH + k;
+        if (r < 0 || r >= m_gridRows) continue;
         const int w = k <= SWAP_REACH ? k : 2 * SWAP_REACH - k;
-        for (int c = column - w; c <= column + w; ++c) {
-            const int at = gridIndex(r, c);
-            const Cell& moved = m_grid[static_cast<size_t>(at)];
-            if (!moved.piece || !maskCanMove(moved.attributes) || !maskIsBasicType(moved.attributes)) continue;
-            const Trials* trials = neighbourCounts ? &trialsOf(moved.piece, r, c) : nullptr;
-            if (trials && !(trials->any & (LINE_ACROSS | LINE_DOWN))) continue;
-            for (int s = 0; s < 4; ++s) {
-                const int to = at + offsets[s];
-                const Cell& partner = m_grid[static_cast<size_t>(to)];
-                if (!partner.piece) continue;
-                bool clears = false;
-                if (trials) {
-                    const unsigned bits = trials->steps[s];
-                    if (!(bits & EXCHANGED) || !(bits & (LINE_ACROSS | LINE_DOWN))) continue;
+        if (neighbourCounts) {
+            // Only pieces that line up by some exchange; a line must reach the target.
+            const RowMoves& m = m_moves[static_cast<size_t>(r + MASK_PAD)];
+            const int lo = std::max(0, column - w) + MASK_PAD, hi = std::min(m_gridColumns - 1, column + w) + MASK_PAD;
+            if (lo > hi) continue;
+            uint64_t candidates = m.lines & ((bit(hi - lo + 1) - 1) << lo);
+            for (; candidates; candidates &= candidates - 1) {
+                const int b = __builtin_ctzll(candidates), c = b - MASK_PAD;
+                const int at = gridIndex(r, c);
+                const Cell& moved = m_grid[static_cast<size_t>(at)];
+                const uint64_t* L = nullptr;
+                for (int s = 0; s < 4; ++s) {
+                    const bool across = m.across[s] >> b & 1, down = m.down[s] >> b & 1;
+                    if (!across && !down) continue;
+                    const Cell& partner = m_grid[static_cast<size_t>(at + offsets[s])];
+                    const int toRow = r + STEPS[s][0], toColumn = c + STEPS[s][1];
                     // Where the target stands once the two are exchanged.
                     int targetRow = row, targetColumn = column;
                     if (target == moved.piece) {
-                        targetRow = r + STEPS[s][0];
-                        targetColumn = c + STEPS[s][1];
+                        targetRow = toRow;
+                        targetColumn = toColumn;
                     } else if (target == partner.piece) {
                         targetRow = r;
                         targetColumn = c;
                     }
-                    // The moved piece's kind along its new row and column, its old cell
+                    // The moved piece's line across and down from its new cell, its old cell
                     // holding the partner.
-                    const uint64_t* rows = nullptr;
-                    const uint64_t* columns = nullptr;
-                    lineMasks(kindOf(moved.typeId, moved.attributes), rows, columns);
-                    const int toRow = r + STEPS[s][0], toColumn = c + STEPS[s][1];
-                    const int acrossAt = toColumn + MASK_PAD, downAt = toRow + MASK_PAD;
-                    uint64_t across = rows[toRow] | bit(acrossAt), down = columns[toColumn] | bit(downAt);
-                    if (s < 2)
-                        across = exchanged(rows[toRow], c + MASK_PAD, acrossAt);
-                    else
-                        down = exchanged(columns[toColumn], r + MASK_PAD, downAt);
-                    if (bits & LINE_ACROSS)
-                        clears = segmentReaches(toRow, toColumn - onesBelow(across, acrossAt),
-                                                toColumn + onesAbove(across, acrossAt), targetRow, targetColumn);
-                    if (!clears && (bits & LINE_DOWN))
-                        clears = segmentReaches(toColumn, toRow - onesBelow(down, downAt),
-                                                toRow + onesAbove(down, downAt), targetColumn, targetRow);
-                } else {
-                    // Only the moved piece's own cell counts: it must come to stand where the
-                    // target does.
-                    const bool standsOn = target == moved.piece || (target != partner.piece && targetAt == to);
-                    clears = maskCanMove(partner.attributes) && standsOn &&
-                             (trialsOf(moved.piece, r, c).steps[s] & (LINE_ACROSS | LINE_DOWN));
+                    if (!L) L = lineMasks(kindOf(moved.typeId, moved.attributes));
+                    const int acrossAt = toColumn + MASK_PAD;
+                    bool clears = false;
+                    if (across) {
+                        const uint64_t t = s < 2 ? exchanged(L[r], b, acrossAt) : L[toRow] | bit(acrossAt);
+                        clears = segmentReaches(toRow, toColumn - onesBelow(t, acrossAt), toColumn + onesAbove(t, acrossAt),
+                                                targetRow, targetColumn);
+                    }
+                    if (!clears && down) {
+                        // Along the column the partner's bit stands in the old cell's row (a
+                        // row no walk reaches when the exchange was along the row).
+                        const int swapped = s < 2 ? -1 - MASK_PAD : r;
+                        const uint64_t partnerBit = L[toRow] >> acrossAt & 1;
+                        const int up = onesAlong(L, toRow, -1, acrossAt, swapped, partnerBit);
+                        const int below = onesAlong(L, toRow, 1, acrossAt, swapped, partnerBit);
+                        clears = segmentReaches(toColumn, toRow - up, toRow + below, targetColumn, targetRow);
+                    }
+                    if (clears) {
+                        first = moved.piece;
+                        second = partner.piece;
+                        return true;
+                    }
                 }
-                if (clears) {
+            }
+            continue;
+        }
+        for (int c = column - w; c <= column + w; ++c) {
+            const int at = gridIndex(r, c);
+            const Cell& moved = m_grid[static_cast<size_t>(at)];
+            if (!moved.piece || !maskCanMove(moved.attributes) || !maskIsBasicType(moved.attributes)) continue;
+            for (int s = 0; s < 4; ++s) {
+                const int to = at + offsets[s];
+                const Cell& partner = m_grid[static_cast<size_t>(to)];
+                if (!partner.piece) continue;
+                // Only the moved piece's own cell counts: it must come to stand where the
+                // target does.
+                const bool standsOn = target == moved.piece || (target != partner.piece && targetAt == to);
+                if (maskCanMove(partner.attributes) && standsOn &&
+                    (trialsOf(moved.piece, r, c).steps[s] & (LINE_ACROSS | LINE_DOWN))) {
                     first = moved.piece;
                     second = partner.piece;
                     return true;

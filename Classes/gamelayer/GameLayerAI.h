@@ -81,7 +81,6 @@ private:
     // the front of its entry in getAllMatch3Groups, if it has one.
     struct TypeMove {
         int typeId = -1;
-        const std::string* type = nullptr;
         bool asked = false;
         bool found = false;
         Match3Group move;
@@ -95,13 +94,15 @@ private:
     // the swap diamond around a piece needs no bounds checks. Beside it, for each kind of
     // piece (a type number with or without the bomb flag, the only attribute that decides
     // which pieces are of one kind; numbered type number x 2, + 1 with the bomb flag), its
-    // cells as one bit mask per row and per column.
+    // cells as one bit mask per row: the cell in column c is bit c + MASK_PAD, and MASK_PAD
+    // empty rows lie before the first row and after the last.
     struct Cell {
         MosaroSprite* piece = nullptr;
         int typeId = -1;
         int32_t attributes = 0;
     };
     static constexpr int BORDER = 3;
+    static constexpr int MASK_PAD = 3;
     // The largest board side the masks hold (with their padding and the windows read from
     // them, in 64 bits).
     static constexpr int MASK_SIDE = 56;
@@ -114,9 +115,11 @@ private:
     bool gridAnswers(int row, int column) const;
     // Makes room for the kind's masks and, the first time in a choice, empties its own.
     void useKind(size_t kind) const;
-    // The cells whose pieces are of one kind with the kind's pieces (isSameKind): by row
-    // (bit = column) and by column (bit = row).
-    void lineMasks(size_t kind, const uint64_t*& rows, const uint64_t*& columns) const;
+    // The cells whose pieces are of one kind with the kind's pieces (isSameKind), by row
+    // (indexed by the row, from -MASK_PAD to rows + MASK_PAD - 1).
+    const uint64_t* lineMasks(size_t kind) const;
+    // The kind's own cells by row (indexed like lineMasks); nullptr when none is on the board.
+    const uint64_t* ownRows(size_t kind) const;
 
     // What exchanging a piece with each of its four neighbours (STEPS: left, right, up,
     // down) does: whether the exchange is made (a neighbour that can move, both cells on the
@@ -134,8 +137,15 @@ private:
     // question changes nothing, a swap that makes no line puts its pieces back).
     const Trials& trialsOf(MosaroSprite* piece, int row, int column) const;
     void workOutTrials(MosaroSprite* piece, int row, int column, Trials& trials) const;
-    // The same on the grid, for the grid's movable basic piece in the cell.
-    void tryExchanges(int row, int column, Trials& trials) const;
+    // The same from m_moves, for the grid's movable basic piece in the cell.
+    void movesOf(int row, int column, Trials& trials) const;
+    // The trials of every movable basic piece on an exact grid, by row as masks: worked out
+    // once per choice, when first asked.
+    struct RowMoves {
+        uint64_t exchanged[4] = {}, across[4] = {}, down[4] = {};
+        uint64_t lines = 0;  // any exchange lines the piece up
+    };
+    void buildMoves() const;
     // canRemovedByMatch3 on an exact grid.
     bool clearingSwapOnGrid(MosaroSprite* target, int row, int column, MosaroSprite*& first,
                             MosaroSprite*& second) const;
@@ -164,8 +174,13 @@ private:
     // masks were made from.
     mutable std::vector<unsigned> m_kindStamps, m_lineStamps;
     mutable std::vector<size_t> m_kindsOnBoard;  // the kinds used in this choice
-    // By kind: its own cells and those of one kind with it (kinds x rows, kinds x columns).
-    mutable std::vector<uint64_t> m_ownRows, m_ownColumns, m_lineRows, m_lineColumns;
+    mutable int m_bombKinds = 0;                 // of them with the bomb flag
+    // By kind: its own cells and those of one kind with it (kinds x padded rows).
+    mutable std::vector<uint64_t> m_ownRows, m_lineRows;
+    // By padded row: the cells of pieces that can move, and of those the basic ones.
+    mutable std::vector<uint64_t> m_movable, m_movableBasic;
+    mutable std::vector<RowMoves> m_moves;
+    mutable unsigned m_movesStamp = 0;
     // By the cell the piece's fields name; valid for the choice numbered m_stamp.
     mutable std::vector<Trials> m_trials;
     mutable unsigned m_stamp = 0;
@@ -175,5 +190,16 @@ private:
     std::vector<MosaroSprite*> m_specials;
     std::vector<int> m_unfinished;
     std::vector<TypeMove> m_types;
+    // getBasicTypes: the types seen (by type number, the call's number), the last set of
+    // types in number order and in name order.
+    mutable std::vector<unsigned> m_seen;
+    mutable unsigned m_seenStamp = 0;
+    mutable std::vector<int> m_basicIds, m_nameOrderOf, m_nameOrder;
+    // canCompose's answers by type number x 2 + prop bit, for the armed colour and the number
+    // of unlocked specials they were given for.
+    static constexpr signed char UNASKED = -1;
+    std::vector<signed char> m_composeAnswers;
+    std::string m_composeFor;
+    int m_composeCount = -1;
     mutable std::vector<MosaroSprite*> m_chain;
 };

@@ -1,10 +1,13 @@
 // The automatic player's trial swaps are worked out on the board as a swap would leave it,
-// without exchanging pieces. Here every answer is compared, on every idle board of a few
-// automatic plays, with the same question asked by really exchanging the pieces in the
-// matrix (GameLayerUtil::swapInMatrix, the chains, match3Enable) and putting them back.
+// without exchanging pieces (from a copy of the board read once per choice, or from the
+// pieces themselves when some piece's fields do not name its cell). Here every answer is
+// compared, on every idle board of a few automatic plays and on made-up boards, with the
+// same question asked by really exchanging the pieces in the matrix
+// (GameLayerUtil::swapInMatrix, the chains, match3Enable) and putting them back.
 #include "AITestSupport.h"
 
 #include <map>
+#include <random>
 #include <sstream>
 
 using aitest::AITest;
@@ -139,6 +142,61 @@ TEST_F(SwapTrialTest, TrialsAnswerAsExchangingThePieces) {
         EXPECT_GT(boards, 3);
         EXPECT_GT(compared, 0);
     }
+}
+
+TEST_F(SwapTrialTest, MadeUpBoardsAnswerAsExchangingThePieces) {
+    // Level 7 (6 x 6) filled at random: fish of four colours, bombs (of one kind with the fish
+    // whose name they contain, not the other way round), obstacles that matches next to them
+    // remove (ice, shells, fish tanks), bubbles over fish (removed only by a line through
+    // them), specials and empty cells, at every edge and corner.
+    struct Kind {
+        const char* type;
+        int weight;
+        bool bubble;
+    };
+    const Kind palette[] = {
+        {TYPE_ELEMENT1, 6, false}, {TYPE_ELEMENT2, 6, false},     {TYPE_ELEMENT3, 5, false},
+        {TYPE_ELEMENT4, 5, false}, {TYPE_BOMBELEMENT1, 2, false}, {TYPE_BOMBELEMENT2, 1, false},
+        {TYPE_ICE, 1, false},      {TYPE_SHELL, 1, false},        {TYPE_MINIFISHTANK, 1, false},
+        {TYPE_ELEMENT2, 1, true},  {TYPE_COMPOSE3, 1, false},     {"", 1, false},
+    };
+    int total = 0;
+    for (const Kind& k : palette) total += k.weight;
+    std::mt19937 random(7);
+    ASSERT_TRUE(start(7));
+    ASSERT_TRUE(untilIdle());
+    int placed = 0, compared = 0, moves = 0, clearing = 0;
+    for (int board = 0; board < 160; ++board) {
+        SCOPED_TRACE(testing::Message() << "board " << board);
+        for (int r = 0; r < m_layer->rows; ++r)
+            for (int c = 0; c < m_layer->columns; ++c) {
+                int pick = static_cast<int>(random() % static_cast<unsigned>(total));
+                const Kind* kind = palette;
+                while (pick >= kind->weight) pick -= (kind++)->weight;
+                const int i = m_layer->cellIndex(r, c);
+                if (!*kind->type) {
+                    if (m_layer->pieces[i]) m_layer->pieces[i]->removeFromParent();
+                    m_layer->pieces[i] = nullptr;
+                    continue;
+                }
+                MosaroSprite* piece = place(r, c, kind->type, ROWCOL_ROW);
+                ++placed;
+                if (kind->bubble) piece->addAttribute(FLAG_BUBBLE);
+            }
+        compared += compareBoard();
+        if (HasFailure()) return;
+        std::map<std::string, std::vector<Match3Group>> found;
+        m_layer->getAI()->getAllMatch3Groups(found);
+        for (const auto& group : found) moves += static_cast<int>(group.second.size());
+        for (const auto& piece : m_layer->pieces) {
+            MosaroSprite* first = nullptr;
+            MosaroSprite* second = nullptr;
+            if (piece && m_layer->getAI()->canRemovedByMatch3(piece.get(), first, second)) ++clearing;
+        }
+    }
+    EXPECT_EQ(compared, placed) << "every piece was asked about";
+    EXPECT_GT(moves, 160) << "the boards have moves";
+    EXPECT_GT(clearing, 160) << "and swaps that clear obstacles";
 }
 
 } // namespace
