@@ -1052,11 +1052,12 @@ void GameLayer::removeMarkedSprite(MosaroSprite* piece) {
         explodedBombs.push_back(piece);
         return;
     }
-    const std::string& type = piece->getType();
+    static const int ICE = typeIdOf(TYPE_ICE), ICE2 = typeIdOf(TYPE_ICE2);
+    const int type = piece->getTypeId();
     eng::FiniteTimeAction* leave = nullptr;
-    if (type == TYPE_ICE || type == TYPE_ICE2) {
+    if (type == ICE || type == ICE2) {
         piece->setVisible(false);
-        if (type == TYPE_ICE)
+        if (type == ICE)
             m_effect->showIceBreakEffect(row, column);
         else
             m_effect->showIce2BreakEffect(row, column);
@@ -1120,10 +1121,11 @@ void GameLayer::collectTargetElements(const PieceList& list) {
         targetOfType.emplace_back(id, collectTargetPoint(piece->getType()));
         return targetOfType.back().second;
     };
+    static const int ICE = typeIdOf(TYPE_ICE), ICE2 = typeIdOf(TYPE_ICE2);
     for (size_t i = 0; i < sorted.size(); ++i) {
         MosaroSprite* piece = sorted[i].get();
         const float n = static_cast<float>(i);
-        const std::string& type = piece->getType();
+        const int type = piece->getTypeId();
         const eng::Vec2 target = targetPoint(piece);
         const int row = piece->getRow(), column = piece->getColumn();
         // Keeps its place on screen: the effect node has the board node's transform.
@@ -1137,11 +1139,11 @@ void GameLayer::collectTargetElements(const PieceList& list) {
         auto leaveMatrix = eng::CallFunc::create([this, piece] { removeMosaroSpriteFromMatrix(piece); });
         auto removeAndCount = eng::CallFunc::create([this, piece] { removeMosaroSprite(piece); });
 
-        if (type == TYPE_ICE || type == TYPE_ICE2) {
+        if (type == ICE || type == ICE2) {
             piece->setVisible(false);
             piece->runAction(eng::Sequence::create({eng::DelayTime::create(0.3f), leaveMatrix,
                                                     eng::DelayTime::create(0.15f * n + 0.3f), removeAndCount}));
-            if (type == TYPE_ICE)
+            if (type == ICE)
                 m_effect->showIceBreakEffect(row, column);
             else
                 m_effect->showIce2BreakEffect(row, column);

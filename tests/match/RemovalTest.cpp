@@ -268,6 +268,20 @@ namespace {
 
 TEST_F(RemovalTest, FishCarriedAwayByAPropCountTwice) {
     ASSERT_TRUE(start(66)); // "element1" is the target
+    // A fish in a bubble kept to be made again (as in an automatic play, whose assets are
+    // fixed): the twin is made from it.
+    struct FixedAssets {
+        FixedAssets() { eng::FileUtils::getInstance().setAssetsFixed(true); }
+        ~FixedAssets() { eng::FileUtils::getInstance().setAssetsFixed(false); }
+    } fixed;
+    m_layer->getPiecePool().clear();
+    eng::RefPtr<MosaroSprite> kept = MosaroSprite::node({"element1", FLAG_BASIC | FLAG_BUBBLE}, 0, 5, 4, ROWCOL_NONE);
+    ASSERT_NE(kept->getBubbleSprite(), nullptr);
+    const MosaroSprite* keptPiece = kept.get();
+    m_layer->getPiecePool().give(kept.get());
+    ASSERT_EQ(m_layer->getPiecePool().size(), 1u);
+    kept = nullptr;
+    step();
     eng::RefPtr<MosaroSprite> fish = at(3, 0);
     fish->setValue(2);
     fish->setIsNeedRemove(true);
@@ -277,6 +291,14 @@ TEST_F(RemovalTest, FishCarriedAwayByAPropCountTwice) {
     MosaroSprite* twin = m_layer->pendingCollect["element1"][1].get();
     EXPECT_EQ(twin->getParent(), m_layer->effectNode.get());
     EXPECT_FALSE(twin->isVisible());
+    // A plain fish of the type in the fish's cell, whether made anew or made again.
+    EXPECT_EQ(twin->getType(), "element1");
+    EXPECT_EQ(twin->getAttributes(), FLAG_BASIC);
+    EXPECT_EQ(twin->getRow(), 3);
+    EXPECT_EQ(twin->getColumn(), 0);
+    EXPECT_EQ(twin->getValue(), 1);
+    EXPECT_EQ(twin->getBubbleSprite(), nullptr);
+    EXPECT_EQ(twin, keptPiece);
     EXPECT_EQ(fish->getValue(), 1);
     EXPECT_TRUE(m_layer->busy);
     ASSERT_TRUE(settle());
