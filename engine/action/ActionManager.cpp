@@ -23,7 +23,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     if (action->m_runningEntries > 0) {
         for (const Entry& e : m_entries) {
-            if (!e.removed && e.action.get() == action) {
+            if (!e.removed() && e.action.get() == action) {
                 ENG_ASSERT(false, "ActionManager::addAction: the action is already running");
                 return;
             }
@@ -34,8 +34,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     entry.action = action;
     entry.target = target;
     entry.startFrame = m_frame;
-    entry.finite = action->getKind() != Action::Kind::Other || action->isFinite();
-    entry.paused = paused;
+    const bool finite = action->getKind() != Action::Kind::Other || action->isFinite();
+    entry.flags = static_cast<uint8_t>((finite ? 0 : Entry::kEndless) | (paused ? Entry::kPaused : 0));
     ++target->m_runningActions;
     ++action->m_runningEntries;
     action->startWithTarget(target);
@@ -43,8 +43,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 
 void ActionManager::removeAt(size_t index) {
     Entry& e = m_entries[index];
-    if (e.removed) return;
-    e.removed = true;
+    if (e.removed()) return;
+    e.flags |= Entry::kRemoved;
     ++m_removedCount;
     if (index != m_stepping) m_entriesChanged = true;
     --e.target->m_runningActions;
@@ -64,7 +64,7 @@ void ActionManager::compact() {
     std::vector<Entry>& dropped = outer ? m_dropped : nested;
     size_t live = 0;
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i].removed) {
+        if (m_entries[i].removed()) {
             dropped.push_back(std::move(m_entries[i]));
         } else {
             if (live != i) m_entries[live] = std::move(m_entries[i]);
@@ -82,7 +82,7 @@ void ActionManager::compact() {
 void ActionManager::removeAction(Action* action) {
     if (!action || action->m_runningEntries == 0) return;
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (!m_entries[i].removed && m_entries[i].action.get() == action) {
+        if (!m_entries[i].removed() && m_entries[i].action.get() == action) {
             removeAt(i);
             return;
         }
@@ -94,7 +94,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
     unsigned left = target->m_runningActions; // entries of the target not looked at yet
     for (size_t i = 0; i < m_entries.size() && left > 0; ++i) {
         const Entry& e = m_entries[i];
-        if (e.removed || e.target.get() != target) continue;
+        if (e.removed() || e.target.get() != target) continue;
         if (e.action->getTag() == tag) {
             removeAt(i);
             return;
@@ -108,7 +108,7 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     ++m_updating;
     // Stops once none is left (a stop that starts new ones on the target is followed to them).
     for (size_t i = 0; i < m_entries.size() && target->m_runningActions > 0; ++i) {
-        if (!m_entries[i].removed && m_entries[i].target.get() == target) removeAt(i);
+        if (!m_entries[i].removed() && m_entries[i].target.get() == target) removeAt(i);
     }
     --m_updating;
     if (m_updating == 0) compact();
@@ -126,7 +126,7 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     unsigned left = target->m_runningActions;
     for (size_t i = 0; i < m_entries.size() && left > 0; ++i) {
         const Entry& e = m_entries[i];
-        if (e.removed || e.target.get() != target) continue;
+        if (e.removed() || e.target.get() != target) continue;
         if (e.action->getTag() == tag) return e.action.get();
         --left;
     }
@@ -147,8 +147,8 @@ void ActionManager::pauseTarget(const Node* target) {
     unsigned left = target->m_runningActions;
     for (size_t i = 0; i < m_entries.size() && left > 0; ++i) {
         Entry& e = m_entries[i];
-        if (e.removed || e.target.get() != target) continue;
-        e.paused = true;
+        if (e.removed() || e.target.get() != target) continue;
+        e.setPaused(true);
         --left;
     }
 }
@@ -159,8 +159,8 @@ void ActionManager::resumeTarget(const Node* target) {
     unsigned left = target->m_runningActions;
     for (size_t i = 0; i < m_entries.size() && left > 0; ++i) {
         Entry& e = m_entries[i];
-        if (e.removed || e.target.get() != target) continue;
-        e.paused = false;
+        if (e.removed() || e.target.get() != target) continue;
+        e.setPaused(false);
         --left;
     }
 }
@@ -182,14 +182,14 @@ void ActionManager::update(float dt) {
         size_t count = m_entries.size();
         for (size_t i = 0; i < count; ++i) {
             const Entry& e = m_entries[i];
-            if (!e.removed && !e.paused && e.startFrame < m_frame && !e.finite) stepEntry(i, dt);
+            if (e.flags == Entry::kEndless && e.startFrame < m_frame) stepEntry(i, dt);
         }
         jump();
     } else {
         size_t count = m_entries.size();
         for (size_t i = 0; i < count; ++i) {
             Entry& e = m_entries[i];
-            if (e.removed || e.paused || e.startFrame >= m_frame) continue;
+            if (e.removed() || e.paused() || e.startFrame >= m_frame) continue;
             e.nextKnown = false;
             stepEntry(i, dt);
         }
@@ -202,7 +202,7 @@ double ActionManager::nearestEvent(size_t first) {
     double next = std::numeric_limits<double>::infinity();
     for (size_t i = first; i < m_entries.size(); ++i) {
         Entry& e = m_entries[i];
-        if (e.removed || e.paused || !e.finite) continue;
+        if (e.flags != 0) continue; // removed, paused or endless
         if (!e.nextKnown) {
             e.next = e.action->getTimeToNextEvent();
             e.nextKnown = true;
@@ -232,7 +232,7 @@ void ActionManager::jump() {
         m_entriesChanged = false;
         for (size_t i = 0; i < count; ++i) {
             const Entry& e = m_entries[i];
-            if (e.removed || e.paused || !e.finite) continue;
+            if (e.flags != 0) continue; // removed, paused or endless
             Action* action = e.action.get();
             m_stepping = i;
             const bool done = stepEntry(i, stepDt);
@@ -240,7 +240,7 @@ void ActionManager::jump() {
             if (done) continue;
             // Asked now, once, rather than by every scan until the action is stepped again.
             Entry& stepped = m_entries[i];
-            if (stepped.removed) continue;
+            if (stepped.removed()) continue;
             stepped.next = action->getTimeToNextEvent();
             stepped.nextKnown = true;
             following = std::min(following, stepped.next);

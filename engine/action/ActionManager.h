@@ -59,10 +59,16 @@ private:
         // Time-jump mode: the action's getTimeToNextEvent() after its last step in a jump. An
         // action changes only when this manager steps it, so the answer holds until then.
         double next = 0;
-        bool finite = false; // the action's isFinite(), asked once
-        bool paused = false;
-        bool removed = false;
+        // What keeps the entry out of a jump's rounds, as bits: a jump steps the entries
+        // with none set.
+        static constexpr uint8_t kRemoved = 1, kPaused = 2, kEndless = 4; // endless: not isFinite()
+        uint8_t flags = 0;
         bool nextKnown = false;
+
+        bool removed() const { return (flags & kRemoved) != 0; }
+        bool paused() const { return (flags & kPaused) != 0; }
+        bool finite() const { return (flags & kEndless) == 0; }
+        void setPaused(bool paused) { flags = static_cast<uint8_t>(paused ? (flags | kPaused) : (flags & ~kPaused)); }
     };
 
     // Steps the entry's action; drops the entry if the action is done. True when done.
