@@ -1317,6 +1317,22 @@ void GameLayer::runGravityPass() {
         return true;
     };
     for (int row = rows - 2; row >= 0; --row) {
+        // Only a piece with an empty cell among the three below it can move. The drops of this
+        // row empty cells of this row and fill cells further down, so a piece of the row that
+        // has none at the start of the row has none later either; the others are asked as
+        // they come.
+        if (columns <= 64) {
+            uint64_t below = 0;
+            for (int column = 0; column < columns; ++column)
+                if (!pieces[cellIndex(row + 1, column)]) below |= uint64_t(1) << column;
+            for (uint64_t open = below | (below << 1) | (below >> 1); open != 0; open &= open - 1) {
+                const int column = __builtin_ctzll(open);
+                if (column >= columns) break;
+                MosaroSprite* piece = pieces[cellIndex(row, column)].get();
+                if (piece && piece->canDrop() && !heldUp(row, column)) drop(piece);
+            }
+            continue;
+        }
         for (int column = 0; column < columns; ++column) {
             MosaroSprite* piece = pieces[cellIndex(row, column)].get();
             if (piece && piece->canDrop() && !heldUp(row, column)) drop(piece);
@@ -1384,6 +1400,13 @@ void GameLayer::drop(MosaroSprite* piece) {
     steps.clear();
 }
 
+int32_t GameLayer::refillBits(const std::string& type) {
+    for (const auto& known : m_refillBits)
+        if (known.first == type) return known.second;
+    m_refillBits.emplace_back(type, MosaroMap::getAttrMaskBit(type));
+    return m_refillBits.back().second;
+}
+
 void GameLayer::dropNewElement() {
     float bombChance = -1;  // looked up once a piece is needed (most still frames need none)
     for (int k = 1;; ++k) {
@@ -1395,8 +1418,8 @@ void GameLayer::dropNewElement() {
             if (bombChance > 0.001f && GameUtil::randomNumber(0.0f, 1.0f) < bombChance)
                 type = mosaroMap->getRandomType(true);
             if (type.empty()) return;  // a level without a draw table cannot refill
-            MosaroSprite* piece = m_piecePool.node({type, MosaroMap::getAttrMaskBit(type)}, 0, column,
-                                                   mosaroMap->getBombMaxTime(), ROWCOL_NONE);
+            MosaroSprite* piece =
+                m_piecePool.node({type, refillBits(type)}, 0, column, mosaroMap->getBombMaxTime(), ROWCOL_NONE);
             boardNode->addChild(piece, 1);
             pieces[cellIndex(0, column)] = piece;
             const eng::Vec2 start(CELL_SIZE * column + 64, CELL_SIZE * (rows + k) - 64);

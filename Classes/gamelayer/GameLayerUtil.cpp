@@ -450,7 +450,7 @@ float GameLayerUtil::getBossLevelIceCoef() const {
 bool GameLayerUtil::isDynamicBlankGrid(int row, int column) const {
     if (!m_layer->isInBoard(row, column))
         return true;
-    if (m_layer->getMosaroMap()->isBlankGrid(row, column))
+    if (m_layer->mosaroMap->isBlankGrid(row, column))
         return true;
     const MosaroSprite* piece = m_layer->pieces[m_layer->cellIndex(row, column)].get();
     return piece && !piece->canDrop();
