@@ -406,56 +406,51 @@ void GameLayerAI::workOutTrials(MosaroSprite* piece, int row, int column, Trials
     }
 }
 
-void GameLayerAI::buildMoves() const {
-    // For every movable basic piece and each neighbour, at once for a whole row of the
-    // piece's kind: whether the exchange is made and whether the piece then lines up across
-    // and down. Bits are cells as in the masks; L is the kind's line mask by row, A its
-    // piece's row; an exchange along the row puts the partner (the bit of the cell it took)
-    // in the piece's old cell, one along the column likewise.
-    m_movesStamp = m_stamp;
+const GameLayerAI::RowMoves& GameLayerAI::movesInRow(int r) const {
+    // For every movable basic piece of the row and each neighbour, at once for the row's
+    // pieces of one kind: whether the exchange is made and whether the piece then lines up
+    // across and down. Bits are cells as in the masks; L is the kind's line mask by row, A
+    // its piece's row; an exchange along the row puts the partner (the bit of the cell it
+    // took) in the piece's old cell, one along the column likewise. Worked out once per
+    // choice, when a question first looks at the row.
+    const size_t maskRow = static_cast<size_t>(r + MASK_PAD);
+    RowMoves& m = m_moves[maskRow];
+    if (m_moveStamps[maskRow] == m_stamp) return m;
+    m_moveStamps[maskRow] = m_stamp;
+    m = RowMoves();
     const size_t rowCount = static_cast<size_t>(m_gridRows + 2 * MASK_PAD);
-    m_moves.assign(rowCount, RowMoves());
     const uint64_t* movable = m_movable.data() + MASK_PAD;
-    const uint64_t* movableBasic = m_movableBasic.data() + MASK_PAD;
+    const uint64_t movableBasic = m_movableBasic[maskRow];
     for (const size_t kind : m_kindsOnBoard) {
-        const uint64_t* own = &m_ownRows[kind * rowCount] + MASK_PAD;
-        const uint64_t* L = nullptr;
-        for (int r = 0; r < m_gridRows; ++r) {
-            const uint64_t pieces = own[r] & movableBasic[r];
-            if (!pieces) continue;
-            if (!L) L = lineMasks(kind);
-            const uint64_t A = L[r];
-            // Lines down through a cell of this row, were it of the kind.
-            const uint64_t V = (L[r - 2] & L[r - 1]) | (L[r - 1] & L[r + 1]) | (L[r + 1] & L[r + 2]);
-            RowMoves& m = m_moves[static_cast<size_t>(r + MASK_PAD)];
-            // Left, right, up, down (STEPS).
-            m.across[0] |= pieces & ((A << 3 & A << 2) | (A << 2 & A << 1) | (A << 1 & A >> 1));
-            m.down[0] |= pieces & V << 1;
-            m.across[1] |= pieces & ((A << 1 & A >> 1) | (A >> 1 & A >> 2) | (A >> 2 & A >> 3));
-            m.down[1] |= pieces & V >> 1;
-            m.across[2] |= pieces & pairsAround(L[r - 1]);
-            m.down[2] |= pieces & ((L[r - 3] & L[r - 2]) | (L[r - 2] & L[r - 1]) | (L[r - 1] & L[r + 1]));
-            m.across[3] |= pieces & pairsAround(L[r + 1]);
-            m.down[3] |= pieces & ((L[r + 3] & L[r + 2]) | (L[r + 2] & L[r + 1]) | (L[r + 1] & L[r - 1]));
-        }
+        const uint64_t pieces = m_ownRows[kind * rowCount + maskRow] & movableBasic;
+        if (!pieces) continue;
+        const uint64_t* L = lineMasks(kind);
+        const uint64_t A = L[r];
+        // Lines down through a cell of this row, were it of the kind.
+        const uint64_t V = (L[r - 2] & L[r - 1]) | (L[r - 1] & L[r + 1]) | (L[r + 1] & L[r + 2]);
+        // Left, right, up, down (STEPS).
+        m.across[0] |= pieces & ((A << 3 & A << 2) | (A << 2 & A << 1) | (A << 1 & A >> 1));
+        m.down[0] |= pieces & V << 1;
+        m.across[1] |= pieces & ((A << 1 & A >> 1) | (A >> 1 & A >> 2) | (A >> 2 & A >> 3));
+        m.down[1] |= pieces & V >> 1;
+        m.across[2] |= pieces & pairsAround(L[r - 1]);
+        m.down[2] |= pieces & ((L[r - 3] & L[r - 2]) | (L[r - 2] & L[r - 1]) | (L[r - 1] & L[r + 1]));
+        m.across[3] |= pieces & pairsAround(L[r + 1]);
+        m.down[3] |= pieces & ((L[r + 3] & L[r + 2]) | (L[r + 2] & L[r + 1]) | (L[r + 1] & L[r - 1]));
     }
     // Only an exchange with a neighbour that can move is tried at all.
-    for (int r = 0; r < m_gridRows; ++r) {
-        RowMoves& m = m_moves[static_cast<size_t>(r + MASK_PAD)];
-        const uint64_t with[4] = {movable[r] << 1, movable[r] >> 1, movable[r - 1], movable[r + 1]};
-        m.lines = 0;
-        for (int s = 0; s < 4; ++s) {
-            m.exchanged[s] = movableBasic[r] & with[s];
-            m.across[s] &= m.exchanged[s];
-            m.down[s] &= m.exchanged[s];
-            m.lines |= m.across[s] | m.down[s];
-        }
+    const uint64_t with[4] = {movable[r] << 1, movable[r] >> 1, movable[r - 1], movable[r + 1]};
+    for (int s = 0; s < 4; ++s) {
+        m.exchanged[s] = movableBasic & with[s];
+        m.across[s] &= m.exchanged[s];
+        m.down[s] &= m.exchanged[s];
+        m.lines |= m.across[s] | m.down[s];
     }
+    return m;
 }
 
 void GameLayerAI::movesOf(int row, int column, Trials& trials) const {
-    if (m_movesStamp != m_stamp) buildMoves();
-    const RowMoves& m = m_moves[static_cast<size_t>(row + MASK_PAD)];
+    const RowMoves& m = movesInRow(row);
     const int b = column + MASK_PAD;
     trials.any = 0;
     for (int s = 0; s < 4; ++s) {
@@ -529,30 +524,46 @@ void GameLayerAI::readBoard() const {
     const size_t rowCount = static_cast<size_t>(layer.rows + 2 * MASK_PAD);
     m_movable.assign(rowCount, 0);
     m_movableBasic.assign(rowCount, 0);
+    if (m_moves.size() != rowCount) {
+        m_moves.assign(rowCount, RowMoves());
+        m_moveStamps.assign(rowCount, 0);
+    }
+    // Read through local pointers, taken again only when a kind first seen makes room.
+    const unsigned stamp = m_stamp;
+    const unsigned* stamps = m_kindStamps.data();
+    size_t kinds = m_kindStamps.size();
+    uint64_t* own = m_ownRows.data();
+    const int columns = layer.columns;
     for (int row = 0; row < layer.rows; ++row) {
         const GameLayer::PieceRef* from = &layer.pieces[static_cast<size_t>(layer.cellIndex(row, 0))];
         Cell* to = &m_grid[static_cast<size_t>(gridIndex(row, 0))];
         const size_t maskRow = static_cast<size_t>(row + MASK_PAD);
         uint64_t movable = 0, movableBasic = 0;
-        for (int column = 0; column < layer.columns; ++column) {
+        for (int column = 0; column < columns; ++column) {
             MosaroSprite* piece = from[column].get();
             if (!piece) {
                 to[column] = Cell();
                 continue;
             }
-            const Cell cell{piece, piece->getTypeId(), piece->getAttributes()};
-            to[column] = cell;
-            if (piece->getRow() != row || piece->getColumn() != column || cell.typeId < 0) {
+            const int typeId = piece->getTypeId();
+            const int32_t attributes = piece->getAttributes();
+            to[column] = Cell{piece, typeId, attributes};
+            if (piece->getRow() != row || piece->getColumn() != column || typeId < 0) {
                 m_gridExact = false;
                 return;
             }
-            const size_t kind = kindOf(cell.typeId, cell.attributes);
-            if (kind >= m_kindStamps.size() || m_kindStamps[kind] != m_stamp) useKind(kind);
+            const size_t kind = kindOf(typeId, attributes);
+            if (kind >= kinds || stamps[kind] != stamp) {
+                useKind(kind);
+                stamps = m_kindStamps.data();
+                kinds = m_kindStamps.size();
+                own = m_ownRows.data();
+            }
             const uint64_t at = bit(column + MASK_PAD);
-            m_ownRows[kind * rowCount + maskRow] |= at;
-            if (maskCanMove(cell.attributes)) {
+            own[kind * rowCount + maskRow] |= at;
+            if (maskCanMove(attributes)) {
                 movable |= at;
-                if (maskIsBasicType(cell.attributes)) movableBasic |= at;
+                if (maskIsBasicType(attributes)) movableBasic |= at;
             }
         }
         m_movable[maskRow] = movable;
@@ -575,6 +586,8 @@ GameLayerAI::Choosing::Choosing(const GameLayerAI& ai) : m_ai(ai), m_outer(ai.m_
         m_ai.m_stamp = 1;
         m_ai.m_trials.assign(cells, Trials());
         m_ai.m_kindStamps.assign(m_ai.m_kindStamps.size(), 0);
+        m_ai.m_lineStamps.assign(m_ai.m_lineStamps.size(), 0);
+        m_ai.m_moveStamps.assign(m_ai.m_moveStamps.size(), 0);
     } else if (m_ai.m_trials.size() != cells) {
         m_ai.m_trials.assign(cells, Trials());
     }
@@ -634,12 +647,11 @@ bool GameLayerAI::firstMoveOf(TypeMove& type) const {
     if (m_choosing && m_gridExact && type.typeId >= 0) {
         // The first piece of the type in board order that lines up by an exchange: the rows'
         // moves with the type's cells, with and without the bomb flag.
-        if (m_movesStamp != m_stamp) buildMoves();
         const uint64_t* plain = ownRows(kindOf(type.typeId, 0));
         const uint64_t* bomb = ownRows(kindOf(type.typeId, FLAG_BOMB));
         for (int r = 0; r < m_gridRows; ++r) {
-            const uint64_t cells = ((plain ? plain[r] : 0) | (bomb ? bomb[r] : 0)) &
-                                   m_moves[static_cast<size_t>(r + MASK_PAD)].lines;
+            const uint64_t ofType = (plain ? plain[r] : 0) | (bomb ? bomb[r] : 0);
+            const uint64_t cells = ofType ? ofType & movesInRow(r).lines : 0;
             if (!cells) continue;
             const int c = __builtin_ctzll(cells) - MASK_PAD;
             type.found = findMove(m_grid[static_cast<size_t>(gridIndex(r, c))].piece, type.move);
@@ -767,7 +779,6 @@ bool GameLayerAI::clearingSwapOnGrid(MosaroSprite* target, int row, int column, 
     const bool neighbourCounts = GameLayerUtil::isNeighborRemoveable(*target);
     const int targetAt = gridIndex(row, column);
     const int offsets[4] = {-1, 1, -m_gridWidth, m_gridWidth};
-    if (neighbourCounts && m_movesStamp != m_stamp) buildMoves();
     // The diamond of cells within SWAP_REACH steps, row by row, left to right.
     for (int k = 0; k <= 2 * SWAP_REACH; ++k) {
         const int r = row - SWAP_REACH + k;
@@ -775,7 +786,7 @@ bool GameLayerAI::clearingSwapOnGrid(MosaroSprite* target, int row, int column, 
         const int w = k <= SWAP_REACH ? k : 2 * SWAP_REACH - k;
         if (neighbourCounts) {
             // Only pieces that line up by some exchange; a line must reach the target.
-            const RowMoves& m = m_moves[static_cast<size_t>(r + MASK_PAD)];
+            const RowMoves& m = movesInRow(r);
             const int lo = std::max(0, column - w) + MASK_PAD, hi = std::min(m_gridColumns - 1, column + w) + MASK_PAD;
             if (lo > hi) continue;
             uint64_t candidates = m.lines & ((bit(hi - lo + 1) - 1) << lo);

@@ -139,13 +139,12 @@ private:
     void workOutTrials(MosaroSprite* piece, int row, int column, Trials& trials) const;
     // The same from m_moves, for the grid's movable basic piece in the cell.
     void movesOf(int row, int column, Trials& trials) const;
-    // The trials of every movable basic piece on an exact grid, by row as masks: worked out
-    // once per choice, when first asked.
+    // The trials of every movable basic piece of a row on an exact grid, as masks.
     struct RowMoves {
         uint64_t exchanged[4] = {}, across[4] = {}, down[4] = {};
         uint64_t lines = 0;  // any exchange lines the piece up
     };
-    void buildMoves() const;
+    const RowMoves& movesInRow(int row) const;
     // canRemovedByMatch3 on an exact grid.
     bool clearingSwapOnGrid(MosaroSprite* target, int row, int column, MosaroSprite*& first,
                             MosaroSprite*& second) const;
@@ -179,8 +178,9 @@ private:
     mutable std::vector<uint64_t> m_ownRows, m_lineRows;
     // By padded row: the cells of pieces that can move, and of those the basic ones.
     mutable std::vector<uint64_t> m_movable, m_movableBasic;
+    // By padded row, valid when the row's stamp is the choice's.
     mutable std::vector<RowMoves> m_moves;
-    mutable unsigned m_movesStamp = 0;
+    mutable std::vector<unsigned> m_moveStamps;
     // By the cell the piece's fields name; valid for the choice numbered m_stamp.
     mutable std::vector<Trials> m_trials;
     mutable unsigned m_stamp = 0;
