@@ -541,10 +541,14 @@ void GameLayerUtil::initDropPath(MosaroSprite* piece, int& row, int& column) con
         if (!m_layer->pieces[m_layer->cellIndex(row + 1, column)] && !isDynamicBlankGrid(row + 1, column)) {
             ++row;
         } else {
+            // (A filled cell beside the one below ends a slide's question at once.)
+            auto mayFill = [this, row](int q) {
+                return q >= 0 && q < m_layer->columns && !m_layer->pieces[m_layer->cellIndex(row + 1, q)];
+            };
             int side = 0;
-            if (slideAllowed(row, column - 1))
+            if (mayFill(column - 1) && slideAllowed(row, column - 1))
                 side = -1;
-            else if (slideAllowed(row, column + 1))
+            else if (mayFill(column + 1) && slideAllowed(row, column + 1))
                 side = 1;
             if (side == 0)
                 break;
