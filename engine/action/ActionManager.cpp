@@ -141,29 +141,22 @@ unsigned ActionManager::getNumberOfRunningActions() const {
     return static_cast<unsigned>(m_entries.size() - m_removedCount);
 }
 
-void ActionManager::pauseTarget(const Node* target) {
+void ActionManager::setTargetPaused(const Node* target, bool paused) {
     if (!target) return;
     m_entriesChanged = true;
+    // The node counts its running actions: the walk ends at the last of them.
     unsigned left = target->m_runningActions;
     for (size_t i = 0; i < m_entries.size() && left > 0; ++i) {
         Entry& e = m_entries[i];
         if (e.removed() || e.target.get() != target) continue;
-        e.setPaused(true);
+        e.setPaused(paused);
         --left;
     }
 }
 
-void ActionManager::resumeTarget(const Node* target) {
-    if (!target) return;
-    m_entriesChanged = true;
-    unsigned left = target->m_runningActions;
-    for (size_t i = 0; i < m_entries.size() && left > 0; ++i) {
-        Entry& e = m_entries[i];
-        if (e.removed() || e.target.get() != target) continue;
-        e.setPaused(false);
-        --left;
-    }
-}
+void ActionManager::pauseTarget(const Node* target) { setTargetPaused(target, true); }
+
+void ActionManager::resumeTarget(const Node* target) { setTargetPaused(target, false); }
 
 bool ActionManager::stepEntry(size_t index, float dt) {
     // Only called inside update, where entries are marked removed but never dropped, so the

@@ -52,6 +52,8 @@ public:
     void resetJumpedTime() { m_jumpedTime = 0; }
 
 private:
+    // Pauses or resumes every running action of the target.
+    void setTargetPaused(const Node* target, bool paused);
     struct Entry {
         RefPtr<Action> action;
         RefPtr<Node> target;
