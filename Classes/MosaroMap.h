@@ -57,6 +57,9 @@ public:
     // drawing for ever.
     std::string getRandomOtherBaseType(const std::string& type) const;
     static int32_t getAttrMaskBit(const std::string& type) { return attrMaskOfType(type); }
+    // The same for a type the level's tables drew (a new board's cells, the refill),
+    // remembered by name: a level's tables hold a handful.
+    int32_t drawnTypeBits(const std::string& type);
     int getBombMaxTime() const;
     bool isBlankGrid(int row, int column) const;
 
@@ -106,8 +109,6 @@ private:
         int propType = 0;   // the direction of a fixed row/column special
     };
     void planStartCells();
-    // The attribute bits of a type a table drew, remembered by name (a table has a handful).
-    int32_t drawnTypeBits(const std::string& type);
 
     // Per cell, row * colCount + column: the "type" property of each layer's tile, and the
     // "proptype" of the element tile (0 when absent).

@@ -1400,13 +1400,6 @@ void GameLayer::drop(MosaroSprite* piece) {
     steps.clear();
 }
 
-int32_t GameLayer::refillBits(const std::string& type) {
-    for (const auto& known : m_refillBits)
-        if (known.first == type) return known.second;
-    m_refillBits.emplace_back(type, MosaroMap::getAttrMaskBit(type));
-    return m_refillBits.back().second;
-}
-
 void GameLayer::dropNewElement() {
     float bombChance = -1;  // looked up once a piece is needed (most still frames need none)
     for (int k = 1;; ++k) {
@@ -1419,7 +1412,7 @@ void GameLayer::dropNewElement() {
                 type = mosaroMap->getRandomType(true);
             if (type.empty()) return;  // a level without a draw table cannot refill
             MosaroSprite* piece =
-                m_piecePool.node({type, refillBits(type)}, 0, column, mosaroMap->getBombMaxTime(), ROWCOL_NONE);
+                m_piecePool.node({type, mosaroMap->drawnTypeBits(type)}, 0, column, mosaroMap->getBombMaxTime(), ROWCOL_NONE);
             boardNode->addChild(piece, 1);
             pieces[cellIndex(0, column)] = piece;
             const eng::Vec2 start(CELL_SIZE * column + 64, CELL_SIZE * (rows + k) - 64);

@@ -494,9 +494,6 @@ private:
     bool m_quietGravity = false;
     bool m_quietGravityFull = false;  // and the board was full then
     PieceList m_joinedTargets;
-    // The attribute bits of the types the refill drew, by name (a level draws a handful).
-    int32_t refillBits(const std::string& type);
-    std::vector<std::pair<std::string, int32_t>> m_refillBits;
     std::vector<eng::FiniteTimeAction*> m_dropSteps;
     std::vector<eng::MoveAlong::Leg> m_dropLegs;
 };
