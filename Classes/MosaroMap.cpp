@@ -285,7 +285,7 @@ MosaroSprite* MosaroMap::getInitMosaroSprite(int row, int column) {
     }
     const int bombTime = getBombMaxTime();
     const auto direction = static_cast<ROWCOLPROPTYPE>(cell.propType);
-    return gameLayer ? gameLayer->getPiecePool().node(element, row, column, bombTime, direction)
+    return gameLayer ? gameLayer->startPiece(element, row, column, bombTime, direction)
                      : MosaroSprite::node(element, row, column, bombTime, direction);
 }
 
@@ -298,10 +298,16 @@ bool MosaroMap::checkAutoMatch() {
     // line) must not hold the level for ever: after this many replacements the rest stays.
     int replacementsLeft = cells * 100;
 
+    // A replacement changes the lines of its own row and column only, and no cell before it
+    // in the scan was part of a line then (a cell whose type cannot be replaced stays in its
+    // line and is passed over again): only the two cells left of it and the two above it
+    // can have joined one. Scanning again from the first of those finds what a scan from
+    // the first cell would, with the same draws in the same order.
+    int from = 0;
     bool restart = true;
     while (restart) {
         restart = false;
-        for (int i = 0; i < cells; ++i) {
+        for (int i = from; i < cells; ++i) {
             MosaroSprite* old = layer->pieces[i].get();
             if (!old || !util->checkSelfMatch(old)) continue;
             const std::string type = getRandomOtherBaseType(old->getType());
@@ -321,6 +327,7 @@ bool MosaroMap::checkAutoMatch() {
             layer->getPiecePool().give(old);
             if (parent) parent->addChild(fresh, 1);
             layer->pieces[i] = fresh;
+            from = std::max(0, i - 2 * colCount);
             restart = true;
             break;
         }
@@ -378,11 +385,16 @@ void MosaroMap::initGameLayer(GameLayer* layer) {
             if (attributes & FLAG_EATPROPMONSTER) layer->eatPropMonsters.push_back(piece);
             if (attributes & FLAG_END) layer->doors.push_back(piece);
             piece->setPosition(position);
-            if (board) board->addChild(piece, (attributes & FLAG_EATPROPMONSTER) ? 2 : 1);
+            const int z = (attributes & FLAG_EATPROPMONSTER) ? 2 : 1;
+            if (board && piece->getParent() != board)
+                board->addChild(piece, z);
+            else if (board && piece->getZOrder() != z)
+                board->reorderChild(piece, z);
             layer->pieces[i] = piece;
         }
     }
 
+    layer->releaseUnusedStartPieces();
     checkAutoMatch();
     layer->initPathFinder(walk, colCount, rowCount);
     if (isBoss) layer->createBoss(bossParam);

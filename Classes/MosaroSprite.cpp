@@ -119,7 +119,9 @@ void MosaroSprite::remake(const MOSAROELEMENT& element, int row, int column, ROW
     setVisible(true);
     setOpacity(255);
     setColor(eng::Color3B::white());
-    setZOrder(0);
+    // A piece made again where it stands keeps its place among its siblings (its caller
+    // sees to its z-order); setZOrder would move it there.
+    if (!getParent()) setZOrder(0);
     setTag(INVALID_TAG);
     if (m_bubbleSprite) {
         m_bubbleSprite->removeFromParent();

@@ -209,23 +209,25 @@ void GameLayer::clearLevelState() {
 }
 
 void GameLayer::resetGameLayerInfo() {
-    // The old board leaves the node tree first, so a reset level never piles up pieces.
+    // The old board leaves the node tree, so a reset level never piles up pieces. Its pieces
+    // that nothing else holds once the level's lists are cleared stay on the board node
+    // instead, each to be made again where it stands for a cell of the new board that draws
+    // its type (startPiece): leaving and entering the node tree would cost more than the
+    // rest of a new board. The others, and the pieces the new board does not take, leave
+    // for the pool.
+    std::vector<PieceRef> oldPieces;
     if (boardNode) {
-        // Each with the piece it is (nullptr for the other kinds), asked once.
-        std::vector<std::pair<eng::Node*, MosaroSprite*>> old;
+        // Each child asked once what it is.
+        std::vector<eng::RefPtr<eng::Node>> others;
         for (const auto& child : boardNode->getChildren()) {
             eng::Node* node = child.get();
             if (auto* piece = dynamic_cast<MosaroSprite*>(node))
-                old.emplace_back(node, piece);
+                oldPieces.emplace_back(piece);
             else if (dynamic_cast<JellySprite*>(node) || dynamic_cast<MagicTerrainSprite*>(node) ||
                      (boss && node == boss.get()))
-                old.emplace_back(node, nullptr);
+                others.emplace_back(node);
         }
-        for (const auto& entry : old) {
-            eng::RefPtr<eng::Node> hold(entry.first);
-            entry.first->removeFromParent();
-            if (entry.second) m_piecePool.give(entry.second);
-        }
+        for (const auto& node : others) node->removeFromParent();
     }
     if (effectNode) effectNode->removeAllChildren();
     if (hintMarker) hintMarker->setVisible(false);
@@ -241,8 +243,51 @@ void GameLayer::resetGameLayerInfo() {
     jellies.assign(cells, nullptr);
     terrains.assign(cells, nullptr);
     maze.assign(cells, 0);
+
+    m_startPieces.clear();
+    for (PieceRef& piece : oldPieces) {
+        // Its actions and schedules end as they would on leaving the tree with cleanup.
+        piece->cleanup();
+        // Held by the board node and oldPieces alone, and made again the pool's way.
+        if (piece->getReferenceCount() == 2 && piece->canRemake()) {
+            const std::string& type = piece->getType();
+            auto bucket = std::find_if(m_startPieces.begin(), m_startPieces.end(),
+                                       [&type](const auto& entry) { return entry.first == type; });
+            if (bucket == m_startPieces.end()) bucket = m_startPieces.insert(m_startPieces.end(), {type, {}});
+            bucket->second.push_back(std::move(piece));
+            continue;
+        }
+        piece->removeFromParent();
+        m_piecePool.give(piece.get());
+    }
+    oldPieces.clear();
     mosaroMap->initGameLayer(this);
+    releaseUnusedStartPieces();
     resetTargetLayer();
+}
+
+MosaroSprite* GameLayer::startPiece(const MOSAROELEMENT& element, int row, int column, int bombTime,
+                                    ROWCOLPROPTYPE propType) {
+    for (auto& bucket : m_startPieces) {
+        if (bucket.first != element.type) continue;
+        if (bucket.second.empty()) break;
+        // Its parent, the board node, keeps it; the new board's fill leaves it where it is.
+        MosaroSprite* piece = bucket.second.back().get();
+        bucket.second.pop_back();
+        piece->remake(element, row, column, propType);
+        return piece;
+    }
+    return m_piecePool.node(element, row, column, bombTime, propType);
+}
+
+void GameLayer::releaseUnusedStartPieces() {
+    for (auto& bucket : m_startPieces) {
+        for (PieceRef& piece : bucket.second) {
+            piece->removeFromParent();
+            m_piecePool.give(piece.get());
+        }
+    }
+    m_startPieces.clear();
 }
 
 bool GameLayer::isBossLevel() const { return GameLayerUtil::isBossLevel(levelId); }

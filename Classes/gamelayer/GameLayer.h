@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -372,6 +373,13 @@ public:
 
     // Pieces taken off the board, made again for refills and new plays.
     PiecePool& getPiecePool() { return m_piecePool; }
+    // The piece of a new board's cell, as PiecePool::node makes it: one of the previous
+    // board's pieces of the type that stayed on the board node for the new board (made again
+    // where it stands, see resetGameLayerInfo) when there is one, else one from the pool.
+    MosaroSprite* startPiece(const MOSAROELEMENT& element, int row, int column, int bombTime,
+                             ROWCOLPROPTYPE propType);
+    // The previous board's pieces the new board did not take leave the board node.
+    void releaseUnusedStartPieces();
 
     GameLayerUtil* getUtil() const { return m_util.get(); }
     GameLayerUseProp* getUseProp() const { return m_useProp.get(); }
@@ -432,6 +440,9 @@ private:
     void removeFromList(PieceList& list, const MosaroSprite* piece);
 
     PiecePool m_piecePool;
+    // The previous board's pieces waiting on the board node for a cell of the new board, by
+    // type (a board has a handful of types); empty outside resetGameLayerInfo.
+    std::vector<std::pair<std::string, PieceList>> m_startPieces;
     std::unique_ptr<GameLayerEffect> m_effect;
     std::unique_ptr<GameLayerUseProp> m_useProp;
     std::unique_ptr<GameLayerUtil> m_util;

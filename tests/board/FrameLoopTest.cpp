@@ -13,6 +13,7 @@
 #include "action/Actions.h"
 #include "base/RefPtr.h"
 #include "input/TouchDispatcher.h"
+#include "platform/FileUtils.h"
 #include "scene/Scale9Sprite.h"
 #include "scene/Scene.h"
 
@@ -392,6 +393,61 @@ TEST_F(FrameLoopTest, ResetGivesAFreshBoardWithTheStartingMoves) {
     EXPECT_EQ(m_layer->gameState, GameLayer::STATE_PLAYING);
     step(10);
     EXPECT_GT(m_layer->idleTime, 0.0f);
+}
+
+// A reset keeps the old pieces that nothing else holds on the board node and makes them
+// again in place; the new board must be the one a new layer draws from the same random
+// state, with exactly one fresh piece object per cell and nothing left over.
+TEST_F(FrameLoopTest, ResetDrawsTheBoardANewLayerDrawsWithOneFreshPiecePerCell) {
+    auto cellTypes = [this] {
+        std::vector<std::string> types;
+        for (const auto& piece : m_layer->pieces) types.push_back(piece ? piece->getType() : std::string("-"));
+        return types;
+    };
+    // As in an automatic play: pieces are made again only from files that cannot change.
+    eng::FileUtils::getInstance().setAssetsFixed(true);
+    struct Unfix {
+        ~Unfix() { eng::FileUtils::getInstance().setAssetsFixed(false); }
+    } unfix;
+    srand48(11);
+    ASSERT_TRUE(start(3));
+    const std::vector<std::string> drawnByNewLayer = cellTypes();
+    // Play a while, so the old board holds moved, removed and refilled pieces; a few are
+    // left mid-flight and mid-shrink, and one is held from outside.
+    step(200);
+    m_layer->pieces[20]->setUnStableFlag(true);
+    m_layer->pieces[20]->runAction(eng::MoveBy::create(5.0f, eng::Vec2(30, 0)));
+    m_layer->pieces[21]->setScale(0.2f);
+    m_layer->pieces[21]->setVisible(false);
+    const eng::RefPtr<MosaroSprite> heldOutside = m_layer->pieces[22];
+
+    for (int reset = 0; reset < 2; ++reset) {
+        srand48(11);
+        m_layer->resetGameLayerInfo();
+        EXPECT_EQ(cellTypes(), drawnByNewLayer) << "reset " << reset;
+        EXPECT_NE(m_layer->pieces[22], heldOutside) << "a piece held elsewhere is not made again in place";
+
+        int onBoard = 0;
+        for (const auto& child : m_layer->boardNode->getChildren()) {
+            auto* piece = dynamic_cast<MosaroSprite*>(child.get());
+            if (!piece) continue;
+            ++onBoard;
+            const int row = piece->getRow(), column = piece->getColumn();
+            ASSERT_TRUE(m_layer->isInBoard(row, column));
+            EXPECT_EQ(m_layer->pieces[m_layer->cellIndex(row, column)].get(), piece) << row << "," << column;
+            EXPECT_EQ(piece->getPosition(), m_layer->cellPosition(row, column));
+            EXPECT_EQ(piece->getNumberOfRunningActions(), 0u);
+            EXPECT_FALSE(piece->getUnStableFlag());
+            EXPECT_FALSE(piece->getIsNeedRemove());
+            EXPECT_FLOAT_EQ(piece->getScale(), 1.0f);
+            EXPECT_TRUE(piece->isVisible());
+            EXPECT_EQ(piece->getZOrder(), 1);
+        }
+        EXPECT_EQ(onBoard, static_cast<int>(std::count_if(m_layer->pieces.begin(), m_layer->pieces.end(),
+                                                           [](const auto& piece) { return piece != nullptr; })));
+        EXPECT_EQ(m_layer->effectNode->getChildrenCount(), 0u);
+        step(120);
+    }
 }
 
 TEST_F(FrameLoopTest, TimeJumpLandsAMovingPieceBeforeTheNextFrame) {
