@@ -188,13 +188,15 @@ const std::string& MosaroMap::cellType(const std::vector<std::string>& types, in
     return types[cellIndex(row, column)];
 }
 
-std::string MosaroMap::getRandomType(bool bomb) const {
+std::string MosaroMap::getRandomType(bool bomb) const { return drawType(bomb); }
+
+const std::string& MosaroMap::drawType(bool bomb) const {
     const ChanceTable& table = bomb ? bombChances : chances;
     const int r = GameUtil::randomNumber(0, table.total);
     for (const auto& entry : table.ranges)
         if (r >= entry.second.first && r < entry.second.second) return entry.first;
     eng::log("the chance have problem");
-    return std::string();
+    return EMPTY;
 }
 
 std::string MosaroMap::getRandomOtherBaseType(const std::string& type) const {
@@ -214,11 +216,6 @@ std::string MosaroMap::getRandomOtherBaseType(const std::string& type) const {
 }
 
 int MosaroMap::getBombMaxTime() const { return GameUtil::randomNumber(bombTimeMin, bombTimeMax); }
-
-bool MosaroMap::isBlankGrid(int row, int column) const {
-    if (row < 0 || column < 0 || row >= rowCount || column >= colCount || blankCells.empty()) return false;
-    return blankCells[cellIndex(row, column)] != 0;
-}
 
 void MosaroMap::planStartCells() {
     const size_t cells = metaTypes.size();

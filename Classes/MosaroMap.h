@@ -52,6 +52,8 @@ public:
     // A type drawn from bombChances (bomb) or chances; "" with a log line when the table
     // holds no range for the draw.
     std::string getRandomType(bool bomb) const;
+    // The same draw, naming the table's own entry (valid while the table stays as it is).
+    const std::string& drawType(bool bomb) const;
     // Draws until the type differs from `type`, from bombChances when `type` contains
     // "bomb". A table that cannot give another type gives "" (with a log line) instead of
     // drawing for ever.
@@ -61,7 +63,14 @@ public:
     // remembered by name: a level's tables hold a handful.
     int32_t drawnTypeBits(const std::string& type);
     int getBombMaxTime() const;
-    bool isBlankGrid(int row, int column) const;
+    // The map marks the cell "blank" (false off the map). Asked for many cells of every
+    // gravity pass, so answered here from one byte per cell.
+    bool isBlankGrid(int row, int column) const {
+        if (row < 0 || column < 0 || row >= rowCount || column >= colCount) return false;
+        return isBlankCell(static_cast<size_t>(cellIndex(row, column)));
+    }
+    // The same by cell index, row * colCount + column (false past the last cell).
+    bool isBlankCell(size_t index) const { return index < blankCells.size() && blankCells[index] != 0; }
 
     // The piece of a cell at level start, or nullptr for a cell without one.
     MosaroSprite* getInitMosaroSprite(int row, int column);

@@ -292,10 +292,6 @@ void GameLayer::releaseUnusedStartPieces() {
 
 bool GameLayer::isBossLevel() const { return GameLayerUtil::isBossLevel(levelId); }
 
-eng::Vec2 GameLayer::cellPosition(int row, int column) const {
-    return eng::Vec2(CELL_SIZE * column + 64, CELL_SIZE * (rows - row) - 64);
-}
-
 MosaroSprite* GameLayer::pieceAt(int row, int column) const {
     return isInBoard(row, column) ? pieces[cellIndex(row, column)].get() : nullptr;
 }
@@ -1330,8 +1326,9 @@ void GameLayer::addCollection(int typeId, int n) {
 
 bool GameLayer::isBoardFull() const {
     const size_t cells = pieces.size();
+    const PieceRef* cell = pieces.data();
     for (size_t i = 0; i < cells; ++i)
-        if (!pieces[i] && !mosaroMap->isBlankGrid(static_cast<int>(i) / columns, static_cast<int>(i) % columns))
+        if (!cell[i] && !mosaroMap->isBlankCell(i))
             return false;
     return true;
 }
@@ -1354,22 +1351,25 @@ void GameLayer::runGravityPass() {
     }
     m_quietGravityFull = false;
     m_util->beginDropPass();
-    // A piece with pieces in the three cells below it can neither fall nor slide: its drop
-    // would find no path (most pieces of most passes).
-    auto heldUp = [this](int row, int column) {
+    // A piece falls or slides only into an empty cell that is not blank: one with each of the
+    // three cells below it filled or blank has no path (most pieces of most passes, and every
+    // piece standing on the level's holes).
+    const PieceRef* cell = pieces.data();
+    auto enterable = [this, cell](int index) { return !cell[index] && !mosaroMap->isBlankCell(static_cast<size_t>(index)); };
+    auto heldUp = [this, &enterable](int row, int column) {
         for (int q = std::max(0, column - 1); q <= std::min(columns - 1, column + 1); ++q)
-            if (!pieces[cellIndex(row + 1, q)]) return false;
+            if (enterable(cellIndex(row + 1, q))) return false;
         return true;
     };
     for (int row = rows - 2; row >= 0; --row) {
-        // Only a piece with an empty cell among the three below it can move. The drops of this
+        // Only a piece with such a cell among the three below it can move. The drops of this
         // row empty cells of this row and fill cells further down, so a piece of the row that
         // has none at the start of the row has none later either; the others are asked as
         // they come.
         if (columns <= 64) {
             uint64_t below = 0;
-            for (int column = 0; column < columns; ++column)
-                if (!pieces[cellIndex(row + 1, column)]) below |= uint64_t(1) << column;
+            for (int column = 0, index = cellIndex(row + 1, 0); column < columns; ++column, ++index)
+                if (enterable(index)) below |= uint64_t(1) << column;
             for (uint64_t open = below | (below << 1) | (below >> 1); open != 0; open &= open - 1) {
                 const int column = __builtin_ctzll(open);
                 if (column >= columns) break;
@@ -1409,12 +1409,11 @@ void GameLayer::drop(MosaroSprite* piece) {
     }
     path.clear();
     piece->setUnStableFlag(true);
-    const int oldRow = piece->getRow(), oldColumn = piece->getColumn();
-    PieceRef hold(piece);
-    if (pieces[cellIndex(oldRow, oldColumn)].get() == piece) pieces[cellIndex(oldRow, oldColumn)] = nullptr;
+    PieceRef& from = pieces[cellIndex(piece->getRow(), piece->getColumn())];
+    PieceRef hold = from.get() == piece ? std::move(from) : PieceRef(piece);
     piece->setRow(row);
     piece->setColumn(column);
-    pieces[cellIndex(row, column)] = hold;
+    pieces[cellIndex(row, column)] = std::move(hold);
     auto landed = [piece] {
         piece->changeAnchorInCenter();
         piece->setUnStableFlag(false);
@@ -1450,11 +1449,13 @@ void GameLayer::dropNewElement() {
     for (int k = 1;; ++k) {
         bool made = false;
         for (int column = 0; column < columns; ++column) {
-            if (pieces[cellIndex(0, column)] || m_util->isDynamicBlankGrid(0, column)) continue;
+            // (An empty cell is closed to new pieces only when it is blank.)
+            if (pieces[cellIndex(0, column)] || mosaroMap->isBlankCell(static_cast<size_t>(column))) continue;
             if (bombChance < 0) bombChance = ParamInfoLoader::getInstance().getParamInfoConfig(levelId).bombChance;
-            std::string type = mosaroMap->getRandomType(false);
+            const std::string* drawn = &mosaroMap->drawType(false);
             if (bombChance > 0.001f && GameUtil::randomNumber(0.0f, 1.0f) < bombChance)
-                type = mosaroMap->getRandomType(true);
+                drawn = &mosaroMap->drawType(true);
+            const std::string& type = *drawn;
             if (type.empty()) return;  // a level without a draw table cannot refill
             MosaroSprite* piece =
                 m_piecePool.node({type, mosaroMap->drawnTypeBits(type)}, 0, column, mosaroMap->getBombMaxTime(), ROWCOL_NONE);

@@ -100,7 +100,10 @@ public:
     void resetGameLayerInfo();
 
     // The centre of a cell in the board node's space.
-    eng::Vec2 cellPosition(int row, int column) const;
+    // (Inline: every step of every fall asks it.)
+    eng::Vec2 cellPosition(int row, int column) const {
+        return eng::Vec2(128.0f * column + 64, 128.0f * (rows - row) - 64);
+    }
     int cellIndex(int row, int column) const { return row * columns + column; }
     bool isInBoard(int row, int column) const { return row >= 0 && column >= 0 && row < rows && column < columns; }
     MosaroSprite* pieceAt(int row, int column) const;

@@ -447,23 +447,55 @@ float GameLayerUtil::getBossLevelIceCoef() const {
 
 // ---- gravity ----
 
+namespace {
+
+// The cells as the gravity questions read them, by cell index: the layer's pieces and the
+// map's blank cells, read through local pointers (every step of every fall asks them).
+struct FallCells {
+    explicit FallCells(const GameLayer& layer)
+        : pieces(layer.pieces.data()), map(layer.mosaroMap.get()), rows(layer.rows), columns(layer.columns) {}
+
+    int index(int row, int column) const { return row * columns + column; }
+    bool blank(int i) const { return map->isBlankCell(static_cast<size_t>(i)); }
+    // Blank, or holding a piece that cannot drop (a fixed obstacle).
+    bool closed(int i) const {
+        if (blank(i)) return true;
+        const MosaroSprite* piece = pieces[i].get();
+        return piece && !piece->canDrop();
+    }
+    // Empty and not blank: a falling piece may enter it.
+    bool open(int i) const { return !pieces[i] && !blank(i); }
+    // isNoDrop of the cell below (row, column), on the board: walking up from (row, column),
+    // the first cell that is not empty is blank or fixed.
+    bool shutFromAbove(int row, int column) const {
+        for (int i = index(row, column); i >= 0; i -= columns) {
+            if (blank(i)) return true;
+            if (const MosaroSprite* piece = pieces[i].get()) return !piece->canDrop();
+        }
+        return false;
+    }
+
+    const GameLayer::PieceRef* pieces;
+    const MosaroMap* map;
+    int rows, columns;
+};
+
+} // namespace
+
 bool GameLayerUtil::isDynamicBlankGrid(int row, int column) const {
     if (!m_layer->isInBoard(row, column))
         return true;
-    if (m_layer->mosaroMap->isBlankGrid(row, column))
-        return true;
-    const MosaroSprite* piece = m_layer->pieces[m_layer->cellIndex(row, column)].get();
-    return piece && !piece->canDrop();
+    const FallCells cells(*m_layer);
+    return cells.closed(cells.index(row, column));
 }
 
 bool GameLayerUtil::isNoDrop(int row, int column) const {
-    for (int r = row - 1; r >= 0; --r) {
-        if (isDynamicBlankGrid(r, column))
-            return true;
-        if (m_layer->pieces[m_layer->cellIndex(r, column)])
-            return false;
-    }
-    return false;
+    if (row < 1)
+        return false;
+    // The first cell asked lies off the board: off-board cells count as blank.
+    if (!m_layer->isInBoard(row - 1, column))
+        return true;
+    return FallCells(*m_layer).shutFromAbove(row - 1, column);
 }
 
 bool GameLayerUtil::isNotDeathCorner(int row, int column) const {
@@ -493,21 +525,15 @@ bool GameLayerUtil::isNotDeathCornerCached(int row, int column) const {
         // The walk of isNotDeathCorner, continued at (r - 1, q - 1), is the same question
         // asked of that cell, so a cell is reached when it is open and is in the top row or
         // one of its three upper neighbours is reached. Filled top down.
+        const FallCells cells(*m_layer);
         m_reach.assign(static_cast<size_t>(rows) * columns, 0);
-        for (int r = 0; r < rows; ++r) {
-            for (int q = 0; q < columns; ++q) {
-                bool reached = false;
-                if (!isDynamicBlankGrid(r, q)) {
-                    if (r == 0) {
-                        reached = true;
-                    } else {
-                        for (int dq = -1; dq <= 1 && !reached; ++dq) {
-                            const int up = q + dq;
-                            reached = up >= 0 && up < columns && m_reach[m_layer->cellIndex(r - 1, up)];
-                        }
-                    }
-                }
-                m_reach[m_layer->cellIndex(r, q)] = reached ? 1 : 0;
+        signed char* reach = m_reach.data();
+        for (int q = 0; q < columns; ++q)
+            reach[q] = cells.closed(q) ? 0 : 1;
+        for (int i = columns, r = 1; r < rows; ++r) {
+            for (int q = 0; q < columns; ++q, ++i) {
+                const signed char* up = reach + i - columns;
+                reach[i] = !cells.closed(i) && (up[0] || (q > 0 && up[-1]) || (q + 1 < columns && up[1])) ? 1 : 0;
             }
         }
         m_reachValid = true;
@@ -527,28 +553,24 @@ bool GameLayerUtil::checkAcrossOccupied(const Across& across) const {
 }
 
 bool GameLayerUtil::slideAllowed(int row, int toColumn) const {
-    if (toColumn < 0 || toColumn >= m_layer->columns)
+    const FallCells cells(*m_layer);
+    if (toColumn < 0 || toColumn >= cells.columns || !cells.open(cells.index(row + 1, toColumn)))
         return false;
-    if (m_layer->pieces[m_layer->cellIndex(row + 1, toColumn)] || isDynamicBlankGrid(row + 1, toColumn))
-        return false;
-    return isNoDrop(row + 1, toColumn) && !isNotDeathCornerCached(row, toColumn);
+    return cells.shutFromAbove(row, toColumn) && !isNotDeathCornerCached(row, toColumn);
 }
 
 void GameLayerUtil::initDropPath(MosaroSprite* piece, int& row, int& column) const {
+    const FallCells cells(*m_layer);
     std::vector<eng::Vec2>& path = piece->getDropPath();
-    const int rows = m_layer->rows;
+    const int rows = cells.rows;
     while (row < rows - 1) {
-        if (!m_layer->pieces[m_layer->cellIndex(row + 1, column)] && !isDynamicBlankGrid(row + 1, column)) {
+        if (cells.open(cells.index(row + 1, column))) {
             ++row;
         } else {
-            // (A filled cell beside the one below ends a slide's question at once.)
-            auto mayFill = [this, row](int q) {
-                return q >= 0 && q < m_layer->columns && !m_layer->pieces[m_layer->cellIndex(row + 1, q)];
-            };
             int side = 0;
-            if (mayFill(column - 1) && slideAllowed(row, column - 1))
+            if (slideAllowed(row, column - 1))
                 side = -1;
-            else if (mayFill(column + 1) && slideAllowed(row, column + 1))
+            else if (slideAllowed(row, column + 1))
                 side = 1;
             if (side == 0)
                 break;
