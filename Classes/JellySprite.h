@@ -20,6 +20,12 @@ public:
         if (flag == m_isNeedRemove) return;
         m_isNeedRemove = flag;
         BoardRevision::noteCells();
+        if (m_cellsHeld) BoardRevision::markChanged(m_cellsHeld, flag);
+    }
+    // The board's cells holding this jelly changed by n (BoardCell).
+    void holdCells(int n) {
+        m_cellsHeld += n;
+        BoardRevision::holdJellyCells(n, m_isNeedRemove);
     }
     using eng::Node::init;
     virtual bool init(int row, int column);
@@ -30,5 +36,6 @@ private:
     JellySprite() = default;
     int m_row = 0;
     int m_column = 0;
+    int m_cellsHeld = 0;
     bool m_isNeedRemove = false;
 };

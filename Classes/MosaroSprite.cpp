@@ -132,9 +132,9 @@ void MosaroSprite::remake(const MOSAROELEMENT& element, int row, int column, ROW
     m_elementView->setRotation(m_viewRotation);
     if (m_elementView->getChildrenCount() > 0) m_elementView->getChildren().front()->setShaderProgram(m_viewProgram.get());
 
-    m_unStableFlag = false;
+    setUnStableFlag(false);
     m_rewardFlag = false;
-    m_isNeedRemove = false;
+    setIsNeedRemove(false);
     m_value = 1;
     m_dropPath.clear();
     m_playerMatchFlag = false;

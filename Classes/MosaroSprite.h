@@ -58,6 +58,7 @@ public:
         if (flag == m_unStableFlag) return;
         m_unStableFlag = flag;
         BoardRevision::noteBusy();
+        if (m_cellsHeld) BoardRevision::busyChanged(m_cellsHeld, flag);
     }
     virtual bool getRewardFlag() const { return m_rewardFlag; }
     virtual void setRewardFlag(bool flag) { m_rewardFlag = flag; }
@@ -66,13 +67,24 @@ public:
     virtual int getColumn() const { return m_column; }
     virtual void setColumn(int column) { noteChange(m_column, column); }
     virtual bool getIsNeedRemove() const { return m_isNeedRemove; }
-    virtual void setIsNeedRemove(bool flag) { noteChange(m_isNeedRemove, flag); }
+    virtual void setIsNeedRemove(bool flag) {
+        if (flag == m_isNeedRemove) return;
+        noteChange(m_isNeedRemove, flag);
+        if (m_cellsHeld) BoardRevision::markChanged(m_cellsHeld, flag);
+    }
     virtual int getValue() const { return m_value; }
     virtual void setValue(int value) { m_value = value; }
     virtual std::vector<eng::Vec2>& getDropPath() { return m_dropPath; }
     virtual void setDropPath(const std::vector<eng::Vec2>& path) { m_dropPath = path; }
     virtual bool getPlayerMatchFlag() const { return m_playerMatchFlag; }
     virtual void setPlayerMatchFlag(bool flag) { m_playerMatchFlag = flag; }
+
+    // The board's cells holding this piece changed by n (BoardCell).
+    void holdCells(int n) {
+        m_cellsHeld += n;
+        BoardRevision::holdCells(n, m_isNeedRemove, m_unStableFlag);
+    }
+    int cellsHeld() const { return m_cellsHeld; }
 
     const std::string& getType() const { return m_type; }
     // The interned number of the type name (typeIdOf).
@@ -163,6 +175,7 @@ private:
         BoardRevision::noteCells();
     }
 
+    int m_cellsHeld = 0;
     bool m_unStableFlag = false;
     bool m_rewardFlag = false;
     int m_row = 0;

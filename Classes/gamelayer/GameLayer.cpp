@@ -366,31 +366,39 @@ bool GameLayer::runItemBarAndTimers(float dt) {
 }
 
 void GameLayer::refreshGenerations() {
-    static_assert(sizeof(PieceRef) == sizeof(const void*) && sizeof(eng::RefPtr<JellySprite>) == sizeof(const void*),
-                  "a cell holds nothing but its pointer");
-    const size_t cells = pieces.size(), jellyCells = jellies.size();
+    // Every change of a cell's occupant, and of what a pass reads of a piece or jelly, is
+    // noted in the board revision where it is made; a change of the arrays' sizes is the
+    // one left to see here.
+    const size_t cells = pieces.size(), cellCount = cells + jellies.size();
     const uint64_t cellsRevision = BoardRevision::cells(), busyRevision = BoardRevision::busy();
-    auto same = [](const void* seen, const void* now, size_t n) {
-        return n == 0 || std::memcmp(seen, now, n * sizeof(const void*)) == 0;
-    };
-    bool changed = cellsRevision != m_cellsRevisionSeen || m_cellsSeen.size() != cells + jellyCells ||
-                   !same(m_cellsSeen.data(), pieces.data(), cells);
-    if (m_cellsSeen.size() != cells + jellyCells || !same(m_cellsSeen.data() + cells, jellies.data(), jellyCells)) {
-        changed = true;
-        m_cellsSeen.resize(cells + jellyCells);
-        if (jellyCells > 0) std::memcpy(m_cellsSeen.data() + cells, jellies.data(), jellyCells * sizeof(const void*));
-        m_anyJelly = std::any_of(jellies.begin(), jellies.end(), [](const eng::RefPtr<JellySprite>& j) { return j; });
-    }
+    const bool changed = cellsRevision != m_cellsRevisionSeen || cellCount != m_cellCountSeen;
     if (changed) {
         ++m_cellsGeneration;
         ++m_boardGeneration;
         m_cellsRevisionSeen = cellsRevision;
         m_busyRevisionSeen = busyRevision;
-        if (cells > 0) std::memcpy(m_cellsSeen.data(), pieces.data(), cells * sizeof(const void*));
+        m_cellCountSeen = cellCount;
     } else if (busyRevision != m_busyRevisionSeen) {
         ++m_boardGeneration;
         m_busyRevisionSeen = busyRevision;
     }
+    if (!verifySkips) return;
+    // The cells as the last look saw them: the same generation finds the same occupants.
+    static_assert(sizeof(BoardCell<MosaroSprite>) == sizeof(const void*) &&
+                      sizeof(BoardCell<JellySprite>) == sizeof(const void*),
+                  "a cell holds nothing but its pointer");
+    const bool sized = m_cellsSeen.size() == cellCount;
+    if (!changed) {
+        ++skipChecks;
+        const bool same =
+            sized && (cells == 0 || std::memcmp(m_cellsSeen.data(), pieces.data(), cells * sizeof(const void*)) == 0) &&
+            (jellies.empty() ||
+             std::memcmp(m_cellsSeen.data() + cells, jellies.data(), jellies.size() * sizeof(const void*)) == 0);
+        if (!same) ++skipMismatches;
+    }
+    m_cellsSeen.resize(cellCount);
+    if (cells > 0) std::memcpy(m_cellsSeen.data(), pieces.data(), cells * sizeof(const void*));
+    if (!jellies.empty()) std::memcpy(m_cellsSeen.data() + cells, jellies.data(), jellies.size() * sizeof(const void*));
 }
 
 uint64_t GameLayer::cellsGeneration() {
@@ -405,46 +413,51 @@ uint64_t GameLayer::boardGeneration() {
 
 GameLayer::CellsSummary GameLayer::readCellsSummary() const {
     CellsSummary summary;
+    bool marked = false, unstable = false;
+    for (const BoardCell<MosaroSprite>& cell : pieces)
+        if (const MosaroSprite* piece = cell.get()) {
+            marked |= piece->getIsNeedRemove();
+            unstable |= piece->getUnStableFlag();
+        }
+    if (BoardRevision::jellyCells() > 0)
+        for (const BoardCell<JellySprite>& cell : jellies)
+            if (const JellySprite* jelly = cell.get()) marked |= jelly->getIsNeedRemove();
+    summary.marked = marked;
+    summary.busy = unstable;
+    return summary;
+}
+
+uint64_t GameLayer::cellsHash() const {
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-    // A piece's address is a multiple of its alignment, so its two flags fit in its low bits.
-    static_assert(alignof(MosaroSprite) >= 4, "the flags of a piece need two free bits of its address");
-    uintptr_t flags = 0;  // bit 0: a piece or jelly is marked; bit 1: a piece is busy
-    for (const PieceRef& ref : pieces) {
-        const MosaroSprite* piece = ref.get();
-        uintptr_t cell = reinterpret_cast<uintptr_t>(piece);
-        if (piece) {
-            const uintptr_t own = (piece->getIsNeedRemove() ? 1u : 0u) | (piece->getUnStableFlag() ? 2u : 0u);
-            cell |= own;
-            flags |= own;
+    for (const BoardCell<MosaroSprite>& cell : pieces) {
+        const MosaroSprite* piece = cell.get();
+        mix(reinterpret_cast<uintptr_t>(piece));
+        if (piece) mix((piece->getIsNeedRemove() ? 1u : 0u) | (piece->getUnStableFlag() ? 2u : 0u));
+    }
+    for (size_t i = 0; i < jellies.size(); ++i)
+        if (const JellySprite* jelly = jellies[i].get()) {
+            mix(i);
+            mix(reinterpret_cast<uintptr_t>(jelly));
+            mix(jelly->getIsNeedRemove() ? 1u : 0u);
         }
-        mix(cell);
-    }
-    if (m_anyJelly) {
-        for (size_t i = 0; i < jellies.size(); ++i)
-            if (const JellySprite* jelly = jellies[i].get()) {
-                mix(i);
-                mix(reinterpret_cast<uintptr_t>(jelly));
-                if (jelly->getIsNeedRemove()) flags |= 1u;
-            }
-    }
-    summary.signature = h;
-    summary.marked = (flags & 1u) != 0;
-    summary.busy = (flags & 2u) != 0;
-    return summary;
+    return h;
 }
 
 const GameLayer::CellsSummary& GameLayer::cellsSummary() {
     const uint64_t generation = boardGeneration();
     if (generation != m_cellsSummary.generation) {
-        m_cellsSummary = readCellsSummary();
+        // No cell of any board holds a marked or busy piece or a marked jelly: nothing to read.
+        if (BoardRevision::markedCells() == 0 && BoardRevision::busyCells() == 0)
+            m_cellsSummary = CellsSummary();
+        else
+            m_cellsSummary = readCellsSummary();
         m_cellsSummary.generation = generation;
-    } else if (verifySkips) {
+    }
+    if (verifySkips) {
         ++skipChecks;
         const CellsSummary now = readCellsSummary();
-        if (now.signature != m_cellsSummary.signature || now.marked != m_cellsSummary.marked ||
-            now.busy != m_cellsSummary.busy)
-            ++skipMismatches;
+        if (now.marked != m_cellsSummary.marked || now.busy != m_cellsSummary.busy) ++skipMismatches;
     }
     return m_cellsSummary;
 }
@@ -636,7 +649,7 @@ void GameLayer::removeJellySprite(JellySprite* jelly) {
     if (!jelly) return;
     eng::RefPtr<JellySprite> hold(jelly);
     if (isInBoard(jelly->getRow(), jelly->getColumn())) {
-        eng::RefPtr<JellySprite>& cell = jellies[cellIndex(jelly->getRow(), jelly->getColumn())];
+        auto& cell = jellies[cellIndex(jelly->getRow(), jelly->getColumn())];
         if (cell.get() == jelly) cell = nullptr;
     }
     jelly->removeFromParent();

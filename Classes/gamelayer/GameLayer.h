@@ -11,6 +11,7 @@
 // the engine's layer, scheduler, touch dispatch and actions.
 #pragma once
 
+#include "BoardRevision.h"
 #include "BossParam.h"
 #include "ElementDefine.h"
 #include "PiecePool.h"
@@ -228,18 +229,21 @@ public:
     // covers the pieces and jellies in the cells and the pieces' cells, kinds and marks (all
     // the line scan reads); boardGeneration also the pieces' busy flags. A pass that found
     // nothing to do keeps the generation it saw and skips the cells while it stays the same.
+    // Both follow the board revision, which the cells and the pieces note as they change.
     uint64_t cellsGeneration();
     uint64_t boardGeneration();
-    // One look at the cells: whether a piece or a jelly in them is marked for removal,
-    // whether a piece is busy, and a hash of the pieces (with their marks and busy flags) and
-    // jellies in the cells. Read again only when boardGeneration moved on.
+    // Whether a piece or a jelly in the cells is marked for removal, and whether a piece is
+    // busy: from the board revision's counts when they say no cell of any board is, else
+    // from a look at the cells, read again only when boardGeneration moved on.
     struct CellsSummary {
         uint64_t generation = 0;  // 0: never read
-        uint64_t signature = 0;
         bool marked = false;
         bool busy = false;
     };
     const CellsSummary& cellsSummary();
+    // A hash of the pieces in the cells with their marks and busy flags, and of the jellies.
+    // For checks: while boardGeneration stays the same, so does this.
+    uint64_t cellsHash() const;
     // With this set, every pass that skips the cells reads them all the same, and the line
     // scan's candidates are found one three at a time as well: skipChecks counts the checks,
     // skipMismatches each time the full look came out otherwise (a change that went
@@ -298,8 +302,9 @@ public:
     std::map<std::string, PieceList> pendingCollect;
 
     // --- the board, one entry per cell ---
-    PieceList pieces;
-    std::vector<eng::RefPtr<JellySprite>> jellies;
+    // (Cells note each change of occupant in the board revision: see BoardCell.)
+    std::vector<BoardCell<MosaroSprite>> pieces;
+    std::vector<BoardCell<JellySprite>> jellies;
     std::vector<eng::RefPtr<MagicTerrainSprite>> terrains;
     std::vector<unsigned char> maze;  // 1 where the cell is not part of the board
 
@@ -481,8 +486,8 @@ private:
     uint64_t m_boardGeneration = 1;
     uint64_t m_cellsRevisionSeen = 0;
     uint64_t m_busyRevisionSeen = 0;
-    std::vector<const void*> m_cellsSeen;  // the pieces' cells, then the jellies'
-    bool m_anyJelly = false;               // a jelly lies in a cell
+    size_t m_cellCountSeen = 0;            // pieces' and jellies' cells
+    std::vector<const void*> m_cellsSeen;  // with verifySkips: the pieces' cells, then the jellies'
     CellsSummary m_cellsSummary;
     CellsSummary readCellsSummary() const;
     std::vector<ScanCell> m_scanNow;

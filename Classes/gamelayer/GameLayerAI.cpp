@@ -535,7 +535,7 @@ void GameLayerAI::readBoard() const {
     uint64_t* own = m_ownRows.data();
     const int columns = layer.columns;
     for (int row = 0; row < layer.rows; ++row) {
-        const GameLayer::PieceRef* from = &layer.pieces[static_cast<size_t>(layer.cellIndex(row, 0))];
+        const auto* from = &layer.pieces[static_cast<size_t>(layer.cellIndex(row, 0))];
         Cell* to = &m_grid[static_cast<size_t>(gridIndex(row, 0))];
         const size_t maskRow = static_cast<size_t>(row + MASK_PAD);
         uint64_t movable = 0, movableBasic = 0;

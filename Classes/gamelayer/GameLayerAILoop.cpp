@@ -35,10 +35,11 @@ constexpr int64_t MAX_FRAMES_PER_PLAY = 216000;
 
 // What a frame may change on a still board: the pieces in the cells and their marks, the
 // counters, the flags and queues of the after-move actions. Equal before and after a frame
-// means the frame did nothing but count time. The cells' part is the layer's summary of
-// them, read again only when the board changed.
-uint64_t stillBoardSignature(GameLayer& layer) {
-    uint64_t h = layer.cellsSummary().signature;
+// means the frame did nothing but count time. The cells' part is the board's generation,
+// which moves on with every change the cells and pieces note; `cells` gives the part of the
+// cells for the checks of verifySkips (a hash of their content).
+uint64_t stillBoardSignature(GameLayer& layer, uint64_t cells) {
+    uint64_t h = cells;
     auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
     mix(static_cast<uint64_t>(layer.restMove));
     mix(static_cast<uint64_t>(layer.score));
@@ -54,6 +55,7 @@ uint64_t stillBoardSignature(GameLayer& layer) {
     mix(layer.zergs.size() + (layer.bombs.size() << 16) + (layer.eatPropMonsters.size() << 32));
     return h;
 }
+uint64_t stillBoardSignature(GameLayer& layer) { return stillBoardSignature(layer, layer.boardGeneration()); }
 
 // The frame length that takes a still board's idle time to the value the game's own frames
 // of AI_FRAME would give it on their first frame at or past the threshold `next`: the
@@ -133,6 +135,7 @@ void GameLayer::AILoop() {
     // The board as the frame before left it; not taken after the automatic player acted (its
     // swap keeps the next frame busy anyway), and then that frame runs as it is.
     uint64_t signature = stillBoardSignature(*this);
+    uint64_t fullBefore = verifySkips ? stillBoardSignature(*this, cellsHash()) : 0;
     bool signatureTaken = true;
     for (;;) {
         const uint64_t before = signature;
@@ -144,8 +147,17 @@ void GameLayer::AILoop() {
         // reaches a threshold: those frames are run as one.
         signature = stillBoardSignature(*this);
         signatureTaken = true;
-        const bool onlyCounted =
-            beforeTaken && !busy && gameState == STATE_PLAYING && idleTime > idleBefore && signature == before;
+        const bool still = beforeTaken && !busy && gameState == STATE_PLAYING && idleTime > idleBefore;
+        const bool onlyCounted = still && signature == before;
+        if (verifySkips) {
+            // The generation tells a still frame as the content of the cells would.
+            const uint64_t full = stillBoardSignature(*this, cellsHash());
+            if (still) {
+                ++skipChecks;
+                if ((full == fullBefore) != onlyCounted) ++skipMismatches;
+            }
+            fullBefore = full;
+        }
         dt = AI_FRAME;
         // Targets reached with moves left: a player's game would convert the moves now; the
         // automatic play ends here and AIOver adds the estimate of that bonus.
@@ -160,6 +172,7 @@ void GameLayer::AILoop() {
             if (AIOver()) break;
             beginAIPlay();
             signature = stillBoardSignature(*this);
+            if (verifySkips) fullBefore = stillBoardSignature(*this, cellsHash());
             continue;
         }
         if (!isAIIdle()) {

@@ -158,8 +158,8 @@ bool GameLayerUtil::swapInMatrix(MosaroSprite* a, MosaroSprite* b) const {
     const int rb = b->getRow(), cb = b->getColumn();
     if (!m_layer->isInBoard(ra, ca) || !m_layer->isInBoard(rb, cb))
         return false;
-    GameLayer::PieceRef& cellA = m_layer->pieces[m_layer->cellIndex(ra, ca)];
-    GameLayer::PieceRef& cellB = m_layer->pieces[m_layer->cellIndex(rb, cb)];
+    auto& cellA = m_layer->pieces[m_layer->cellIndex(ra, ca)];
+    auto& cellB = m_layer->pieces[m_layer->cellIndex(rb, cb)];
     if (cellA.get() == a && cellB.get() == b) {
         // The references move between the two cells; none is taken or dropped.
         std::swap(cellA, cellB);
