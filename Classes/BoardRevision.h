@@ -26,7 +26,8 @@ class BoardRevision {
 public:
     static uint64_t cells() { return s_cells; }
     static uint64_t busy() { return s_busy; }
-    static void noteCells() { ++s_cells; }
+    // The count after the change (a stamp of when it happened).
+    static uint64_t noteCells() { return ++s_cells; }
     static void noteBusy() { ++s_busy; }
 
     // Cells holding a piece or jelly marked for removal, a busy piece, a jelly.

@@ -88,7 +88,7 @@ bool MosaroSprite::initWithElement(const MOSAROELEMENT& element, int row, int co
 
 void MosaroSprite::takeElement(const MOSAROELEMENT& element, int row, int column, ROWCOLPROPTYPE propType) {
     // A new or remade piece may enter a cell where the same address stood before.
-    BoardRevision::noteCells();
+    m_cellsStamp = BoardRevision::noteCells();
     BoardRevision::noteBusy();
     m_row = row;
     m_column = column;

@@ -85,6 +85,10 @@ public:
         BoardRevision::holdCells(n, m_isNeedRemove, m_unStableFlag);
     }
     int cellsHeld() const { return m_cellsHeld; }
+    // The board revision's cells count at the last change of what the board passes read of
+    // this piece (cell, kind bits, removal mark), or at its making: a pass that saw the piece
+    // at a later count sees it unchanged.
+    uint64_t cellsStamp() const { return m_cellsStamp; }
 
     const std::string& getType() const { return m_type; }
     // The interned number of the type name (typeIdOf).
@@ -169,13 +173,14 @@ private:
     std::string runningViewSequence() const;
     void changeAnchorTo(float anchorY);
     // Sets a field the board passes read, noting a change in the board revision.
-    template <typename T> static void noteChange(T& field, T value) {
+    template <typename T> void noteChange(T& field, T value) {
         if (field == value) return;
         field = value;
-        BoardRevision::noteCells();
+        m_cellsStamp = BoardRevision::noteCells();
     }
 
     int m_cellsHeld = 0;
+    uint64_t m_cellsStamp = 0;
     bool m_unStableFlag = false;
     bool m_rewardFlag = false;
     int m_row = 0;

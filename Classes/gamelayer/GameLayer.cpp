@@ -906,6 +906,72 @@ bool GameLayer::readScanCells() {
     return true;
 }
 
+int GameLayer::lineKindOf(int typeId) {
+    const size_t slot = static_cast<size_t>(typeId + 1);
+    if (slot >= m_kindOfType.size()) m_kindOfType.resize(slot + 1, -1);
+    int& kind = m_kindOfType[slot];
+    if (kind < 0) {
+        kind = static_cast<int>(m_kindCells.size());
+        m_kindCells.push_back(0);
+        m_kindCounts.push_back(0);
+    }
+    return kind;
+}
+
+void GameLayer::syncLineMasks() {
+    const size_t cells = pieces.size();
+    if (m_lineRows != rows || m_lineColumns != columns || m_lineSlots.size() != cells) {
+        m_lineSlots.assign(cells, LineSlot());
+        std::fill(m_kindCells.begin(), m_kindCells.end(), CellMask(0));
+        std::fill(m_kindCounts.begin(), m_kindCounts.end(), 0);
+        m_presentCells = m_bombCells = 0;
+        m_lineStrangers = 0;
+        m_lineRows = rows;
+        m_lineColumns = columns;
+        m_startAcross = m_startDown = 0;
+        if (columns >= 3) {
+            const CellMask rowStarts = (CellMask(1) << (columns - 2)) - 1;
+            for (int row = 0; row < rows; ++row) m_startAcross |= rowStarts << cellIndex(row, 0);
+        }
+        if (rows >= 3) m_startDown = (CellMask(1) << cellIndex(rows - 2, 0)) - 1;
+    }
+    // A cell changed when it holds another piece, or a piece changed since the masks were
+    // brought up to date (the piece's stamp is later).
+    const uint64_t seen = m_lineRevision;
+    m_lineRevision = BoardRevision::cells();
+    for (size_t i = 0; i < cells; ++i) {
+        const MosaroSprite* piece = pieces[i].get();
+        LineSlot& slot = m_lineSlots[i];
+        if (piece == slot.piece && (!piece || piece->cellsStamp() <= seen)) continue;
+        const CellMask bit = CellMask(1) << i;
+        if (slot.piece) {
+            m_presentCells &= ~bit;
+            if (slot.kind == BOMB_KIND) {
+                m_bombCells &= ~bit;
+            } else {
+                m_kindCells[static_cast<size_t>(slot.kind)] &= ~bit;
+                --m_kindCounts[static_cast<size_t>(slot.kind)];
+            }
+            if (slot.stranger) --m_lineStrangers;
+        }
+        slot = LineSlot();
+        slot.piece = piece;
+        if (!piece) continue;
+        m_presentCells |= bit;
+        const int row = static_cast<int>(i) / columns, column = static_cast<int>(i) % columns;
+        // A piece that does not know its own cell walks from where it thinks it is.
+        slot.stranger = piece->getRow() != row || piece->getColumn() != column;
+        if (slot.stranger) ++m_lineStrangers;
+        if (piece->getAttributes() & FLAG_BOMB) {
+            m_bombCells |= bit;
+            continue;
+        }
+        slot.kind = lineKindOf(piece->getTypeId());
+        m_kindCells[static_cast<size_t>(slot.kind)] |= bit;
+        ++m_kindCounts[static_cast<size_t>(slot.kind)];
+    }
+}
+
 bool GameLayer::markLineCandidates() {
     // A line is a run of three or more neighbours of one kind in a row or a column, and two
     // pieces are of one kind when their types are equal or one of them is a bomb. A run of
@@ -922,67 +988,23 @@ bool GameLayer::markLineCandidates() {
         return true;
     };
     if (cells != static_cast<size_t>(rows) * static_cast<size_t>(columns) || cells > MASK_CELLS) return everywhere();
-    // The cells of each type: by type number below TYPE_TABLE, in a short list above it.
-    constexpr int TYPE_TABLE = 64, MAX_KINDS = 16;
-    CellMask typeCells[TYPE_TABLE];
-    uint64_t typesSeen = 0;
-    int kindType[MAX_KINDS];
-    CellMask kindCells[MAX_KINDS];
-    int kinds = 0;
-    CellMask present = 0, bombs = 0, bit = 1;
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column, bit <<= 1) {
-            const MosaroSprite* piece = pieces[static_cast<size_t>(cellIndex(row, column))].get();
-            if (!piece) continue;
-            // A piece that does not know its own cell walks from where it thinks it is.
-            if (piece->getRow() != row || piece->getColumn() != column) return everywhere();
-            present |= bit;
-            if (piece->getAttributes() & FLAG_BOMB) {
-                bombs |= bit;
-                continue;
-            }
-            const int type = piece->getTypeId();
-            if (type >= 0 && type < TYPE_TABLE) {
-                const uint64_t seen = uint64_t(1) << type;
-                if (typesSeen & seen) {
-                    typeCells[type] |= bit;
-                } else {
-                    typesSeen |= seen;
-                    typeCells[type] = bit;
-                }
-                continue;
-            }
-            int k = 0;
-            while (k < kinds && kindType[k] != type) ++k;
-            if (k == kinds) {
-                if (kinds == MAX_KINDS) return everywhere();
-                kindType[kinds] = type;
-                kindCells[kinds++] = 0;
-            }
-            kindCells[k] |= bit;
-        }
-    }
-    for (uint64_t rest = typesSeen; rest != 0; rest &= rest - 1) {
-        if (kinds == MAX_KINDS) return everywhere();
-        kindCells[kinds++] = typeCells[__builtin_ctzll(rest)];
-    }
-    // The cells where a three across may start (two more columns to the right) and a three
-    // down (two more rows below).
-    CellMask startAcross = 0, startDown = 0;
-    if (columns >= 3) {
-        const CellMask rowStarts = (CellMask(1) << (columns - 2)) - 1;
-        for (int row = 0; row < rows; ++row) startAcross |= rowStarts << cellIndex(row, 0);
-    }
-    if (rows >= 3) startDown = (CellMask(1) << cellIndex(rows - 2, 0)) - 1;
+    syncLineMasks();
+    if (m_lineStrangers > 0) return everywhere();
+    const CellMask startAcross = m_startAcross, startDown = m_startDown;
     // (Shifts by whole rows only where three rows exist: they stay within the mask.)
     const int down = startDown != 0 ? columns : 0;
     auto threesAcross = [&](CellMask m) { return m & (m >> 1) & (m >> 2) & startAcross; };
     auto threesDown = [&](CellMask m) { return m & (m >> down) & (m >> (2 * down)) & startDown; };
-    CellMask across = threesAcross(present) & (bombs | (bombs >> 1) | (bombs >> 2));
-    CellMask downward = threesDown(present) & (bombs | (bombs >> down) | (bombs >> (2 * down)));
-    for (int k = 0; k < kinds; ++k) {
-        across |= threesAcross(kindCells[k]);
-        downward |= threesDown(kindCells[k]);
+    const CellMask present = m_presentCells, bombs = m_bombCells;
+    CellMask across = 0, downward = 0;
+    if (bombs != 0) {
+        across = threesAcross(present) & (bombs | (bombs >> 1) | (bombs >> 2));
+        downward = threesDown(present) & (bombs | (bombs >> down) | (bombs >> (2 * down)));
+    }
+    for (size_t k = 0; k < m_kindCells.size(); ++k) {
+        if (m_kindCounts[k] < 3) continue;
+        across |= threesAcross(m_kindCells[k]);
+        downward |= threesDown(m_kindCells[k]);
     }
     m_lineAcross = across | (across << 1) | (across << 2);
     m_lineDown = downward | (downward << down) | (downward << (2 * down));

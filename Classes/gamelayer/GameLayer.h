@@ -505,6 +505,30 @@ private:
     CellMask m_lineAcross = 0;
     CellMask m_lineDown = 0;
     bool m_lineEverywhere = false;
+    // The masks the threes are found on, kept from one scan to the next and brought up to
+    // date in the cells that changed since (syncLineMasks): the cells holding a piece, the
+    // bombs, and the cells of each kind (a type that is no bomb). For each cell the piece the
+    // masks hold and the kind it counts for; pieces that do not know their own cell are
+    // counted (strangers).
+    static constexpr int BOMB_KIND = -1;
+    struct LineSlot {
+        const MosaroSprite* piece = nullptr;
+        int kind = BOMB_KIND;
+        bool stranger = false;
+    };
+    std::vector<LineSlot> m_lineSlots;
+    std::vector<CellMask> m_kindCells;
+    std::vector<int> m_kindCounts;
+    std::vector<int> m_kindOfType;  // by type number + 1: the kind, or -1 before it is seen
+    CellMask m_presentCells = 0;
+    CellMask m_bombCells = 0;
+    int m_lineStrangers = 0;
+    uint64_t m_lineRevision = 0;  // the board revision the masks are up to date with
+    int m_lineRows = 0, m_lineColumns = 0;
+    CellMask m_startAcross = 0;  // cells with two more columns to the right
+    CellMask m_startDown = 0;    // cells with two more rows below
+    void syncLineMasks();
+    int lineKindOf(int typeId);
     // True when every cell of the board holds a piece: nothing can fall and nothing enters.
     bool isBoardFull() const;
     // The last gravity pass moved and made nothing, or found the board full, and the cells
