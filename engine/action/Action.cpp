@@ -6,53 +6,19 @@ namespace eng {
 
 namespace {
 
-// Under AddressSanitizer every block goes back to the allocator, so that it still sees each
-// use of a freed action.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kRecycle = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kRecycle = false;
-#else
-constexpr bool kRecycle = true;
-#endif
-#else
-constexpr bool kRecycle = true;
-#endif
-
-constexpr std::size_t kGrain = 16;          // block sizes are multiples of this
-constexpr std::size_t kSizeClasses = 16;    // blocks of up to 256 bytes are recycled
-constexpr unsigned kMaxKeptPerClass = 4096; // beyond this freed blocks go back at once
-
-struct FreeBlock {
-    FreeBlock* next;
-};
-
-// Trivially destructible, so a block freed late in a thread's life (after the cache was
-// emptied) can still see that it must go straight back.
-struct BlockCache {
-    FreeBlock* heads[kSizeClasses];
-    unsigned counts[kSizeClasses];
-    bool watched; // the thread's closer is set up
-    bool closed;  // the thread is ending: keep nothing more
-};
-
-thread_local BlockCache t_cache;
-
-std::size_t sizeClass(std::size_t size) { return (size - 1) / kGrain; }
-std::size_t blockSize(std::size_t sizeClass) { return (sizeClass + 1) * kGrain; }
+using namespace actionblocks;
 
 // Hands the kept blocks back when the thread ends.
 struct CacheCloser {
     ~CacheCloser() {
-        BlockCache& cache = t_cache;
+        Cache& cache = t_cache;
         cache.closed = true;
         for (std::size_t c = 0; c < kSizeClasses; ++c) {
+            cache.room[c] = 0;
             while (FreeBlock* block = cache.heads[c]) {
                 cache.heads[c] = block->next;
                 ::operator delete(block, blockSize(c));
             }
-            cache.counts[c] = 0;
         }
     }
 };
@@ -61,38 +27,30 @@ void closeCacheAtThreadEnd() { thread_local CacheCloser closer; }
 
 } // namespace
 
-void* Action::operator new(std::size_t size) {
-    if (!kRecycle || size == 0 || size > kGrain * kSizeClasses) return ::operator new(size);
-    const std::size_t c = sizeClass(size);
-    BlockCache& cache = t_cache;
-    if (FreeBlock* block = cache.heads[c]) {
-        cache.heads[c] = block->next;
-        --cache.counts[c];
-        return block;
-    }
-    return ::operator new(blockSize(c));
+void* Action::newBlock(std::size_t size) {
+    // The class's cache is empty (or the block is not one it keeps).
+    if (!kRecycle || size == 0 || size > kLargest) return ::operator new(size);
+    return ::operator new(blockSize(sizeClass(size)));
 }
 
-void Action::operator delete(void* block, std::size_t size) {
+void Action::deleteBlock(void* block, std::size_t size) {
     if (!block) return;
-    if (!kRecycle || size == 0 || size > kGrain * kSizeClasses) {
+    if (!kRecycle || size == 0 || size > kLargest) {
         ::operator delete(block, size);
         return;
     }
+    Cache& cache = t_cache;
     const std::size_t c = sizeClass(size);
-    BlockCache& cache = t_cache;
-    if (cache.closed || cache.counts[c] >= kMaxKeptPerClass) {
-        ::operator delete(block, blockSize(c));
-        return;
-    }
-    if (!cache.watched) {
+    if (!cache.watched && !cache.closed) {
+        // The first block given back on this thread: set up its closer, then keep blocks.
         cache.watched = true;
         closeCacheAtThreadEnd();
+        for (unsigned& room : cache.room) room = kMaxKeptPerClass;
+        operator delete(block, size);
+        return;
     }
-    auto* freed = static_cast<FreeBlock*>(block);
-    freed->next = cache.heads[c];
-    cache.heads[c] = freed;
-    ++cache.counts[c];
+    // The class keeps as many as it may, or the thread is ending.
+    ::operator delete(block, blockSize(c));
 }
 
 void Action::startWithTarget(Node* target) {

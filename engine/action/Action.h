@@ -17,6 +17,48 @@ namespace eng {
 
 class Node;
 
+// The cache of freed action blocks of each thread (see Action::operator new).
+namespace actionblocks {
+// Under AddressSanitizer every block goes back to the allocator, so that it still sees each
+// use of a freed action.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRecycle = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kRecycle = false;
+#else
+constexpr bool kRecycle = true;
+#endif
+#else
+constexpr bool kRecycle = true;
+#endif
+
+constexpr std::size_t kGrain = 16;       // block sizes are multiples of this
+constexpr std::size_t kSizeClasses = 16; // blocks of up to 256 bytes are recycled
+constexpr std::size_t kLargest = kGrain * kSizeClasses;
+constexpr unsigned kMaxKeptPerClass = 4096; // beyond this freed blocks go back at once
+
+constexpr std::size_t sizeClass(std::size_t size) { return (size - 1) / kGrain; }
+constexpr std::size_t blockSize(std::size_t sizeClass) { return (sizeClass + 1) * kGrain; }
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+// Trivially destructible and all zero at first, so a block freed late in a thread's life
+// (after the cache was emptied) can still see that it must go straight back. `room` counts
+// the blocks each class may still keep: none until the thread's closer is set up (on the
+// first block given back), and none again once the thread is ending.
+struct Cache {
+    FreeBlock* heads[kSizeClasses];
+    unsigned room[kSizeClasses];
+    bool watched; // the thread's closer is set up
+    bool closed;  // the thread is ending: keep nothing more
+};
+
+inline thread_local Cache t_cache;
+} // namespace actionblocks
+
 class Action : public Ref {
 public:
     static constexpr int INVALID_TAG = -1;
@@ -44,9 +86,34 @@ public:
     virtual double getTimeToNextEvent() const { return std::numeric_limits<double>::infinity(); }
 
     // Actions are made and dropped by the hundred every frame: the memory of small ones is
-    // recycled through a cache of freed blocks kept by each thread.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* block, std::size_t size);
+    // recycled through a cache of freed blocks kept by each thread. Taking a block from the
+    // cache and giving one back are inline; the rest is in newBlock and deleteBlock.
+    static void* operator new(std::size_t size) {
+        if (actionblocks::kRecycle && size - 1 < actionblocks::kLargest) {
+            actionblocks::Cache& cache = actionblocks::t_cache;
+            const std::size_t c = actionblocks::sizeClass(size);
+            if (actionblocks::FreeBlock* block = cache.heads[c]) {
+                cache.heads[c] = block->next;
+                ++cache.room[c];
+                return block;
+            }
+        }
+        return newBlock(size);
+    }
+    static void operator delete(void* block, std::size_t size) {
+        if (actionblocks::kRecycle && block && size - 1 < actionblocks::kLargest) {
+            actionblocks::Cache& cache = actionblocks::t_cache;
+            const std::size_t c = actionblocks::sizeClass(size);
+            if (cache.room[c] > 0) {
+                --cache.room[c];
+                auto* freed = static_cast<actionblocks::FreeBlock*>(block);
+                freed->next = cache.heads[c];
+                cache.heads[c] = freed;
+                return;
+            }
+        }
+        deleteBlock(block, size);
+    }
 
     Node* getTarget() const { return m_target; }
     Node* getOriginalTarget() const { return m_originalTarget; }
@@ -70,6 +137,8 @@ protected:
     const Kind m_kind = Kind::Other;
 
 private:
+    static void* newBlock(std::size_t size);
+    static void deleteBlock(void* block, std::size_t size);
     friend class ActionManager;
     // Entries of action managers that run this action: none means it can be started without
     // looking for it among the running ones.

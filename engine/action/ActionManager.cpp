@@ -143,13 +143,17 @@ unsigned ActionManager::getNumberOfRunningActions() const {
 
 void ActionManager::setTargetPaused(const Node* target, bool paused) {
     if (!target) return;
-    m_entriesChanged = true;
     // The node counts its running actions: the walk ends at the last of them.
     unsigned left = target->m_runningActions;
     for (size_t i = 0; i < m_entries.size() && left > 0; ++i) {
         Entry& e = m_entries[i];
         if (e.removed() || e.target.get() != target) continue;
-        e.setPaused(paused);
+        // A node leaving or joining the scene pauses or resumes its actions even when they
+        // are so already: only a real change makes a jump look up its next events afresh.
+        if (e.paused() != paused) {
+            e.setPaused(paused);
+            m_entriesChanged = true;
+        }
         --left;
     }
 }

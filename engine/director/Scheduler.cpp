@@ -36,11 +36,10 @@ void Scheduler::scheduleUpdate(Ref* target, Callback fn, int priority, bool paus
 }
 
 void Scheduler::unscheduleUpdate(const Ref* target) {
-    for (auto& e : m_updates) {
-        if (e.target.get() == target) e.removed = true;
-    }
-    for (auto& e : m_pendingUpdates) {
-        if (e.target.get() == target) e.removed = true;
+    for (auto* list : {&m_updates, &m_pendingUpdates}) {
+        for (auto& e : *list) {
+            if (e.target.get() == target && !e.removed) e.removed = m_removedAny = true;
+        }
     }
     if (!m_updating) compact();
 }
@@ -74,7 +73,7 @@ void Scheduler::schedule(Callback fn, Ref* target, float interval, unsigned repe
 
 void Scheduler::unschedule(const std::string& key, const Ref* target) {
     for (auto& t : m_timers) {
-        if (t->key_target == target && t->key == key) t->removed = true;
+        if (t->key_target == target && t->key == key && !t->removed) t->removed = m_removedAny = true;
     }
     if (!m_updating) compact();
 }
@@ -88,7 +87,7 @@ bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
 
 void Scheduler::unscheduleAllForTarget(const Ref* target) {
     for (auto& t : m_timers) {
-        if (t->key_target == target) t->removed = true;
+        if (t->key_target == target && !t->removed) t->removed = m_removedAny = true;
     }
     unscheduleUpdate(target); // compacts
 }
@@ -97,6 +96,7 @@ void Scheduler::unscheduleAll() {
     for (auto& t : m_timers) t->removed = true;
     for (auto& e : m_updates) e.removed = true;
     for (auto& e : m_pendingUpdates) e.removed = true;
+    m_removedAny = true;
     if (!m_updating) compact();
 }
 
@@ -130,6 +130,8 @@ bool Scheduler::isTargetPaused(const Ref* target) const {
 }
 
 void Scheduler::compact() {
+    if (!m_removedAny) return;
+    m_removedAny = false;
     // Moved out first: releasing a target may run destructors that come back here.
     std::vector<UpdateEntry> droppedUpdates;
     std::vector<std::unique_ptr<Timer>> droppedTimers;
@@ -155,7 +157,7 @@ void Scheduler::stepTimer(size_t index, float dt) {
     if (t.interval <= 0) t.elapsed = 0;
     ++t.timesExecuted;
     bool last = t.repeat != REPEAT_FOREVER && t.timesExecuted > t.repeat;
-    if (last) t.removed = true;
+    if (last) t.removed = m_removedAny = true;
     RefPtr<Ref> keep = t.target;
     // The timer stays alive: removed timers are only dropped after the whole pass.
     t.fn(passed);

@@ -99,6 +99,8 @@ private:
     std::vector<std::unique_ptr<Timer>> m_timers; // stable addresses: a timer may schedule others while it runs
     uint64_t m_nextOrder = 0;
     bool m_updating = false;
+    // Something was marked removed since the last compact() (most frames remove nothing).
+    bool m_removedAny = false;
 
     std::mutex m_queueMutex;
     std::vector<std::function<void()>> m_queue;

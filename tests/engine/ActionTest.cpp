@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace eng;
@@ -404,4 +405,56 @@ TEST_F(ActionTest, EachNodeCountsItsOwnRunningActionsThroughEveryWayTheyEnd) {
     EXPECT_EQ(m_node->getNumberOfRunningActions(), 1u);
     m_node->stopAllActions();
     EXPECT_EQ(m_node->getNumberOfRunningActions(), 0u);
+}
+
+namespace {
+
+// Intervals of two sizes, made without the autorelease pool (which belongs to the main
+// thread), so that they can be made and dropped on any thread.
+template <size_t Padding> class Sized : public ActionInterval {
+public:
+    static Sized* make() {
+        auto* s = new Sized();
+        s->initWithDuration(1);
+        return s;
+    }
+
+private:
+    char m_padding[Padding] = {};
+};
+using Small = Sized<8>;
+using Large = Sized<136>;
+
+} // namespace
+
+TEST(ActionMemory, AFreedBlockGoesToTheNextActionOfItsSizeMadeOnItsThread) {
+    if (!actionblocks::kRecycle) GTEST_SKIP() << "every block goes back to the allocator in this build";
+    static_assert(actionblocks::sizeClass(sizeof(Small)) != actionblocks::sizeClass(sizeof(Large)), "two sizes");
+    Small* first = Small::make();
+    void* block = first;
+    first->release();
+    Large* other = Large::make(); // another size keeps to blocks of its own
+    EXPECT_NE(static_cast<void*>(other), block);
+    Small* second = Small::make();
+    EXPECT_EQ(static_cast<void*>(second), block);
+
+    // Another thread has blocks of its own: the one it drops is not handed to this thread,
+    // and what it kept goes back to the allocator when it ends.
+    second->release(); // this thread's cache keeps its block again
+    void* threadBlock = nullptr;
+    void* threadAgain = nullptr;
+    std::thread([&] {
+        Small* s = Small::make();
+        threadBlock = s;
+        s->release();
+        Small* t = Small::make();
+        threadAgain = t;
+        t->release();
+    }).join();
+    EXPECT_NE(threadBlock, block);
+    EXPECT_EQ(threadAgain, threadBlock);
+    Small* third = Small::make();
+    EXPECT_EQ(static_cast<void*>(third), block);
+    third->release();
+    other->release();
 }

@@ -2,6 +2,7 @@
 #include "director/Scheduler.h"
 #include "scene/Node.h"
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -137,6 +138,65 @@ TEST_F(SchedulerTest, CallsMayUnscheduleThemselvesOthersAndScheduleNewOnes) {
     frames(3);
     EXPECT_EQ(leaver->calls, 1);
     EXPECT_EQ(leaver->getParent(), nullptr);
+}
+
+TEST_F(SchedulerTest, WhatIsUnscheduledLetsGoOfItsTargetAndTheRestKeepsRunning) {
+    // Each way a call ends, from outside the scheduler's pass or from inside it; a node that
+    // keeps its calls stays held and called through frames in which nothing is removed.
+    struct Case {
+        const char* name;
+        void (*end)(Node*); // how the calls end; null: they end on their own (a one-shot timer)
+        bool fromInside;
+    };
+    const Case cases[] = {
+        {"update unscheduled", [](Node* n) { n->unscheduleUpdate(); }, false},
+        {"timer unscheduled", [](Node* n) { n->unschedule("t"); }, false},
+        {"all unscheduled", [](Node* n) { n->unscheduleAllSelectors(); }, false},
+        {"update unscheduled by a call", [](Node* n) { n->unscheduleUpdate(); }, true},
+        {"timer unscheduled by a call", [](Node* n) { n->unschedule("t"); }, true},
+        {"one-shot timer", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        director()->reset();
+        Scene* scene = runScene();
+        std::vector<std::string> log;
+        RefPtr<Ticker> ending = Ticker::create(&log, "ending");
+        RefPtr<Ticker> staying = Ticker::create(&log, "staying");
+        scene->addChild(ending);
+        scene->addChild(staying);
+        frames(1); // lets the creation's autoreleases go
+        const unsigned ownCount = ending->getReferenceCount();
+        int timerCalls = 0;
+        if (c.end && std::string(c.name).find("update") != std::string::npos) {
+            ending->scheduleUpdate();
+        } else if (c.end) {
+            ending->schedule([&](float) { ++timerCalls; }, "t");
+        } else {
+            ending->scheduleOnce([&](float) { ++timerCalls; }, 0, "t");
+        }
+        staying->scheduleUpdate();
+        int stayingTimer = 0;
+        staying->schedule([&](float) { ++stayingTimer; }, "s");
+        Node* ender = nullptr;
+        if (c.fromInside) {
+            ender = Node::create();
+            scene->addChild(ender);
+            ender->scheduleOnce([&c, &ending](float) { c.end(ending.get()); }, 0, "end");
+        }
+        EXPECT_GT(ending->getReferenceCount(), ownCount);
+        frames(1);
+        if (c.end && !c.fromInside) c.end(ending.get());
+        frames(1);
+        EXPECT_EQ(ending->getReferenceCount(), ownCount);
+        const unsigned stayingCount = staying->getReferenceCount();
+        const size_t stayingUpdates = static_cast<size_t>(std::count(log.begin(), log.end(), "staying"));
+        frames(3);
+        EXPECT_EQ(staying->getReferenceCount(), stayingCount);
+        EXPECT_EQ(static_cast<size_t>(std::count(log.begin(), log.end(), "staying")), stayingUpdates + 3);
+        EXPECT_EQ(stayingTimer, 5);
+        EXPECT_LE(timerCalls, 1);
+    }
 }
 
 TEST_F(SchedulerTest, PausedTargetsMissTheirCallsUntilResumed) {
