@@ -258,3 +258,38 @@ TEST_F(TimeJumpTest, ACallbackThatStopsOrPausesAnActionSteppedBeforeItKeepsItsEv
         }
     }
 }
+
+TEST_F(TimeJumpTest, PausingWhatIsPausedOrResumingWhatRunsDuringAJumpChangesNothing) {
+    // A node leaving or joining the tree pauses or resumes its actions whatever their state.
+    director()->setTimeJump(true);
+    Scene* scene = runScene();
+    Node* mover = Node::create();
+    Node* held = Node::create();
+    Node* caller = Node::create();
+    for (Node* n : {mover, held, caller}) scene->addChild(n);
+    std::vector<std::string> events;
+    std::vector<double> times;
+    auto mark = [&](const char* name) {
+        return CallFunc::create([&, name] {
+            events.push_back(name);
+            times.push_back(director()->getActionManager()->getJumpedTime());
+        });
+    };
+    held->runAction(MoveTo::create(0.2f, Vec2(50, 0)));
+    held->pauseSchedulerAndActions();
+    mover->runAction(Sequence::create({MoveTo::create(0.3f, Vec2(30, 0)), mark("moved")}));
+    caller->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] {
+                                            held->pauseSchedulerAndActions();
+                                            mover->resumeSchedulerAndActions();
+                                            events.push_back("called");
+                                        }),
+                                        DelayTime::create(0.1f), mark("later")}));
+    frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"called", "later", "moved"}));
+    ASSERT_EQ(times.size(), 2u);
+    EXPECT_NEAR(times[0], 0.2, 1e-6);
+    EXPECT_NEAR(times[1], 0.3, 1e-6);
+    EXPECT_EQ(mover->getPosition(), Vec2(30, 0));
+    EXPECT_EQ(held->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(director()->getActionManager()->getNumberOfRunningActions(), 1u);
+}
