@@ -189,13 +189,17 @@ void Scheduler::update(float dt) {
 void Scheduler::performFunctionInMainThread(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(m_queueMutex);
     m_queue.push_back(std::move(fn));
+    m_queued.store(true, std::memory_order_release);
 }
 
 void Scheduler::runFunctionsQueuedForMainThread() {
+    // Work handed over after this look waits for the next step, as it would after the swap.
+    if (!m_queued.load(std::memory_order_acquire)) return;
     std::vector<std::function<void()>> work;
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
         work.swap(m_queue);
+        m_queued.store(false, std::memory_order_relaxed);
     }
     for (auto& fn : work) fn();
 }
@@ -205,6 +209,7 @@ void Scheduler::clearQueuedFunctions() {
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
         work.swap(m_queue);
+        m_queued.store(false, std::memory_order_relaxed);
     }
 }
 

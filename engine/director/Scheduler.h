@@ -15,6 +15,7 @@
 #include "base/Ref.h"
 #include "base/RefPtr.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -104,6 +105,9 @@ private:
 
     std::mutex m_queueMutex;
     std::vector<std::function<void()>> m_queue;
+    // Whether m_queue may hold work: the step of a frame with nothing handed over (nearly
+    // every frame) looks at this alone, without taking the lock.
+    std::atomic<bool> m_queued{false};
 };
 
 } // namespace eng
