@@ -9,6 +9,7 @@
 #include "data/GuideInfoLoader.h"
 #include "data/ParamInfoLoader.h"
 #include "database/DBHandler.h"
+#include "gamelayer/CollectFlight.h"
 #include "gamelayer/GameLayerAI.h"
 #include "gamelayer/GameLayerEffect.h"
 #include "gamelayer/GameLayerUseProp.h"
@@ -1212,13 +1213,15 @@ void GameLayer::collectTargetElements(const PieceList& list) {
         }
         piece->setUnStableFlag(true);
         const eng::BezierConfig curve = flightCurve(piece, target);
-        auto leaveMatrix = eng::CallFunc::create([this, piece] { removeMosaroSpriteFromMatrix(piece); });
-        auto removeAndCount = eng::CallFunc::create([this, piece] { removeMosaroSprite(piece); });
+        auto leaveMatrix = [this, piece] {
+            return eng::CallFunc::create([this, piece] { removeMosaroSpriteFromMatrix(piece); });
+        };
+        auto removeAndCount = [this, piece] { return eng::CallFunc::create([this, piece] { removeMosaroSprite(piece); }); };
 
         if (type == ICE || type == ICE2) {
             piece->setVisible(false);
-            piece->runAction(eng::Sequence::create({eng::DelayTime::create(0.3f), leaveMatrix,
-                                                    eng::DelayTime::create(0.15f * n + 0.3f), removeAndCount}));
+            piece->runAction(eng::Sequence::create({eng::DelayTime::create(0.3f), leaveMatrix(),
+                                                    eng::DelayTime::create(0.15f * n + 0.3f), removeAndCount()}));
             if (type == ICE)
                 m_effect->showIceBreakEffect(row, column);
             else
@@ -1229,22 +1232,26 @@ void GameLayer::collectTargetElements(const PieceList& list) {
         m_effect->showDisappearEffect(row, column);
         if (hasBoss) {
             const float flight = 0.1f * n + 0.3f;
-            piece->runAction(eng::Sequence::create({eng::BezierTo::create(flight, curve), removeAndCount}));
+            piece->runAction(eng::Sequence::create({eng::BezierTo::create(flight, curve), removeAndCount()}));
             hurtBossByCollection();
             runAction(eng::Sequence::create({eng::DelayTime::create(flight), eng::CallFunc::create([this] {
                                                  if (BossSprite* hit = getBossSprite()) hit->playHurtAnimation();
                                              })}));
             continue;
         }
-        eng::FiniteTimeAction* flight = eng::Spawn::create(
-            {eng::Sequence::create({eng::ScaleTo::create(0.3f, 1.4f), eng::ScaleTo::create(0.3f, 0.7f)}),
-             eng::BezierTo::create(0.1f * n + 0.5f, curve),
-             eng::Sequence::create({eng::DelayTime::create(0.1f), leaveMatrix})});
+        // Swells and shrinks on the way, leaves the matrix after 0.1 s, is counted on arrival.
+        const float flightTime = 0.1f * n + 0.5f;
         if (piece->isShell()) {
+            eng::FiniteTimeAction* flight = eng::Spawn::create(
+                {eng::Sequence::create({eng::ScaleTo::create(0.3f, 1.4f), eng::ScaleTo::create(0.3f, 0.7f)}),
+                 eng::BezierTo::create(flightTime, curve),
+                 eng::Sequence::create({eng::DelayTime::create(0.1f), leaveMatrix()})});
             piece->runAction(eng::Sequence::create({eng::CallFunc::create([piece] { piece->updateShellSprite(); }),
-                                                    eng::DelayTime::create(0.8f), flight, removeAndCount}));
+                                                    eng::DelayTime::create(0.8f), flight, removeAndCount()}));
         } else {
-            piece->runAction(eng::Sequence::create({flight, removeAndCount}));
+            piece->runAction(CollectFlight::create(
+                flightTime, curve, [this, piece] { removeMosaroSpriteFromMatrix(piece); },
+                [this, piece] { removeMosaroSprite(piece); }));
         }
     }
 }

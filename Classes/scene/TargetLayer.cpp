@@ -383,10 +383,17 @@ void TargetLayer::playCollectEffect(int typeId) {
         eng::Node* icon = node->getTargetIconContainer();
         if (!icon || icon->getNumberOfRunningActions() > 0)
             continue;
-        icon->runAction(eng::Sequence::create(
-            {eng::DelayTime::create(0.05f), eng::ScaleTo::create(0.1f, 1.4f, 0.6f),
-             eng::ScaleTo::create(0.1f, 0.8f, 1.2f), eng::ScaleTo::create(0.1f, 1.1f, 0.9f),
-             eng::ScaleTo::create(0.1f, 1.0f, 1.0f)}));
+        // An icon bounces once at a time: its bounce, made the first time, runs again from
+        // its start whenever the icon is still (a sequence restarts as new).
+        if (m_bounces.size() < m_targets.size())
+            m_bounces.resize(m_targets.size());
+        eng::RefPtr<eng::Action>& bounce = m_bounces[i];
+        if (!bounce)
+            bounce = eng::Sequence::create(
+                {eng::DelayTime::create(0.05f), eng::ScaleTo::create(0.1f, 1.4f, 0.6f),
+                 eng::ScaleTo::create(0.1f, 0.8f, 1.2f), eng::ScaleTo::create(0.1f, 1.1f, 0.9f),
+                 eng::ScaleTo::create(0.1f, 1.0f, 1.0f)});
+        icon->runAction(bounce.get());
     }
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 namespace eng {
+class Action;
 class LabelBMFont;
 class ParticleSystem;
 class ProgressTimer;
@@ -151,6 +152,8 @@ class TargetLayer : public eng::Layer,
     // once the strip is made); KNOWN marks an entry worked out.
     static constexpr uint32_t KNOWN = 1u << 31;
     mutable std::vector<uint32_t> m_matching;
+    // Each target icon's collect bounce by target index, made when first played.
+    std::vector<eng::RefPtr<eng::Action>> m_bounces;
     // Counts changed since the target nodes were last written.
     mutable bool m_countsPending = false;
     eng::RefPtr<eng::LabelBMFont> m_pMoveCountLabel;
