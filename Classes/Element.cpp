@@ -11,6 +11,7 @@
 #include "scene/ParticleSystem.h"
 
 #include <cstring>
+#include <typeinfo>
 
 Element* Element::create() {
     auto* element = new Element();
@@ -55,5 +56,7 @@ void Element::playHurtEffect() {
     m_pHurtEffect->setVisible(true);
     m_pHurtEffect->resetSystem();
 }
+
+bool Element::hasOwnStageEvents() const { return typeid(*this) != typeid(Element); }
 
 eng::AnimationManager* Element::getAnimationManager() const { return eng::AnimationManager::forNode(this); }

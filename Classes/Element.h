@@ -30,6 +30,7 @@ public:
     // The animation manager of the view's layout (nullptr for a view made without one).
     eng::AnimationManager* getAnimationManager() const;
     eng::ParticleSystem* getHurtEffect() const { return m_pHurtEffect.get(); }
+    bool hasOwnStageEvents() const override;
 
     // The loaders of the piece views' classes ("Element", "BombElement", "ReduceHp") on
     // top of the engine's, shared by every view read.

@@ -39,6 +39,8 @@ public:
     static MosaroSprite* node(const MOSAROELEMENT& element, int row, int column, int bombTime,
                               ROWCOLPROPTYPE propType);
     ~MosaroSprite() override;
+    // No stage code of its own (and no subclass).
+    bool hasOwnStageEvents() const override { return false; }
 
     // --- made again (PiecePool) ---
     // True when this piece, once off the board and cleaned up, can be made again by remake:

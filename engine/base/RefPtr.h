@@ -45,6 +45,22 @@ public:
         if (old) old->release();
     }
 
+    // Closing and opening a gap in an array of pointers (a list of children): the pointers
+    // move, each still owning its reference, so nothing is retained or released. shiftDown
+    // moves [first + 1, last) one place down over *first, which must hold nothing, and leaves
+    // *(last - 1) empty; shiftUp moves [first, last - 1) one place up over *(last - 1), which
+    // must hold nothing, and leaves *first empty.
+    static void shiftDown(RefPtr* first, RefPtr* last) {
+        if (first == last) return;
+        for (RefPtr* p = first; p + 1 < last; ++p) p->m_ptr = p[1].m_ptr;
+        last[-1].m_ptr = nullptr;
+    }
+    static void shiftUp(RefPtr* first, RefPtr* last) {
+        if (first == last) return;
+        for (RefPtr* p = last - 1; p > first; --p) p->m_ptr = p[-1].m_ptr;
+        first->m_ptr = nullptr;
+    }
+
     T* get() const { return m_ptr; }
     T* operator->() const { return m_ptr; }
     T& operator*() const { return *m_ptr; }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <typeinfo>
 
 namespace eng {
 
@@ -57,7 +58,20 @@ void Node::insertChild(Node* child, int zOrder) {
     // After every sibling with z <= zOrder: equal z keeps insertion order.
     auto at = std::upper_bound(m_children.begin(), m_children.end(), zOrder,
                                [](int z, const RefPtr<Node>& n) { return z < n->m_zOrder; });
-    m_children.insert(at, RefPtr<Node>(child));
+    const size_t index = static_cast<size_t>(at - m_children.begin());
+    // An empty place at the end, moved to the child's place: the siblings after it move up
+    // as plain pointers.
+    m_children.emplace_back();
+    RefPtr<Node>* place = m_children.data() + index;
+    RefPtr<Node>::shiftUp(place, m_children.data() + m_children.size());
+    *place = child;
+}
+
+void Node::eraseChildAt(size_t index) {
+    RefPtr<Node>* place = m_children.data() + index;
+    place->reset();
+    RefPtr<Node>::shiftDown(place, m_children.data() + m_children.size());
+    m_children.pop_back();
 }
 
 void Node::addChild(Node* child, int zOrder, int tag) {
@@ -70,23 +84,33 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 
     insertChild(child, zOrder);
     if (tag != INVALID_TAG) child->m_tag = tag;
+    child->countOwnStage();
     child->m_parent = this;
+    if (child->m_ownStageNodes != 0) addOwnStageNodesUpwards(child->m_ownStageNodes);
     child->updateDisplayedOpacity(child->parentDisplayedOpacity());
     child->updateDisplayedColor(child->parentDisplayedColor());
     if (m_running) {
         RefPtr<Node> keep(child);
-        child->onEnter();
-        child->onEnterTransitionDidFinish();
+        if (child->isPlainStageTree()) {
+            child->enterPlainStageTree();
+        } else {
+            child->onEnter();
+            child->onEnterTransitionDidFinish();
+        }
     }
 }
 
 void Node::detachChild(size_t index, bool cleanup) {
     RefPtr<Node> child = m_children[index]; // alive until this function returns
-    if (m_running) {
-        child->onExitTransitionDidStart();
-        child->onExit();
+    if ((m_running || cleanup) && child->isPlainStageTree()) {
+        child->leavePlainStageTree(m_running, cleanup);
+    } else {
+        if (m_running) {
+            child->onExitTransitionDidStart();
+            child->onExit();
+        }
+        if (cleanup) child->cleanup();
     }
-    if (cleanup) child->cleanup();
     // The exit handlers may have changed the child list: find the child again (mostly it
     // is where it was).
     auto it = index < m_children.size() && m_children[index] == child
@@ -94,7 +118,8 @@ void Node::detachChild(size_t index, bool cleanup) {
                   : std::find(m_children.begin(), m_children.end(), child);
     if (it != m_children.end()) {
         child->m_parent = nullptr;
-        m_children.erase(it);
+        eraseChildAt(static_cast<size_t>(it - m_children.begin()));
+        if (child->m_ownStageNodes != 0) addOwnStageNodesUpwards(-static_cast<long>(child->m_ownStageNodes));
         child->updateDisplayedOpacity(255);
         child->updateDisplayedColor(Color3B::white());
     }
@@ -142,7 +167,7 @@ void Node::reorderChild(Node* child, int zOrder) {
     ENG_ASSERT(it != m_children.end(), "Node::reorderChild: not a child of this node");
     if (it == m_children.end()) return;
     RefPtr<Node> keep = *it;
-    m_children.erase(it);
+    eraseChildAt(static_cast<size_t>(it - m_children.begin()));
     insertChild(child, zOrder);
 }
 
@@ -288,12 +313,64 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
-    if (m_managed) {
-        stopAllActions();
-        unscheduleAllSelectors();
-        m_managed = false; // neither holds anything of this node now
-    }
+    stopOwnActionsAndSchedules();
     forEachOfCopy(m_children, [](Node* child) { child->cleanup(); });
+}
+
+void Node::stopOwnActionsAndSchedules() {
+    if (!m_acting && !m_scheduled) return;
+    if (m_acting) actionManager()->removeAllActionsFromTarget(this);
+    if (m_scheduled) scheduler()->unscheduleAllForTarget(this);
+    m_acting = m_scheduled = false; // neither holds anything of this node now
+}
+
+bool Node::hasOwnStageEvents() const { return typeid(*this) != typeid(Node); }
+
+void Node::countOwnStage() {
+    if (m_ownStageCounted) return;
+    m_ownStageCounted = true;
+    if (hasOwnStageEvents()) ++m_ownStageNodes; // the caller passes the count on upwards
+}
+
+void Node::addOwnStageNodesUpwards(long delta) {
+    for (Node* node = this; node; node = node->m_parent) {
+        node->m_ownStageNodes = static_cast<uint32_t>(static_cast<long>(node->m_ownStageNodes) + delta);
+    }
+}
+
+// What onEnter and then onEnterTransitionDidFinish (which does nothing here) do to such a
+// tree, node by node in the same order.
+void Node::enterPlainStageTree() {
+    m_running = true;
+    resumeSchedulerAndActions();
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        Node* child = m_children[i].get();
+        if (!child->m_running && m_running) {
+            RefPtr<Node> keep(child);
+            child->enterPlainStageTree();
+        }
+    }
+}
+
+// What onExitTransitionDidStart (nothing here), onExit (with `exit`) and cleanup (with
+// `cleanup`) do to such a tree, in one walk: each node is left and cleaned up before its
+// children, as the separate walks visit them. A node cleaned up at once is not paused
+// first: its actions and schedules go right after, and nothing of the tree runs in between.
+void Node::leavePlainStageTree(bool exit, bool cleanup) {
+    if (exit) {
+        m_running = false;
+        m_paused = false;
+        if (!cleanup) pauseSchedulerAndActions();
+    }
+    if (cleanup) stopOwnActionsAndSchedules();
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        Node* child = m_children[i].get();
+        const bool childExit = exit && child->m_running;
+        if (childExit || cleanup) {
+            RefPtr<Node> keep(child);
+            child->leavePlainStageTree(childExit, cleanup);
+        }
+    }
 }
 
 // --- actions ---
@@ -301,37 +378,37 @@ void Node::cleanup() {
 Action* Node::runAction(Action* action) {
     ENG_ASSERT(action != nullptr, "Node::runAction: action is null");
     if (!action) return nullptr;
-    m_managed = true;
+    m_acting = true;
     actionManager()->addAction(action, this, !m_running || m_paused);
     return action;
 }
 
 void Node::stopAction(Action* action) { actionManager()->removeAction(action); }
 void Node::stopAllActions() {
-    if (m_managed) actionManager()->removeAllActionsFromTarget(this);
+    if (m_acting) actionManager()->removeAllActionsFromTarget(this);
 }
 void Node::stopActionByTag(int tag) {
-    if (m_managed) actionManager()->removeActionByTag(tag, this);
+    if (m_acting) actionManager()->removeActionByTag(tag, this);
 }
-Action* Node::getActionByTag(int tag) const { return m_managed ? actionManager()->getActionByTag(tag, this) : nullptr; }
+Action* Node::getActionByTag(int tag) const { return m_acting ? actionManager()->getActionByTag(tag, this) : nullptr; }
 unsigned Node::getNumberOfRunningActions() const {
-    return m_managed ? actionManager()->getNumberOfRunningActionsInTarget(this) : 0;
+    return m_acting ? actionManager()->getNumberOfRunningActionsInTarget(this) : 0;
 }
 
 // --- scheduling ---
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    m_managed = true;
+    m_scheduled = true;
     scheduler()->scheduleUpdate(this, [this](float dt) { update(dt); }, priority, !m_running || m_paused);
 }
 
 void Node::unscheduleUpdate() {
-    if (m_managed) scheduler()->unscheduleUpdate(this);
+    if (m_scheduled) scheduler()->unscheduleUpdate(this);
 }
 
 void Node::schedule(std::function<void(float)> fn, const std::string& key, float interval, unsigned repeat,
                     float delay) {
-    m_managed = true;
+    m_scheduled = true;
     scheduler()->schedule(std::move(fn), this, interval, repeat, delay, !m_running || m_paused, key);
 }
 
@@ -340,26 +417,24 @@ void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::s
 }
 
 void Node::unschedule(const std::string& key) {
-    if (m_managed) scheduler()->unschedule(key, this);
+    if (m_scheduled) scheduler()->unschedule(key, this);
 }
-bool Node::isScheduled(const std::string& key) const { return m_managed && scheduler()->isScheduled(key, this); }
+bool Node::isScheduled(const std::string& key) const { return m_scheduled && scheduler()->isScheduled(key, this); }
 
 void Node::unscheduleAllSelectors() {
-    if (m_managed) scheduler()->unscheduleAllForTarget(this);
+    if (m_scheduled) scheduler()->unscheduleAllForTarget(this);
 }
 
 void Node::pauseSchedulerAndActions() {
     m_paused = m_running; // an explicit pause while running; leaving the stage pauses anyway
-    if (!m_managed) return;
-    scheduler()->pauseTarget(this);
-    actionManager()->pauseTarget(this);
+    if (m_scheduled) scheduler()->pauseTarget(this);
+    if (m_acting) actionManager()->pauseTarget(this);
 }
 
 void Node::resumeSchedulerAndActions() {
     m_paused = false;
-    if (!m_managed) return;
-    scheduler()->resumeTarget(this);
-    actionManager()->resumeTarget(this);
+    if (m_scheduled) scheduler()->resumeTarget(this);
+    if (m_acting) actionManager()->resumeTarget(this);
 }
 
 // --- drawing ---

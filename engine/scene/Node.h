@@ -140,6 +140,13 @@ public:
     bool isRunning() const { return m_running; }
     // Stops the actions and schedules of this node and its whole subtree.
     virtual void cleanup();
+    // True when the node's class adds something of its own to onEnter,
+    // onEnterTransitionDidFinish, onExitTransitionDidStart, onExit or cleanup. A tree none
+    // of whose nodes does enters and leaves the stage in one walk instead of one walk per
+    // event (nothing but the engine's own bookkeeping can tell the difference). Each class
+    // answers for itself alone, `typeid(*this) != typeid(ThatClass)`, so that a subclass
+    // that does not answer counts as one with stage code of its own.
+    virtual bool hasOwnStageEvents() const;
 
     // --- actions ---
     Action* runAction(Action* action);
@@ -192,7 +199,18 @@ protected:
 
 private:
     void insertChild(Node* child, int zOrder);
+    void eraseChildAt(size_t index);
     void detachChild(size_t index, bool cleanup);
+    // The one-walk stage events of a tree of nodes without stage code of their own.
+    bool isPlainStageTree() const { return m_ownStageNodes == 0; }
+    // Counts the node itself in its m_ownStageNodes, once: when it is first given a parent
+    // (by then it is complete and answers hasOwnStageEvents for its own class).
+    void countOwnStage();
+    void addOwnStageNodesUpwards(long delta);
+    void enterPlainStageTree();
+    void leavePlainStageTree(bool exit, bool cleanup);
+    // What cleanup does to this node alone.
+    void stopOwnActionsAndSchedules();
     uint8_t parentDisplayedOpacity() const;
     Color3B parentDisplayedColor() const;
 
@@ -217,13 +235,21 @@ private:
     bool m_cascadeOpacity = false, m_cascadeColor = false;
     RefPtr<GLProgram> m_shaderProgram;
 
+    // The nodes of this subtree that have stage code of their own (hasOwnStageEvents),
+    // kept up to date as children come and go; the node itself counts from the time it
+    // first got a parent.
+    uint32_t m_ownStageNodes = 0;
+    bool m_ownStageCounted = false;
+
     bool m_running = false;
     bool m_paused = false; // paused by pauseSchedulerAndActions while running
-    // Something was run or scheduled on this node since it was made or last cleaned up.
-    // Otherwise the action manager and the scheduler hold nothing of it, and entering,
-    // leaving and cleaning up need not ask them (most nodes of a tree never run an action of
-    // their own).
-    bool m_managed = false;
+    // An action was run (m_acting) or something scheduled (m_scheduled) on this node since
+    // it was made or last cleaned up. Otherwise the action manager or the scheduler holds
+    // nothing of it, and entering, leaving and cleaning up need not ask it (most nodes of a
+    // tree never run an action of their own, and a board piece runs actions but never
+    // schedules anything).
+    bool m_acting = false;
+    bool m_scheduled = false;
     // The actions running on this node, counted by the action manager as it starts and drops
     // them: it answers how many run without a search, and lets a search for them stop early.
     friend class ActionManager;

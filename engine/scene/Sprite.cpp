@@ -7,6 +7,7 @@
 #include "scene/SpriteFrameCache.h"
 #include "scene/TextureRegion.h"
 
+#include <typeinfo>
 #include <utility>
 
 namespace eng {
@@ -193,6 +194,8 @@ Quad Sprite::getQuad() const {
     q.bl.color = q.br.color = q.tl.color = q.tr.color = color;
     return q;
 }
+
+bool Sprite::hasOwnStageEvents() const { return typeid(*this) != typeid(Sprite); }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& worldTransform) {
     if (!m_texture || m_rect.size.width <= 0 || m_rect.size.height <= 0) return;

@@ -73,6 +73,7 @@ public:
     Quad getQuad() const;
 
     void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
+    bool hasOwnStageEvents() const override;
 
 protected:
     Sprite();

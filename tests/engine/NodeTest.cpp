@@ -1,7 +1,10 @@
 #include "EngineFixture.h"
 #include "action/Actions.h"
+#include "base/AutoreleasePool.h"
+#include "platform/ShaderCache.h"
 #include "scene/Layer.h"
 #include "scene/Node.h"
+#include "scene/Sprite.h"
 #include "support/LogCapture.h"
 
 #include <string>
@@ -13,7 +16,14 @@ using eng::Vec2;
 
 namespace {
 
-class NodeTest : public testsupport::EngineFixture {};
+class NodeTest : public testsupport::EngineFixture {
+protected:
+    // The shader programs a sprite takes are made before the leak count starts.
+    void SetUp() override {
+        eng::ShaderCache::getInstance()->reset();
+        EngineFixture::SetUp();
+    }
+};
 
 // Records its stage events into a shared journal.
 class Probe : public Node {
@@ -37,6 +47,48 @@ private:
     explicit Probe(std::vector<std::string>* journal) : m_journal(journal) {}
     std::vector<std::string>* m_journal;
 };
+
+// Records every stage event and clean-up, as "<event> <name>".
+class Journal : public Node {
+public:
+    static Journal* create(std::vector<std::string>* journal, const std::string& name) {
+        auto* j = new Journal(journal);
+        j->setName(name);
+        j->autorelease();
+        return j;
+    }
+    void onEnter() override {
+        note("enter");
+        Node::onEnter();
+    }
+    void onEnterTransitionDidFinish() override {
+        note("entered");
+        Node::onEnterTransitionDidFinish();
+    }
+    void onExitTransitionDidStart() override {
+        note("leaving");
+        Node::onExitTransitionDidStart();
+    }
+    void onExit() override {
+        note("exit");
+        Node::onExit();
+    }
+    void cleanup() override {
+        note("cleanup");
+        Node::cleanup();
+    }
+
+private:
+    explicit Journal(std::vector<std::string>* journal) : m_journal(journal) {}
+    void note(const char* event) { m_journal->push_back(std::string(event) + " " + getName()); }
+    std::vector<std::string>* m_journal;
+};
+
+Node* named(const std::string& name) {
+    Node* n = Node::create();
+    n->setName(name);
+    return n;
+}
 
 std::string order(const Node* parent) {
     std::string s;
@@ -265,4 +317,126 @@ TEST_F(NodeTest, RemovalWithCleanupStopsSchedulesButWithoutCleanupOnlyPauses) {
     scene->addChild(kept);
     frames(1);
     EXPECT_EQ(keptCalls, 3);
+}
+
+// Plain nodes between nodes with stage code of their own change nothing of the order in which
+// those see their events: every node of the tree gets each event before any gets the next.
+TEST_F(NodeTest, EventsReachNodesWithStageCodeInTreeOrderThroughPlainNodes) {
+    std::vector<std::string> journal;
+    eng::Scene* scene = runScene();
+    RefPtr<Node> root = named("root");
+    Node* plain = named("plain");
+    root->addChild(plain);
+    plain->addChild(Journal::create(&journal, "a"));
+    Node* deep = named("deep");
+    plain->addChild(deep);
+    deep->addChild(Journal::create(&journal, "b"));
+    scene->addChild(root);
+    EXPECT_EQ(journal, (std::vector<std::string>{"enter a", "enter b", "entered a", "entered b"}));
+    journal.clear();
+    root->removeFromParent();
+    EXPECT_EQ(journal, (std::vector<std::string>{"leaving a", "leaving b", "exit a", "exit b", "cleanup a",
+                                                 "cleanup b"}));
+    for (Node* n : {root.get(), plain, deep}) EXPECT_FALSE(n->isRunning());
+
+    // A node with stage code put into a plain tree already on the stage, then taken out
+    // again: the tree leaves as it should in both states.
+    journal.clear();
+    RefPtr<Node> tree = named("tree");
+    Node* leaf = named("leaf");
+    tree->addChild(leaf);
+    scene->addChild(tree);
+    RefPtr<Journal> late = Journal::create(&journal, "late");
+    leaf->addChild(late);
+    EXPECT_EQ(journal, (std::vector<std::string>{"enter late", "entered late"}));
+    journal.clear();
+    tree->removeFromParentAndCleanup(false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"leaving late", "exit late"}));
+    scene->addChild(tree);
+    late->removeFromParentAndCleanup(false);
+    journal.clear();
+    leaf->addChild(Journal::create(&journal, "other"));
+    tree->removeFromParent();
+    EXPECT_EQ(journal, (std::vector<std::string>{"enter other", "entered other", "leaving other", "exit other",
+                                                 "cleanup other"}));
+    EXPECT_FALSE(leaf->isRunning());
+}
+
+// Taking a plain tree off the stage with and without cleanup, and putting it back, treats the
+// actions and schedules of every node of it as the separate events would.
+TEST_F(NodeTest, PlainTreeLeavesAndEntersWithItsActionsAndSchedules) {
+    eng::Scene* scene = runScene();
+    for (bool cleanup : {false, true}) {
+        SCOPED_TRACE(cleanup);
+        RefPtr<Node> root = Node::create();
+        Node* moving = Node::create();
+        eng::Sprite* ticking = eng::Sprite::create();
+        root->addChild(moving);
+        moving->addChild(ticking);
+        int ticks = 0;
+        scene->addChild(root);
+        moving->runAction(eng::MoveBy::create(1.0f, Vec2(60, 0)));
+        root->runAction(eng::RotateBy::create(1.0f, 90.0f));
+        ticking->schedule([&](float) { ++ticks; }, "tick");
+        frames(3);
+        EXPECT_EQ(ticks, 3);
+        const float moved = moving->getPositionX();
+        root->removeFromParentAndCleanup(cleanup);
+        for (Node* n : {root.get(), moving, static_cast<Node*>(ticking)}) EXPECT_FALSE(n->isRunning());
+        frames(3);
+        EXPECT_EQ(ticks, 3);
+        EXPECT_EQ(moving->getPositionX(), moved);
+        EXPECT_EQ(moving->getNumberOfRunningActions(), cleanup ? 0u : 1u);
+        EXPECT_EQ(root->getNumberOfRunningActions(), cleanup ? 0u : 1u);
+        EXPECT_EQ(ticking->isScheduled("tick"), !cleanup);
+        scene->addChild(root);
+        for (Node* n : {root.get(), moving, static_cast<Node*>(ticking)}) EXPECT_TRUE(n->isRunning());
+        frames(2);
+        EXPECT_EQ(ticks, cleanup ? 3 : 5);
+        if (cleanup) {
+            EXPECT_EQ(moving->getPositionX(), moved);
+        } else {
+            EXPECT_GT(moving->getPositionX(), moved);
+        }
+        root->removeFromParent();
+    }
+}
+
+// Removing children anywhere in the list and adding them between others keeps the z order,
+// the order of arrival among equal z, and every reference where it belongs.
+TEST_F(NodeTest, ChildOrderAndReferencesHoldThroughRemovalsAndInsertions) {
+    RefPtr<Node> parent = Node::create();
+    std::vector<RefPtr<Node>> held;
+    const struct { const char* name; int z; } adds[] = {{"a", 0}, {"b", 1}, {"c", 0}, {"d", 2}, {"e", 1}, {"f", 0}};
+    for (const auto& add : adds) {
+        held.push_back(named(add.name));
+        parent->addChild(held.back(), add.z);
+    }
+    ASSERT_EQ(order(parent), "acfbed");
+    const struct { const char* remove; const char* add; int z; const char* after; } steps[] = {
+        {"a", "g", 0, "cfgbed"},  // first out, a new one last among z 0
+        {"b", "h", 1, "cfgehd"},  // from the middle
+        {"d", "i", -1, "icfgeh"}, // last out, a new one first
+        {"g", "j", 1, "icfehj"},
+        {"h", "k", 0, "icfkej"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.after);
+        Node* gone = parent->getChildByName(step.remove);
+        ASSERT_NE(gone, nullptr);
+        parent->removeChild(gone);
+        EXPECT_EQ(gone->getParent(), nullptr);
+        held.push_back(named(step.add));
+        parent->addChild(held.back(), step.z);
+        EXPECT_EQ(order(parent), step.after);
+    }
+    parent->reorderChild(parent->getChildByName("c"), 0);
+    EXPECT_EQ(order(parent), "ifkcej");
+    // Each child is held by the list and by the test; the removed ones by the test alone.
+    eng::AutoreleasePool::current().clear();
+    for (const auto& node : held) {
+        EXPECT_EQ(node->getReferenceCount(), node->getParent() ? 2u : 1u) << node->getName();
+    }
+    parent->removeAllChildren();
+    for (const auto& node : held) EXPECT_EQ(node->getReferenceCount(), 1u) << node->getName();
 }
