@@ -1393,21 +1393,20 @@ void GameLayer::runGravityPass() {
     }
     m_quietGravityFull = false;
     m_util->beginDropPass();
-    // A piece falls or slides only into an empty cell that is not blank: one with each of the
-    // three cells below it filled or blank has no path (most pieces of most passes, and every
-    // piece standing on the level's holes).
+    // A piece falls or slides only into an empty cell that is not blank, and slides only beside
+    // a cell below that is taken, into a column shut from above: a piece without such a step
+    // has no path (most pieces of most passes, and every piece standing on the level's holes),
+    // so its drop is not asked.
     const PieceRef* cell = pieces.data();
     auto enterable = [this, cell](int index) { return !cell[index] && !mosaroMap->isBlankCell(static_cast<size_t>(index)); };
-    auto heldUp = [this, &enterable](int row, int column) {
-        for (int q = std::max(0, column - 1); q <= std::min(columns - 1, column + 1); ++q)
-            if (enterable(cellIndex(row + 1, q))) return false;
-        return true;
+    auto mayMove = [this, &enterable](int row, int column) {
+        return enterable(cellIndex(row + 1, column)) || m_util->maySlideFrom(row, column);
     };
     for (int row = rows - 2; row >= 0; --row) {
-        // Only a piece with such a cell among the three below it can move. The drops of this
-        // row empty cells of this row and fill cells further down, so a piece of the row that
-        // has none at the start of the row has none later either; the others are asked as
-        // they come.
+        // Only a piece with an enterable cell among the three below it can move. The drops of
+        // this row empty cells of this row and fill cells further down, so a piece of the row
+        // that has none at the start of the row has none later either; the others are asked
+        // as they come.
         if (columns <= 64) {
             uint64_t below = 0;
             for (int column = 0, index = cellIndex(row + 1, 0); column < columns; ++column, ++index)
@@ -1415,14 +1414,14 @@ void GameLayer::runGravityPass() {
             for (uint64_t open = below | (below << 1) | (below >> 1); open != 0; open &= open - 1) {
                 const int column = __builtin_ctzll(open);
                 if (column >= columns) break;
-                MosaroSprite* piece = pieces[cellIndex(row, column)].get();
-                if (piece && piece->canDrop() && !heldUp(row, column)) drop(piece);
+                MosaroSprite* piece = cell[cellIndex(row, column)].get();
+                if (piece && piece->canDrop() && mayMove(row, column)) drop(piece);
             }
             continue;
         }
         for (int column = 0; column < columns; ++column) {
-            MosaroSprite* piece = pieces[cellIndex(row, column)].get();
-            if (piece && piece->canDrop() && !heldUp(row, column)) drop(piece);
+            MosaroSprite* piece = cell[cellIndex(row, column)].get();
+            if (piece && piece->canDrop() && mayMove(row, column)) drop(piece);
         }
     }
     dropNewElement();
@@ -1465,7 +1464,7 @@ void GameLayer::drop(MosaroSprite* piece) {
     // action ends within the frame and no frame is shown, the piece only moves, and one action
     // does what the sequence of its moves and the last call would.
     if (eng::Director::getInstance()->isTimeJump()) {
-        piece->runAction(eng::MoveAlong::create(legs, landed));
+        eng::MoveAlong::runOn(piece, legs.data(), legs.size(), landed);
         legs.clear();
         return;
     }

@@ -559,6 +559,16 @@ bool GameLayerUtil::slideAllowed(int row, int toColumn) const {
     return cells.shutFromAbove(row, toColumn) && !isNotDeathCornerCached(row, toColumn);
 }
 
+bool GameLayerUtil::maySlideFrom(int row, int column) const {
+    const FallCells cells(*m_layer);
+    if (row < 0 || row >= cells.rows - 1)
+        return false;
+    for (int q = column - 1; q <= column + 1; q += 2)
+        if (q >= 0 && q < cells.columns && cells.open(cells.index(row + 1, q)) && cells.shutFromAbove(row, q))
+            return true;
+    return false;
+}
+
 void GameLayerUtil::initDropPath(MosaroSprite* piece, int& row, int& column) const {
     const FallCells cells(*m_layer);
     std::vector<eng::Vec2>& path = piece->getDropPath();

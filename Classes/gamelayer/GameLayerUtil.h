@@ -139,6 +139,11 @@ class GameLayerUtil {
     // The piece's fall from (row, column) into its drop path; row and column become the cell
     // it ends in.
     void initDropPath(MosaroSprite* piece, int& row, int& column) const;
+    // A piece at (row, column) whose cell below is taken could slide: beside the cell below
+    // lies an empty cell that is not blank, with nothing that can fall straight into it.
+    // False means its fall has no step at all (the reachability and the claims of the pass
+    // are not asked).
+    bool maySlideFrom(int row, int column) const;
 
     // ---- shuffle and random picks ----
     // The cells of the line of plain fish (mask FLAG_BASIC or FLAG_BASIC|FLAG_MAGICTERRAIN)

@@ -8,6 +8,16 @@
 namespace eng {
 
 MoveAlong* MoveAlong::create(const Leg* legs, size_t count, std::function<void()> arrived) {
+    return autoreleased(make(legs, count, std::move(arrived)));
+}
+
+void MoveAlong::runOn(Node* target, const Leg* legs, size_t count, std::function<void()> arrived) {
+    MoveAlong* a = make(legs, count, std::move(arrived));
+    if (target) target->runAction(a);
+    a->release();
+}
+
+MoveAlong* MoveAlong::make(const Leg* legs, size_t count, std::function<void()>&& arrived) {
     auto* a = new MoveAlong();
     if (count > kInlineLegs) a->m_moreLegs.reserve(count - kInlineLegs);
     double total = 0; // the length a sequence of the legs' moves and the call would have
@@ -22,7 +32,7 @@ MoveAlong* MoveAlong::create(const Leg* legs, size_t count, std::function<void()
     a->m_legCount = count;
     a->m_arrived = std::move(arrived);
     a->initWithDuration(static_cast<float>(total));
-    return autoreleased(a);
+    return a;
 }
 
 MoveAlong* MoveAlong::clone() const {

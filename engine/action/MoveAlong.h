@@ -23,6 +23,10 @@ public:
     static MoveAlong* create(const std::vector<Leg>& legs, std::function<void()> arrived) {
         return create(legs.data(), legs.size(), std::move(arrived));
     }
+    // Makes the same action and runs it on `target` at once. The target's action manager
+    // holds the only reference, so the action is freed when it ends, without passing through
+    // the autorelease pool (for actions made by the thousand, one per falling piece).
+    static void runOn(Node* target, const Leg* legs, size_t count, std::function<void()> arrived);
 
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -37,6 +41,8 @@ public:
 
 protected:
     MoveAlong() = default;
+    // A new action of the legs, owned by the caller (one reference, not autoreleased).
+    static MoveAlong* make(const Leg* legs, size_t count, std::function<void()>&& arrived);
     void applyTime(double time) override;
 
 private:
