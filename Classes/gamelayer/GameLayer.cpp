@@ -1368,7 +1368,7 @@ void GameLayer::addCollection(int typeId, int n) {
 
 bool GameLayer::isBoardFull() const {
     const size_t cells = pieces.size();
-    const PieceRef* cell = pieces.data();
+    const BoardCell<MosaroSprite>* cell = pieces.data();
     for (size_t i = 0; i < cells; ++i)
         if (!cell[i] && !mosaroMap->isBlankCell(i))
             return false;
@@ -1397,7 +1397,7 @@ void GameLayer::runGravityPass() {
     // a cell below that is taken, into a column shut from above: a piece without such a step
     // has no path (most pieces of most passes, and every piece standing on the level's holes),
     // so its drop is not asked.
-    const PieceRef* cell = pieces.data();
+    const BoardCell<MosaroSprite>* cell = pieces.data();
     auto enterable = [this, cell](int index) { return !cell[index] && !mosaroMap->isBlankCell(static_cast<size_t>(index)); };
     auto mayMove = [this, &enterable](int row, int column) {
         return enterable(cellIndex(row + 1, column)) || m_util->maySlideFrom(row, column);
@@ -1450,11 +1450,16 @@ void GameLayer::drop(MosaroSprite* piece) {
     }
     path.clear();
     piece->setUnStableFlag(true);
-    PieceRef& from = pieces[cellIndex(piece->getRow(), piece->getColumn())];
-    PieceRef hold = from.get() == piece ? std::move(from) : PieceRef(piece);
+    BoardCell<MosaroSprite>& from = pieces[cellIndex(piece->getRow(), piece->getColumn())];
+    BoardCell<MosaroSprite>& to = pieces[cellIndex(row, column)];
     piece->setRow(row);
     piece->setColumn(column);
-    pieces[cellIndex(row, column)] = std::move(hold);
+    // The piece goes from its cell to the new one (a cell that does not hold it keeps what
+    // it holds).
+    if (from.get() == piece)
+        to = std::move(from);
+    else
+        to = piece;
     auto landed = [piece] {
         piece->changeAnchorInCenter();
         piece->setUnStableFlag(false);

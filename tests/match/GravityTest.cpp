@@ -110,6 +110,29 @@ TEST_F(GravityTest, PocketNothingReachesStaysOpenUntilAPieceAboveCanFall) {
     }
 }
 
+// A piece that falls, slides or enters from the top moves from one cell to another: each
+// piece stays held by exactly the one cell it ends in, and a settled board counts no busy
+// cell (the counts the frame passes rely on to skip still boards).
+TEST_F(GravityTest, FallsMovePiecesBetweenCellsKeepingTheirCellCounts) {
+    for (int level : {71, 72, 74, 75}) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(start(level, 0));
+        auto checkCells = [this](const char* when) {
+            for (const auto& cell : m_layer->pieces)
+                if (cell) {
+                    ASSERT_EQ(cell->cellsHeld(), 1) << when << " " << cell->getRow() << "," << cell->getColumn();
+                }
+        };
+        step(); // the first pass: falls, slides and new pieces
+        EXPECT_GT(BoardRevision::busyCells(), 0);
+        checkCells("after the first pass");
+        ASSERT_TRUE(settle());
+        checkCells("settled");
+        EXPECT_EQ(BoardRevision::busyCells(), 0);
+        eng::Director::getInstance()->reset();
+    }
+}
+
 TEST_F(GravityTest, PathKeepsOnlyTurningPointsAndMovesAtSevenHundredthsPerCell) {
     ASSERT_TRUE(start(75, 0));
     MosaroSprite* piece = at(0, 0);
