@@ -465,6 +465,12 @@ struct FallCells {
     }
     // Empty and not blank: a falling piece may enter it.
     bool open(int i) const { return !pieces[i] && !blank(i); }
+    // A piece at (row, column - 1 or + 1) could slide into (row + 1, column): that cell is on
+    // the board and open, and nothing can fall straight into it (the reachability and the
+    // claims of the pass decide the rest).
+    bool slideOpen(int row, int column) const {
+        return column >= 0 && column < columns && open(index(row + 1, column)) && shutFromAbove(row, column);
+    }
     // isNoDrop of the cell below (row, column), on the board: walking up from (row, column),
     // the first cell that is not empty is blank or fixed.
     bool shutFromAbove(int row, int column) const {
@@ -552,21 +558,11 @@ bool GameLayerUtil::checkAcrossOccupied(const Across& across) const {
     return false;
 }
 
-bool GameLayerUtil::slideAllowed(int row, int toColumn) const {
-    const FallCells cells(*m_layer);
-    if (toColumn < 0 || toColumn >= cells.columns || !cells.open(cells.index(row + 1, toColumn)))
-        return false;
-    return cells.shutFromAbove(row, toColumn) && !isNotDeathCornerCached(row, toColumn);
-}
-
 bool GameLayerUtil::maySlideFrom(int row, int column) const {
     const FallCells cells(*m_layer);
     if (row < 0 || row >= cells.rows - 1)
         return false;
-    for (int q = column - 1; q <= column + 1; q += 2)
-        if (q >= 0 && q < cells.columns && cells.open(cells.index(row + 1, q)) && cells.shutFromAbove(row, q))
-            return true;
-    return false;
+    return cells.slideOpen(row, column - 1) || cells.slideOpen(row, column + 1);
 }
 
 void GameLayerUtil::initDropPath(MosaroSprite* piece, int& row, int& column) const {
@@ -578,9 +574,9 @@ void GameLayerUtil::initDropPath(MosaroSprite* piece, int& row, int& column) con
             ++row;
         } else {
             int side = 0;
-            if (slideAllowed(row, column - 1))
+            if (cells.slideOpen(row, column - 1) && !isNotDeathCornerCached(row, column - 1))
                 side = -1;
-            else if (slideAllowed(row, column + 1))
+            else if (cells.slideOpen(row, column + 1) && !isNotDeathCornerCached(row, column + 1))
                 side = 1;
             if (side == 0)
                 break;

@@ -194,7 +194,6 @@ class GameLayerUtil {
     // The reward flag, the compose colour and, for the row/column special, its direction.
     void giveReward(MosaroSprite* piece, bool horizontal) const;
     bool isShuffleCell(int row, int column) const;
-    bool slideAllowed(int row, int toColumn) const;
 
     GameLayer* m_layer;
     // Reachability of each cell for the current gravity pass: -1 not yet known, 0 or 1.
