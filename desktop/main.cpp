@@ -1,5 +1,6 @@
-// `zelvo`: the game in a window, and `zelvo autoplay` (the automatic player). Without a
-// display the game says so and plays level 1 automatically instead.
+// `zelvo-window`: the game in a window (`zelvo` hands it every command line but `autoplay`),
+// and `autoplay` (the automatic player) too. Without a display the game says so and plays
+// level 1 automatically instead.
 #include "Autoplay.h"
 #include "Launch.h"
 #include "Options.h"

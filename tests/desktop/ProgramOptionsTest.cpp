@@ -14,9 +14,9 @@ struct Outcome {
     std::string output;
 };
 
-Outcome runZelvo(const std::string& args) {
+Outcome runZelvo(const std::string& args, const std::string& environment = "") {
     Outcome out;
-    const std::string command = std::string("'") + ZELVO_PROGRAM + "' " + args + " 2>&1";
+    const std::string command = environment + " '" + ZELVO_PROGRAM + "' " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return out;
     std::array<char, 256> buffer{};
@@ -52,6 +52,23 @@ TEST(ProgramOptionsTest, HelpNamesTheScreenOptions) {
     EXPECT_EQ(got.status, 0);
     for (const char* option : {"--map", "--start-dialog N", "--win SCORE"})
         EXPECT_NE(got.output.find(option), std::string::npos) << option;
+}
+
+// The automatic player runs in `zelvo` itself and loads none of the window's libraries; the
+// window's command lines reach the window's program (above), which loads them.
+TEST(ProgramOptionsTest, AutoplayLoadsNoneOfTheWindowsLibraries) {
+    const struct {
+        const char* args;
+        bool window;
+    } cases[] = {{"autoplay --help", false}, {"--help", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome got = runZelvo(std::string(c.args) + " 2>&1", "LD_DEBUG=files");
+        EXPECT_EQ(got.status, 0);
+        EXPECT_NE(got.output.find("libstdc++"), std::string::npos) << "the loader's report is missing";
+        for (const char* library : {"libSDL2", "libOpenGL", "libGL"})
+            EXPECT_EQ(got.output.find(std::string("file=") + library) != std::string::npos, c.window) << library;
+    }
 }
 
 } // namespace
