@@ -325,7 +325,7 @@ bool GameLayer::onTouchBegan(eng::Touch* touch) {
     }
     if (point.x < 0 || point.y < 0) return true;
     if (!isInBoard(row, column)) return true;
-    selected = pieces[cellIndex(row, column)];
+    selected = pieces[cellIndex(row, column)].get();
     if (selected) selected->playIdleAnimate(true);
     return true;
 }
@@ -415,7 +415,7 @@ uint64_t GameLayer::boardGeneration() {
 GameLayer::CellsSummary GameLayer::readCellsSummary() const {
     CellsSummary summary;
     bool marked = false, unstable = false;
-    for (const BoardCell<MosaroSprite>& cell : pieces)
+    for (const PieceCell& cell : pieces)
         if (const MosaroSprite* piece = cell.get()) {
             marked |= piece->getIsNeedRemove();
             unstable |= piece->getUnStableFlag();
@@ -431,7 +431,7 @@ GameLayer::CellsSummary GameLayer::readCellsSummary() const {
 uint64_t GameLayer::cellsHash() const {
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-    for (const BoardCell<MosaroSprite>& cell : pieces) {
+    for (const PieceCell& cell : pieces) {
         const MosaroSprite* piece = cell.get();
         mix(reinterpret_cast<uintptr_t>(piece));
         if (piece) mix((piece->getIsNeedRemove() ? 1u : 0u) | (piece->getUnStableFlag() ? 2u : 0u));
@@ -491,6 +491,9 @@ void GameLayer::runRemovals() {
         removeMarkedSprite(piece);
         if (!keepMark) piece->setIsNeedRemove(false);
         busy = true;
+        // No cell holds a marked piece or jelly any more: the rest of the pass could only
+        // find busy pieces, and the board is busy already.
+        if (BoardRevision::markedCells() == 0) break;
     }
 }
 
@@ -669,7 +672,7 @@ void GameLayer::onTouchMoved(eng::Touch* touch) {
     else
         row += d.y > 0 ? -1 : 1;
     if (!isInBoard(row, column)) return;
-    swapTarget = pieces[cellIndex(row, column)];
+    swapTarget = pieces[cellIndex(row, column)].get();
     if (!swapTarget || swapTarget == selected || !selected->canMove() || !swapTarget->canMove()) return;
     if (guideActive) {
         const GRID a(selected->getRow(), selected->getColumn()), b(row, column);
@@ -867,7 +870,9 @@ void GameLayer::scanAndMarkMatches() {
                 marked = true;
                 for (MosaroSprite* member : chain) markSpriteNeedRemove(member);
                 const int colour = chain.front()->getType().back() - '0';
-                if (colour >= 1 && colour <= 5) AudioHelper::getInstance().playSoundEffect(sound::ERASE[colour - 1]);
+                static const std::string ERASE_FILES[5] = {sound::ERASE[0], sound::ERASE[1], sound::ERASE[2],
+                                                           sound::ERASE[3], sound::ERASE[4]};
+                if (colour >= 1 && colour <= 5) AudioHelper::getInstance().playSoundEffect(ERASE_FILES[colour - 1]);
             }
         }
     }
@@ -1368,7 +1373,7 @@ void GameLayer::addCollection(int typeId, int n) {
 
 bool GameLayer::isBoardFull() const {
     const size_t cells = pieces.size();
-    const PieceRef* cell = pieces.data();
+    const PieceCell* cell = pieces.data();
     for (size_t i = 0; i < cells; ++i)
         if (!cell[i] && !mosaroMap->isBlankCell(i))
             return false;
@@ -1396,7 +1401,7 @@ void GameLayer::runGravityPass() {
     // A piece falls or slides only into an empty cell that is not blank: one with each of the
     // three cells below it filled or blank has no path (most pieces of most passes, and every
     // piece standing on the level's holes).
-    const PieceRef* cell = pieces.data();
+    const PieceCell* cell = pieces.data();
     auto enterable = [this, cell](int index) { return !cell[index] && !mosaroMap->isBlankCell(static_cast<size_t>(index)); };
     auto heldUp = [this, &enterable](int row, int column) {
         for (int q = std::max(0, column - 1); q <= std::min(columns - 1, column + 1); ++q)
@@ -1451,11 +1456,12 @@ void GameLayer::drop(MosaroSprite* piece) {
     }
     path.clear();
     piece->setUnStableFlag(true);
-    PieceRef& from = pieces[cellIndex(piece->getRow(), piece->getColumn())];
-    PieceRef hold = from.get() == piece ? std::move(from) : PieceRef(piece);
+    PieceCell& from = pieces[cellIndex(piece->getRow(), piece->getColumn())];
+    PieceRef hold(piece);
+    if (from.get() == piece) from = nullptr;
     piece->setRow(row);
     piece->setColumn(column);
-    pieces[cellIndex(row, column)] = std::move(hold);
+    pieces[cellIndex(row, column)] = hold;
     auto landed = [piece] {
         piece->changeAnchorInCenter();
         piece->setUnStableFlag(false);

@@ -475,7 +475,7 @@ struct FallCells {
         return false;
     }
 
-    const GameLayer::PieceRef* pieces;
+    const GameLayer::PieceCell* pieces;
     const MosaroMap* map;
     int rows, columns;
 };
