@@ -56,23 +56,24 @@ private:
     static inline int64_t s_jellyCells = 0;
 };
 
-// One cell of a board array: a retaining pointer to its occupant (read like any RefPtr) that
-// notes every change of occupant in the board revision and keeps the occupant's count of the
-// cells holding it (T::holdCells). Exchanging two cells (std::swap) moves the references.
-template <typename T> class BoardCell : public eng::RefPtr<T> {
-    using Base = eng::RefPtr<T>;
-
+// One cell of a board array: a retaining pointer to its occupant that notes every change of
+// occupant in the board revision and keeps the occupant's count of the cells holding it
+// (T::holdCells). It reads like the RefPtr it holds (a const RefPtr& of it, get, ->, the
+// comparisons with a pointer), and is written only through its own assignments, so no change of occupant goes
+// unnoted: there is no non-const RefPtr of it to assign or move from. Exchanging two cells
+// (std::swap) moves the references between them.
+template <typename T> class BoardCell {
 public:
     BoardCell() = default;
     BoardCell(std::nullptr_t) {}
-    BoardCell(T* p) : Base(p) { held(p, 1); }
-    BoardCell(const Base& o) : BoardCell(o.get()) {}
+    BoardCell(T* p) : m_ref(p) { held(p, 1); }
+    BoardCell(const eng::RefPtr<T>& o) : BoardCell(o.get()) {}
     BoardCell(const BoardCell& o) : BoardCell(o.get()) {}
     // The occupant goes from one cell to the other: its count stays.
-    BoardCell(BoardCell&& o) noexcept : Base(std::move(static_cast<Base&>(o))) { BoardRevision::noteCells(); }
+    BoardCell(BoardCell&& o) noexcept : m_ref(std::move(o.m_ref)) { BoardRevision::noteCells(); }
     ~BoardCell() {
-        if (this->get()) {
-            held(this->get(), -1);
+        if (T* p = m_ref.get()) {
+            held(p, -1);
             BoardRevision::noteCells();
         }
     }
@@ -81,7 +82,7 @@ public:
         put(p);
         return *this;
     }
-    BoardCell& operator=(const Base& o) {
+    BoardCell& operator=(const eng::RefPtr<T>& o) {
         put(o.get());
         return *this;
     }
@@ -91,29 +92,41 @@ public:
     }
     BoardCell& operator=(BoardCell&& o) noexcept {
         if (this == &o) return *this;
-        T* old = this->get();
+        T* old = m_ref.get();
         if (old == o.get()) {
             // Two cells held it; one does now.
             o.reset();
             return *this;
         }
         held(old, -1);  // before the release that may free it
-        Base::operator=(std::move(static_cast<Base&>(o)));
+        m_ref = std::move(o.m_ref);
         BoardRevision::noteCells();
         return *this;
     }
     void reset() { put(nullptr); }
+
+    T* get() const { return m_ref.get(); }
+    T* operator->() const { return m_ref.get(); }
+    T& operator*() const { return *m_ref; }
+    explicit operator bool() const { return m_ref.get() != nullptr; }
+    operator const eng::RefPtr<T>&() const { return m_ref; }
+    friend bool operator==(const BoardCell& a, const T* b) { return a.get() == b; }
+    friend bool operator==(const T* b, const BoardCell& a) { return a.get() == b; }
+    friend bool operator!=(const BoardCell& a, const T* b) { return a.get() != b; }
+    friend bool operator!=(const T* b, const BoardCell& a) { return a.get() != b; }
 
 private:
     static void held(T* p, int n) {
         if (p) p->holdCells(n);
     }
     void put(T* p) {
-        T* old = this->get();
+        T* old = m_ref.get();
         if (p == old) return;
         held(old, -1);  // before the release that may free it
         held(p, 1);
-        Base::operator=(p);
+        m_ref = p;
         BoardRevision::noteCells();
     }
+
+    eng::RefPtr<T> m_ref;
 };

@@ -325,7 +325,7 @@ bool GameLayer::onTouchBegan(eng::Touch* touch) {
     }
     if (point.x < 0 || point.y < 0) return true;
     if (!isInBoard(row, column)) return true;
-    selected = pieces[cellIndex(row, column)];
+    selected = pieces[cellIndex(row, column)].get();
     if (selected) selected->playIdleAnimate(true);
     return true;
 }
@@ -415,7 +415,7 @@ uint64_t GameLayer::boardGeneration() {
 GameLayer::CellsSummary GameLayer::readCellsSummary() const {
     CellsSummary summary;
     bool marked = false, unstable = false;
-    for (const BoardCell<MosaroSprite>& cell : pieces)
+    for (const PieceCell& cell : pieces)
         if (const MosaroSprite* piece = cell.get()) {
             marked |= piece->getIsNeedRemove();
             unstable |= piece->getUnStableFlag();
@@ -431,7 +431,7 @@ GameLayer::CellsSummary GameLayer::readCellsSummary() const {
 uint64_t GameLayer::cellsHash() const {
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-    for (const BoardCell<MosaroSprite>& cell : pieces) {
+    for (const PieceCell& cell : pieces) {
         const MosaroSprite* piece = cell.get();
         mix(reinterpret_cast<uintptr_t>(piece));
         if (piece) mix((piece->getIsNeedRemove() ? 1u : 0u) | (piece->getUnStableFlag() ? 2u : 0u));
@@ -491,6 +491,9 @@ void GameLayer::runRemovals() {
         removeMarkedSprite(piece);
         if (!keepMark) piece->setIsNeedRemove(false);
         busy = true;
+        // No cell holds a marked piece or jelly any more: the rest of the pass could only
+        // find busy pieces, and the board is busy already.
+        if (BoardRevision::markedCells() == 0) break;
     }
 }
 
@@ -669,7 +672,7 @@ void GameLayer::onTouchMoved(eng::Touch* touch) {
     else
         row += d.y > 0 ? -1 : 1;
     if (!isInBoard(row, column)) return;
-    swapTarget = pieces[cellIndex(row, column)];
+    swapTarget = pieces[cellIndex(row, column)].get();
     if (!swapTarget || swapTarget == selected || !selected->canMove() || !swapTarget->canMove()) return;
     if (guideActive) {
         const GRID a(selected->getRow(), selected->getColumn()), b(row, column);
@@ -867,7 +870,9 @@ void GameLayer::scanAndMarkMatches() {
                 marked = true;
                 for (MosaroSprite* member : chain) markSpriteNeedRemove(member);
                 const int colour = chain.front()->getType().back() - '0';
-                if (colour >= 1 && colour <= 5) AudioHelper::getInstance().playSoundEffect(sound::ERASE[colour - 1]);
+                static const std::string ERASE_FILES[5] = {sound::ERASE[0], sound::ERASE[1], sound::ERASE[2],
+                                                           sound::ERASE[3], sound::ERASE[4]};
+                if (colour >= 1 && colour <= 5) AudioHelper::getInstance().playSoundEffect(ERASE_FILES[colour - 1]);
             }
         }
     }
@@ -1368,7 +1373,7 @@ void GameLayer::addCollection(int typeId, int n) {
 
 bool GameLayer::isBoardFull() const {
     const size_t cells = pieces.size();
-    const BoardCell<MosaroSprite>* cell = pieces.data();
+    const PieceCell* cell = pieces.data();
     for (size_t i = 0; i < cells; ++i)
         if (!cell[i] && !mosaroMap->isBlankCell(i))
             return false;
@@ -1397,7 +1402,7 @@ void GameLayer::runGravityPass() {
     // a cell below that is taken, into a column shut from above: a piece without such a step
     // has no path (most pieces of most passes, and every piece standing on the level's holes),
     // so its drop is not asked.
-    const BoardCell<MosaroSprite>* cell = pieces.data();
+    const PieceCell* cell = pieces.data();
     auto enterable = [this, cell](int index) { return !cell[index] && !mosaroMap->isBlankCell(static_cast<size_t>(index)); };
     auto mayMove = [this, &enterable](int row, int column) {
         return enterable(cellIndex(row + 1, column)) || m_util->maySlideFrom(row, column);
@@ -1450,8 +1455,8 @@ void GameLayer::drop(MosaroSprite* piece) {
     }
     path.clear();
     piece->setUnStableFlag(true);
-    BoardCell<MosaroSprite>& from = pieces[cellIndex(piece->getRow(), piece->getColumn())];
-    BoardCell<MosaroSprite>& to = pieces[cellIndex(row, column)];
+    PieceCell& from = pieces[cellIndex(piece->getRow(), piece->getColumn())];
+    PieceCell& to = pieces[cellIndex(row, column)];
     piece->setRow(row);
     piece->setColumn(column);
     // The piece goes from its cell to the new one (a cell that does not hold it keeps what

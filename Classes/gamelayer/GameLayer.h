@@ -64,6 +64,8 @@ class GameLayer : public eng::Layer, public BackButtonListener {
 public:
     using PieceRef = eng::RefPtr<MosaroSprite>;
     using PieceList = std::vector<PieceRef>;
+    // A cell of the board's piece array (see BoardCell).
+    using PieceCell = BoardCell<MosaroSprite>;
 
     enum GameState { STATE_PLAYING = 0, STATE_ENDING = 1, STATE_BONUS = 2, STATE_ENDED = 3 };
 
@@ -303,7 +305,7 @@ public:
 
     // --- the board, one entry per cell ---
     // (Cells note each change of occupant in the board revision: see BoardCell.)
-    std::vector<BoardCell<MosaroSprite>> pieces;
+    std::vector<PieceCell> pieces;
     std::vector<BoardCell<JellySprite>> jellies;
     std::vector<eng::RefPtr<MagicTerrainSprite>> terrains;
     std::vector<unsigned char> maze;  // 1 where the cell is not part of the board

@@ -23,7 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <functional>
+#include <utility>
 #include <string>
 
 namespace {
@@ -36,26 +36,40 @@ constexpr int64_t MAX_FRAMES_PER_PLAY = 216000;
 // What a frame may change on a still board: the pieces in the cells and their marks, the
 // counters, the flags and queues of the after-move actions. Equal before and after a frame
 // means the frame did nothing but count time. The cells' part is the board's generation,
-// which moves on with every change the cells and pieces note; `cells` gives the part of the
-// cells for the checks of verifySkips (a hash of their content).
-uint64_t stillBoardSignature(GameLayer& layer, uint64_t cells) {
-    uint64_t h = cells;
-    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-    mix(static_cast<uint64_t>(layer.restMove));
-    mix(static_cast<uint64_t>(layer.score));
-    mix(static_cast<uint64_t>(layer.gameState));
-    mix((layer.eatPropPending ? 1u : 0u) | (layer.bombsPending ? 2u : 0u) | (layer.zergsPending ? 4u : 0u) |
-        (layer.bossPending ? 8u : 0u) | (layer.zergRefreshPending ? 16u : 0u) | (layer.shuffling ? 32u : 0u) |
-        (layer.zergAtDoor ? 64u : 0u) | (layer.won ? 128u : 0u));
-    mix(layer.fullFishTanks.size());
-    mix(layer.explodedBombs.size());
-    mix(layer.pendingCollect.size());
-    for (const auto& entry : layer.collected) mix(static_cast<uint64_t>(entry.second));
-    mix(std::hash<std::string>()(layer.composeType));
-    mix(layer.zergs.size() + (layer.bombs.size() << 16) + (layer.eatPropMonsters.size() << 32));
-    return h;
-}
-uint64_t stillBoardSignature(GameLayer& layer) { return stillBoardSignature(layer, layer.boardGeneration()); }
+// which moves on with every change the cells and pieces note (for the checks of
+// verifySkips, a hash of the cells' content instead).
+struct StillBoard {
+    uint64_t cells = 0;
+    int restMove = 0;
+    int score = 0;
+    int gameState = 0;
+    unsigned flags = 0;
+    size_t lists[6] = {};
+    uint64_t collected = 0;
+    std::string composeType;
+
+    void take(const GameLayer& layer, uint64_t cellsPart) {
+        cells = cellsPart;
+        restMove = layer.restMove;
+        score = layer.score;
+        gameState = layer.gameState;
+        flags = (layer.eatPropPending ? 1u : 0u) | (layer.bombsPending ? 2u : 0u) | (layer.zergsPending ? 4u : 0u) |
+                (layer.bossPending ? 8u : 0u) | (layer.zergRefreshPending ? 16u : 0u) | (layer.shuffling ? 32u : 0u) |
+                (layer.zergAtDoor ? 64u : 0u) | (layer.won ? 128u : 0u);
+        const size_t now[6] = {layer.fullFishTanks.size(), layer.explodedBombs.size(), layer.pendingCollect.size(),
+                               layer.zergs.size(), layer.bombs.size(), layer.eatPropMonsters.size()};
+        std::copy(now, now + 6, lists);
+        uint64_t h = 1469598103934665603ull;
+        for (const auto& entry : layer.collected) h = (h ^ static_cast<uint64_t>(entry.second)) * 1099511628211ull;
+        collected = h;
+        if (composeType != layer.composeType) composeType = layer.composeType;
+    }
+    bool operator==(const StillBoard& o) const {
+        return cells == o.cells && restMove == o.restMove && score == o.score && gameState == o.gameState &&
+               flags == o.flags && std::equal(lists, lists + 6, o.lists) && collected == o.collected &&
+               composeType == o.composeType;
+    }
+};
 
 // The frame length that takes a still board's idle time to the value the game's own frames
 // of AI_FRAME would give it on their first frame at or past the threshold `next`: the
@@ -134,29 +148,30 @@ void GameLayer::AILoop() {
     float dt = AI_FRAME;
     // The board as the frame before left it; not taken after the automatic player acted (its
     // swap keeps the next frame busy anyway), and then that frame runs as it is.
-    uint64_t signature = stillBoardSignature(*this);
-    uint64_t fullBefore = verifySkips ? stillBoardSignature(*this, cellsHash()) : 0;
-    bool signatureTaken = true;
+    StillBoard before, now, fullBefore, fullNow;
+    now.take(*this, boardGeneration());
+    if (verifySkips) fullNow.take(*this, cellsHash());
+    bool boardTaken = true;
     for (;;) {
-        const uint64_t before = signature;
-        const bool beforeTaken = signatureTaken;
+        std::swap(before, now);
+        std::swap(fullBefore, fullNow);
+        const bool beforeTaken = boardTaken;
         const float idleBefore = idleTime;
         director->step(dt);
         ++m_aiPlayFrames;
         // A still frame that only counted time is followed by the same until the idle time
         // reaches a threshold: those frames are run as one.
-        signature = stillBoardSignature(*this);
-        signatureTaken = true;
+        now.take(*this, boardGeneration());
+        boardTaken = true;
         const bool still = beforeTaken && !busy && gameState == STATE_PLAYING && idleTime > idleBefore;
-        const bool onlyCounted = still && signature == before;
+        const bool onlyCounted = still && now == before;
         if (verifySkips) {
             // The generation tells a still frame as the content of the cells would.
-            const uint64_t full = stillBoardSignature(*this, cellsHash());
+            fullNow.take(*this, cellsHash());
             if (still) {
                 ++skipChecks;
-                if ((full == fullBefore) != onlyCounted) ++skipMismatches;
+                if ((fullNow == fullBefore) != onlyCounted) ++skipMismatches;
             }
-            fullBefore = full;
         }
         dt = AI_FRAME;
         // Targets reached with moves left: a player's game would convert the moves now; the
@@ -171,8 +186,8 @@ void GameLayer::AILoop() {
         if (gameState == STATE_ENDED) {
             if (AIOver()) break;
             beginAIPlay();
-            signature = stillBoardSignature(*this);
-            if (verifySkips) fullBefore = stillBoardSignature(*this, cellsHash());
+            now.take(*this, boardGeneration());
+            if (verifySkips) fullNow.take(*this, cellsHash());
             continue;
         }
         if (!isAIIdle()) {
@@ -187,7 +202,7 @@ void GameLayer::AILoop() {
             won = false;
             gameState = STATE_ENDED;
         }
-        signatureTaken = false;
+        boardTaken = false;
     }
     director->setTimeJump(wasJumping);
     director->setRenderer(renderer);

@@ -481,7 +481,7 @@ struct FallCells {
         return false;
     }
 
-    const BoardCell<MosaroSprite>* pieces;
+    const GameLayer::PieceCell* pieces;
     const MosaroMap* map;
     int rows, columns;
 };

@@ -17,6 +17,24 @@ namespace {
 class FrameSkipTest : public AITest {
   protected:
     const AIParamInfo& record(int level) { return m_layer->aiParams.at(level); }
+    // The board revision's counts of marked, busy and jelly cells are those of the layer's
+    // cells (the only board alive): no change of a cell or of a piece's marks went uncounted.
+    void expectCellCountsExact() {
+        int64_t marked = 0, busy = 0, jellies = 0;
+        for (const auto& cell : m_layer->pieces)
+            if (cell) {
+                marked += cell->getIsNeedRemove();
+                busy += cell->getUnStableFlag();
+            }
+        for (const auto& cell : m_layer->jellies)
+            if (cell) {
+                ++jellies;
+                marked += cell->getIsNeedRemove();
+            }
+        EXPECT_EQ(BoardRevision::markedCells(), marked);
+        EXPECT_EQ(BoardRevision::busyCells(), busy);
+        EXPECT_EQ(BoardRevision::jellyCells(), jellies);
+    }
     void useShippedLevels() {
         eng::FileUtils::getInstance().setSearchPaths({std::string(ZELVO_TEST_BINARY_DIR) + "/assets"});
         ParamInfoLoader::getInstance().init();
@@ -59,6 +77,7 @@ TEST_F(FrameSkipTest, SkippedPassesAgreeWithFullPassesThroughWholeGames) {
                 EXPECT_GT(m_layer->skipChecks, 100);
                 EXPECT_EQ(m_layer->skipMismatches, 0);
             }
+            expectCellCountsExact();
         }
         EXPECT_EQ(runs[1].nTotalNum, 3);
         EXPECT_EQ(runs[1].scoreSum, runs[0].scoreSum);
@@ -79,12 +98,14 @@ TEST_F(FrameSkipTest, SkippedPassesAgreeWithFullPassesThroughWholeGames) {
         EXPECT_LT(frames, 100000);
         EXPECT_GT(m_layer->skipChecks, frames / 4);
         EXPECT_EQ(m_layer->skipMismatches, 0);
+        expectCellCountsExact();
     }
 }
 
 // Each way a piece or jelly changes what a pass reads moves the board's generation; a busy
 // flag moves only the board generation, not the cells generation the line scan keeps; a
-// setter given the value a field already has moves neither.
+// setter given the value a field already has moves neither. The counts of marked and busy
+// cells follow every change.
 TEST_F(FrameSkipTest, EveryChangeOfTheCellsMovesTheGenerations) {
     useShippedLevels();
     struct Case {
@@ -141,6 +162,7 @@ TEST_F(FrameSkipTest, EveryChangeOfTheCellsMovesTheGenerations) {
         c.change(*m_layer);
         EXPECT_EQ(m_layer->cellsGeneration() != cells, c.cells);
         EXPECT_EQ(m_layer->boardGeneration() != board, c.board);
+        expectCellCountsExact();
     }
 }
 
