@@ -260,10 +260,11 @@ int GameLayerAI::updateBaseAIRule() {
         if (m_gridExact) {
             // Row by row, the composable fish that line up by an exchange, left to right;
             // the remembered type is that of the last composable fish on the board.
+            findComposable();
             int lastRow = -1;
             uint64_t lastRowCells = 0;
             for (int row = 0; row < layer.rows; ++row) {
-                const uint64_t composable = composableInRow(row);
+                const uint64_t composable = m_composable[static_cast<size_t>(row + MASK_PAD)];
                 if (!composable) continue;
                 lastRow = row;
                 lastRowCells = composable;
@@ -513,16 +514,16 @@ inline bool GameLayerAI::usableSpecialOf(const MosaroSprite& piece, int32_t attr
     return maskIsPropType(attributes) && !(attributes & FLAG_BUBBLE) && !piece.getIsNeedRemove();
 }
 
-inline void GameLayerAI::noteCell(size_t cell, const MosaroSprite& piece, int typeId, int32_t attributes) const {
-    static const int ICE_ID = typeIdOf(TYPE_ICE);
-    static const int ICE2_ID = typeIdOf(TYPE_ICE2);
-    static const int ICE2_TERRAIN_ID = typeIdOf(TYPE_ICE2MAGICTERRAIN);
+inline void GameLayerAI::noteCell(size_t cell, const MosaroSprite& piece, int typeId, int32_t attributes,
+                                  const ObstacleIds& ids) const {
     unsigned bits = 0;
-    if (maskIsShell(attributes)) bits |= SHELL;
-    if (maskIsMiniFishTank(attributes) && piece.isFull()) bits |= FULL_TANK;
-    if (typeId == ICE_ID) bits |= ICE;
-    if (attributes & FLAG_BUBBLE) bits |= BUBBLE;
-    if (typeId == ICE2_ID || typeId == ICE2_TERRAIN_ID) bits |= ICE2;
+    if (attributes & (FLAG_SHELL | FLAG_MINIFISHTANK | FLAG_BUBBLE)) {
+        if (maskIsShell(attributes)) bits |= SHELL;
+        if (maskIsMiniFishTank(attributes) && piece.isFull()) bits |= FULL_TANK;
+        if (attributes & FLAG_BUBBLE) bits |= BUBBLE;
+    }
+    if (typeId == ids.ice) bits |= ICE;
+    if (typeId == ids.ice2 || typeId == ids.ice2Terrain) bits |= ICE2;
     m_obstacles[cell] = static_cast<unsigned char>(bits);
     m_obstaclesPresent |= bits;
     if (usableSpecialOf(piece, attributes)) m_anyUsableSpecial = true;
@@ -542,6 +543,7 @@ void GameLayerAI::readBoard() const {
     }
     m_kindsOnBoard.clear();
     m_bombKinds = 0;
+    static const ObstacleIds ids = {typeIdOf(TYPE_ICE), typeIdOf(TYPE_ICE2), typeIdOf(TYPE_ICE2MAGICTERRAIN)};
     const size_t cells = layer.pieces.size();
     m_obstacles.assign(cells, 0);
     m_obstaclesPresent = 0;
@@ -551,7 +553,7 @@ void GameLayerAI::readBoard() const {
     if (!m_gridExact) {
         for (size_t i = 0; i < cells; ++i)
             if (const MosaroSprite* piece = layer.pieces[i].get())
-                noteCell(i, *piece, piece->getTypeId(), piece->getAttributes());
+                noteCell(i, *piece, piece->getTypeId(), piece->getAttributes(), ids);
         return;
     }
     const size_t rowCount = static_cast<size_t>(layer.rows + 2 * MASK_PAD);
@@ -583,7 +585,7 @@ void GameLayerAI::readBoard() const {
             }
             const int typeId = piece->getTypeId();
             const int32_t attributes = piece->getAttributes();
-            noteCell(first + static_cast<size_t>(column), *piece, typeId, attributes);
+            noteCell(first + static_cast<size_t>(column), *piece, typeId, attributes, ids);
             if (!m_gridExact) continue;
             to[column] = Cell{piece, typeId, attributes};
             if (piece->getRow() != row || piece->getColumn() != column || typeId < 0) {
@@ -627,21 +629,30 @@ bool GameLayerAI::composeAnswer(const MosaroSprite* piece) const {
     return answer == 1;
 }
 
-uint64_t GameLayerAI::composableInRow(int row) const {
-    const size_t maskRow = static_cast<size_t>(row + MASK_PAD);
-    const uint64_t basic = m_basic[maskRow], prop = m_basicProp[maskRow];
-    if (!basic) return 0;
+void GameLayerAI::findComposable() const {
     const size_t rowCount = static_cast<size_t>(m_gridRows + 2 * MASK_PAD);
-    uint64_t composable = 0;
+    m_composable.assign(rowCount, 0);
+    bool anyProp = false;
+    for (size_t r = 0; r < rowCount; ++r) anyProp = anyProp || m_basicProp[r] != 0;
     for (const size_t kind : m_kindsOnBoard) {
-        const uint64_t fish = m_ownRows[kind * rowCount + maskRow] & basic;
-        if (!fish) continue;
-        // The answer depends on the type and the prop bit only: one piece of each part asks.
-        for (const uint64_t part : {fish & ~prop, fish & prop})
-            if (part && composeAnswer(m_grid[static_cast<size_t>(gridIndex(row, __builtin_ctzll(part) - MASK_PAD))].piece))
-                composable |= part;
+        const uint64_t* own = &m_ownRows[kind * rowCount];
+        // The answer depends on the type and the prop bit only: the first fish of each part
+        // asks for all of them.
+        for (const bool prop : {false, true}) {
+            if (prop && !anyProp) break;
+            bool asked = false;
+            for (size_t r = MASK_PAD; r + MASK_PAD < rowCount; ++r) {
+                const uint64_t fish = own[r] & m_basic[r] & (prop ? m_basicProp[r] : ~m_basicProp[r]);
+                if (!fish) continue;
+                if (!asked) {
+                    asked = true;
+                    const int row = static_cast<int>(r) - MASK_PAD, column = __builtin_ctzll(fish) - MASK_PAD;
+                    if (!composeAnswer(m_grid[static_cast<size_t>(gridIndex(row, column))].piece)) break;
+                }
+                m_composable[r] |= fish;
+            }
+        }
     }
-    return composable;
 }
 
 bool GameLayerAI::gridAnswers(int row, int column) const {

@@ -116,15 +116,20 @@ private:
     enum Obstacle : unsigned char { SHELL = 1, FULL_TANK = 2, ICE = 4, BUBBLE = 8, ICE2 = 16 };
     // The piece is a special a tap could fire now (isUsableSpecial), from its mask.
     static bool usableSpecialOf(const MosaroSprite& piece, int32_t attributes);
+    // The type numbers the obstacle rules look for.
+    struct ObstacleIds {
+        int ice, ice2, ice2Terrain;
+    };
     // The obstacles of the piece whose type number and mask are given; records them for the
     // cell and notes a usable special.
-    void noteCell(size_t cell, const MosaroSprite& piece, int typeId, int32_t attributes) const;
+    void noteCell(size_t cell, const MosaroSprite& piece, int typeId, int32_t attributes,
+                  const ObstacleIds& ids) const;
     // The fast answer of lineMasks: without a bomb kind on the board a plain kind's own cells.
     const uint64_t* lineMasksOf(size_t kind) const;
-    // The basic pieces of the row (an exact grid) that a match of their colour would make
-    // into a special now (GameLayerUtil::canCompose, its answers kept by type number and
-    // prop bit).
-    uint64_t composableInRow(int row) const;
+    // On an exact grid, m_composable: the basic pieces of each row that a match of their
+    // colour would make into a special now (GameLayerUtil::canCompose, whose answers are
+    // kept by type number and prop bit).
+    void findComposable() const;
     bool composeAnswer(const MosaroSprite* piece) const;
     int gridIndex(int row, int column) const { return (row + BORDER) * m_gridWidth + column + BORDER; }
     // The grid answers for a piece whose fields name this cell.
@@ -195,6 +200,7 @@ private:
     // By padded row: the cells of pieces that can move, and of those the basic ones; the
     // basic pieces, of them those with the prop bit; the specials a tap could fire.
     mutable std::vector<uint64_t> m_movable, m_movableBasic, m_basic, m_basicProp, m_usableSpecials;
+    mutable std::vector<uint64_t> m_composable;  // by padded row (findComposable)
     // By cell of the layer (every cell, exact grid or not): the obstacles (Obstacle bits),
     // and for the whole board their union and whether any special could be fired.
     mutable std::vector<unsigned char> m_obstacles;

@@ -221,9 +221,17 @@ void TargetLayer::setLevelID(int level) {
 
 void TargetLayer::setRestMoveCount(int moves) {
     m_shownMoves = std::max(moves, 0);
+    m_movesPending = true;
+}
+
+void TargetLayer::showPendingMoves() const {
+    if (!m_movesPending)
+        return;
+    m_movesPending = false;
     char text[16];
     writeCount(text, sizeof text, m_shownMoves);
-    setLabel(m_pMoveCountLabel.get(), text);
+    if (m_pMoveCountLabel)
+        m_pMoveCountLabel->setString(text);
 }
 
 void TargetLayer::setScore(int score) {
@@ -301,6 +309,7 @@ void TargetLayer::showPendingCounts() const {
 
 void TargetLayer::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform) {
     showPendingCounts();
+    showPendingMoves();
     eng::Layer::visit(renderer, parentTransform);
 }
 
@@ -385,7 +394,7 @@ eng::Vec2 worldPosition(const eng::Node* node) {
 } // namespace
 
 eng::Vec2 TargetLayer::getMovesLabelPosition() const {
-    return worldPosition(m_pMoveCountLabel.get());
+    return worldPosition(getMoveCountLabel());
 }
 eng::Vec2 TargetLayer::getBossHpPosition() const {
     return worldPosition(m_pBossTipNode.get());
