@@ -775,8 +775,6 @@ int GameLayerAI::getUnfinishedTargets(std::vector<int>& typeIds) const {
         for (int i = 0; i < TARGET_TYPE_COUNT; ++i) ids[i] = typeIdOf(TARGET_TYPES[i]);
         return ids;
     }();
-    // The level's few targets, each marked at its type's rank among TARGET_TYPES (a name
-    // that is none of them is no target here).
     // The names' numbers and ranks are kept from the last call while the names stay.
     bool same = m_targetsOfMap.size() == map->targets.size();
     if (same) {
@@ -798,6 +796,8 @@ int GameLayerAI::getUnfinishedTargets(std::vector<int>& typeIds) const {
             m_targetsOfMap.push_back(known);
         }
     }
+    // The level's few targets, each marked at its type's rank among TARGET_TYPES (a name
+    // that is none of them is no target here).
     bool shortAt[TARGET_TYPE_COUNT] = {};
     int missing = 0;
     auto known = m_targetsOfMap.begin();
