@@ -762,7 +762,12 @@ bool GameLayer::swapOperate() {
     a->setUnStableFlag(true);
     b->setUnStableFlag(true);
 
-    std::vector<MosaroSprite*> ah, av, bh, bv;
+    // Each piece's chains across and down at its new cell, kept for the compose rule (the
+    // moves below change no cell).
+    GameLayerUtil::Chain& ah = m_swapChains[0];
+    GameLayerUtil::Chain& av = m_swapChains[1];
+    GameLayerUtil::Chain& bh = m_swapChains[2];
+    GameLayerUtil::Chain& bv = m_swapChains[3];
     m_util->getHorizontalChain(a.get(), ah);
     m_util->getVerticalChain(a.get(), av);
     m_util->getHorizontalChain(b.get(), bh);
@@ -770,26 +775,25 @@ bool GameLayer::swapOperate() {
     const bool aMatches = ah.size() >= 3 || av.size() >= 3;
     const bool bMatches = bh.size() >= 3 || bv.size() >= 3;
 
-    auto moveThenStable = [](MosaroSprite* piece, std::initializer_list<eng::Vec2> points) {
-        std::vector<eng::FiniteTimeAction*> steps;
-        for (const eng::Vec2& point : points) steps.push_back(eng::MoveTo::create(SWAP_TIME, point));
-        steps.push_back(eng::CallFunc::create([piece] { piece->setUnStableFlag(false); }));
-        piece->runAction(eng::Sequence::create(steps));
+    auto stable = [](MosaroSprite* piece) {
+        return eng::CallFunc::create([piece] { piece->setUnStableFlag(false); });
     };
     if (!aMatches && !bMatches) {
         m_util->swapInMatrix(a.get(), b.get());
-        moveThenStable(a.get(), {posB, posA});
-        moveThenStable(b.get(), {posA, posB});
+        a->runAction(eng::Sequence::create(
+            {eng::MoveTo::create(SWAP_TIME, posB), eng::MoveTo::create(SWAP_TIME, posA), stable(a.get())}));
+        b->runAction(eng::Sequence::create(
+            {eng::MoveTo::create(SWAP_TIME, posA), eng::MoveTo::create(SWAP_TIME, posB), stable(b.get())}));
         return false;
     }
     setPlayerMatchFlag(ah);
     setPlayerMatchFlag(av);
     setPlayerMatchFlag(bh);
     setPlayerMatchFlag(bv);
-    moveThenStable(a.get(), {posB});
-    moveThenStable(b.get(), {posA});
+    a->runAction(eng::Sequence::create({eng::MoveTo::create(SWAP_TIME, posB), stable(a.get())}));
+    b->runAction(eng::Sequence::create({eng::MoveTo::create(SWAP_TIME, posA), stable(b.get())}));
 
-    m_util->applyComposeRule(a.get(), b.get());
+    m_util->applyComposeRule(a.get(), b.get(), ah, av, bh, bv);
     --restMove;
     if (targetLayer) {
         targetLayer->showCurrentBasicSprite();

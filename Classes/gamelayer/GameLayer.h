@@ -465,6 +465,8 @@ private:
 
     // Scratch lists of the per-frame rules, kept so that a still frame allocates nothing.
     std::vector<MosaroSprite*> m_scanChain;
+    // The swap's chains: the moved piece across and down, then its partner's.
+    std::vector<MosaroSprite*> m_swapChains[4];
     // What the line scan reads of each cell (the piece, its type, bits, mark and cell).
     struct ScanCell {
         const MosaroSprite* piece = nullptr;

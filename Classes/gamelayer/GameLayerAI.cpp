@@ -184,33 +184,13 @@ int GameLayerAI::updateAIOperation() {
     const Choosing choosing(*this);
     static_assert(BORDER >= SWAP_REACH, "the swap diamond stays on the grid");
 
-    // One pass over the board first: the obstacle kinds of every cell, and whether any
-    // special could be fired at all. Until an action is taken the board stays as it is (a
-    // question that finds nothing changes nothing, and a swap that makes no line puts its
-    // pieces back), so the answers hold for every step below.
-    enum Kind : unsigned char { SHELL = 1, FULL_TANK = 2, ICE = 4, BUBBLE = 8, ICE2 = 16 };
-    static const int ICE_ID = typeIdOf(TYPE_ICE);
-    static const int ICE2_ID = typeIdOf(TYPE_ICE2);
-    static const int ICE2_TERRAIN_ID = typeIdOf(TYPE_ICE2MAGICTERRAIN);
-    const size_t cells = layer.pieces.size();
-    m_kinds.resize(cells);
-    unsigned present = 0;
-    bool specials = false;
-    for (size_t i = 0; i < cells; ++i) {
-        const MosaroSprite* piece = layer.pieces[i].get();
-        unsigned kinds = 0;
-        if (piece) {
-            const int id = piece->getTypeId();
-            if (piece->isShell()) kinds |= SHELL;
-            if (piece->isMiniFishTank() && piece->isFull()) kinds |= FULL_TANK;
-            if (id == ICE_ID) kinds |= ICE;
-            if (piece->getAttributes() & FLAG_BUBBLE) kinds |= BUBBLE;
-            if (id == ICE2_ID || id == ICE2_TERRAIN_ID) kinds |= ICE2;
-            specials = specials || isUsableSpecial(piece);
-        }
-        m_kinds[i] = static_cast<unsigned char>(kinds);
-        present |= kinds;
-    }
+    // The board's read (readBoard) gave the obstacles of every cell and whether any special
+    // could be fired at all. Until an action is taken the board stays as it is (a question
+    // that finds nothing changes nothing, and a swap that makes no line puts its pieces
+    // back), so the answers hold for every step below.
+    const size_t cells = std::min(layer.pieces.size(), m_obstacles.size());
+    unsigned present = m_obstaclesPresent;
+    const bool specials = m_anyUsableSpecial;
     // Without a special nothing is cleared by one.
     auto byProp = [this, specials](MosaroSprite* piece) { return specials && clearByProp(piece); };
 
@@ -230,10 +210,10 @@ int GameLayerAI::updateAIOperation() {
 
     // The board's obstacles in board order, one kind after the other.
     if (!specials) present &= ~ICE2; // double ice only goes by a special
-    for (Kind kind : {SHELL, FULL_TANK, ICE, BUBBLE, ICE2}) {
+    for (Obstacle kind : {SHELL, FULL_TANK, ICE, BUBBLE, ICE2}) {
         if (!(present & kind)) continue;
         for (size_t i = 0; i < cells; ++i) {
-            if (!(m_kinds[i] & kind)) continue;
+            if (!(m_obstacles[i] & kind)) continue;
             const GameLayer::PieceRef piece = layer.pieces[i]; // alive while an action changes the board
             if (byProp(piece.get())) return 0;
             if (kind != ICE2 && clearByMatch3(piece.get())) return 1;
@@ -245,15 +225,21 @@ int GameLayerAI::updateAIOperation() {
 int GameLayerAI::updateBaseAIRule() {
     GameLayer& layer = *m_layer;
     const Choosing choosing(*this);
-    GameLayerUtil& util = *layer.getUtil();
 
     std::vector<MosaroSprite*>& specials = m_specials;
     specials.clear();
-    for (int row = layer.rows - 1; row >= 0; --row)
+    for (int row = layer.rows - 1; row >= 0; --row) {
+        if (m_gridExact) {
+            // The row's usable specials as the board's read found them, left to right.
+            for (uint64_t cells = m_usableSpecials[static_cast<size_t>(row + MASK_PAD)]; cells; cells &= cells - 1)
+                specials.push_back(m_grid[static_cast<size_t>(gridIndex(row, __builtin_ctzll(cells) - MASK_PAD))].piece);
+            continue;
+        }
         for (int column = 0; column < layer.columns; ++column) {
             MosaroSprite* piece = layer.pieces[layer.cellIndex(row, column)].get();
             if (isUsableSpecial(piece)) specials.push_back(piece);
         }
+    }
 
     const int missing = getUnfinishedTargets(m_unfinished);
     auto isUnfinished = [this](int typeId) {
@@ -271,21 +257,35 @@ int GameLayerAI::updateBaseAIRule() {
             m_composeFor = layer.composeType;
             m_composeAnswers.assign(m_composeAnswers.size(), UNASKED);
         }
-        auto canCompose = [&](const MosaroSprite* piece) {
-            if (piece->getTypeId() < 0) return util.canCompose(piece);
-            const size_t key = static_cast<size_t>(piece->getTypeId()) * 2 + (piece->isPropType() ? 1 : 0);
-            if (key >= m_composeAnswers.size()) m_composeAnswers.resize(key + 1, UNASKED);
-            signed char& answer = m_composeAnswers[key];
-            if (answer == UNASKED) answer = util.canCompose(piece) ? 1 : 0;
-            return answer == 1;
-        };
-        for (size_t i = 0; i < layer.pieces.size(); ++i) {
-            MosaroSprite* piece = layer.pieces[i].get();
-            // Only a fish can be made into a special (a special shares its own prop type).
-            if (!piece || !piece->isBasicType() || !canCompose(piece)) continue;
-            composeTypeId = piece->getTypeId();
-            Match3Group move;
-            if (findMove(piece, move) && makeSwap(move.first, move.second)) return 1;
+        if (m_gridExact) {
+            // Row by row, the composable fish that line up by an exchange, left to right;
+            // the remembered type is that of the last composable fish on the board.
+            findComposable();
+            int lastRow = -1;
+            uint64_t lastRowCells = 0;
+            for (int row = 0; row < layer.rows; ++row) {
+                const uint64_t composable = m_composable[static_cast<size_t>(row + MASK_PAD)];
+                if (!composable) continue;
+                lastRow = row;
+                lastRowCells = composable;
+                for (uint64_t cells = composable & movesInRow(row).lines; cells; cells &= cells - 1) {
+                    MosaroSprite* piece = m_grid[static_cast<size_t>(gridIndex(row, __builtin_ctzll(cells) - MASK_PAD))].piece;
+                    Match3Group move;
+                    if (findMove(piece, move) && makeSwap(move.first, move.second)) return 1;
+                }
+            }
+            if (lastRow >= 0)
+                composeTypeId =
+                    m_grid[static_cast<size_t>(gridIndex(lastRow, 63 - __builtin_clzll(lastRowCells) - MASK_PAD))].typeId;
+        } else {
+            for (size_t i = 0; i < layer.pieces.size(); ++i) {
+                MosaroSprite* piece = layer.pieces[i].get();
+                // Only a fish can be made into a special (a special shares its own prop type).
+                if (!piece || !piece->isBasicType() || !composeAnswer(piece)) continue;
+                composeTypeId = piece->getTypeId();
+                Match3Group move;
+                if (findMove(piece, move) && makeSwap(move.first, move.second)) return 1;
+            }
         }
     }
 
@@ -367,6 +367,12 @@ inline size_t kindOf(int typeId, int32_t attributes) {
 }
 } // namespace
 
+inline const uint64_t* GameLayerAI::lineMasksOf(size_t kind) const {
+    if (!(kind & 1) && !m_bombKinds && kind < m_kindStamps.size() && m_kindStamps[kind] == m_stamp)
+        return &m_ownRows[kind * static_cast<size_t>(m_gridRows + 2 * MASK_PAD)] + MASK_PAD;
+    return lineMasks(kind);
+}
+
 inline const GameLayerAI::Trials& GameLayerAI::trialsOf(MosaroSprite* piece, int row, int column) const {
     const GameLayer& layer = *m_layer;
     if (!m_choosing || !layer.isInBoard(row, column)) {
@@ -424,7 +430,7 @@ const GameLayerAI::RowMoves& GameLayerAI::movesInRow(int r) const {
     for (const size_t kind : m_kindsOnBoard) {
         const uint64_t pieces = m_ownRows[kind * rowCount + maskRow] & movableBasic;
         if (!pieces) continue;
-        const uint64_t* L = lineMasks(kind);
+        const uint64_t* L = lineMasksOf(kind);
         const uint64_t A = L[r];
         // Lines down through a cell of this row, were it of the kind.
         const uint64_t V = (L[r - 2] & L[r - 1]) | (L[r - 1] & L[r + 1]) | (L[r + 1] & L[r + 2]);
@@ -504,6 +510,25 @@ const uint64_t* GameLayerAI::ownRows(size_t kind) const {
     return &m_ownRows[kind * static_cast<size_t>(m_gridRows + 2 * MASK_PAD)] + MASK_PAD;
 }
 
+inline bool GameLayerAI::usableSpecialOf(const MosaroSprite& piece, int32_t attributes) {
+    return maskIsPropType(attributes) && !(attributes & FLAG_BUBBLE) && !piece.getIsNeedRemove();
+}
+
+inline void GameLayerAI::noteCell(size_t cell, const MosaroSprite& piece, int typeId, int32_t attributes,
+                                  const ObstacleIds& ids) const {
+    unsigned bits = 0;
+    if (attributes & (FLAG_SHELL | FLAG_MINIFISHTANK | FLAG_BUBBLE)) {
+        if (maskIsShell(attributes)) bits |= SHELL;
+        if (maskIsMiniFishTank(attributes) && piece.isFull()) bits |= FULL_TANK;
+        if (attributes & FLAG_BUBBLE) bits |= BUBBLE;
+    }
+    if (typeId == ids.ice) bits |= ICE;
+    if (typeId == ids.ice2 || typeId == ids.ice2Terrain) bits |= ICE2;
+    m_obstacles[cell] = static_cast<unsigned char>(bits);
+    m_obstaclesPresent |= bits;
+    if (usableSpecialOf(piece, attributes)) m_anyUsableSpecial = true;
+}
+
 void GameLayerAI::readBoard() const {
     const GameLayer& layer = *m_layer;
     if (layer.rows != m_gridRows || layer.columns != m_gridColumns) {
@@ -518,27 +543,40 @@ void GameLayerAI::readBoard() const {
     }
     m_kindsOnBoard.clear();
     m_bombKinds = 0;
+    static const ObstacleIds ids = {typeIdOf(TYPE_ICE), typeIdOf(TYPE_ICE2), typeIdOf(TYPE_ICE2MAGICTERRAIN)};
+    const size_t cells = layer.pieces.size();
+    m_obstacles.assign(cells, 0);
+    m_obstaclesPresent = 0;
+    m_anyUsableSpecial = false;
     m_gridExact = layer.rows > 0 && layer.columns > 0 && layer.rows <= MASK_SIDE && layer.columns <= MASK_SIDE &&
-                  layer.pieces.size() == static_cast<size_t>(layer.rows) * static_cast<size_t>(layer.columns);
-    if (!m_gridExact) return;
+                  cells == static_cast<size_t>(layer.rows) * static_cast<size_t>(layer.columns);
+    if (!m_gridExact) {
+        for (size_t i = 0; i < cells; ++i)
+            if (const MosaroSprite* piece = layer.pieces[i].get())
+                noteCell(i, *piece, piece->getTypeId(), piece->getAttributes(), ids);
+        return;
+    }
     const size_t rowCount = static_cast<size_t>(layer.rows + 2 * MASK_PAD);
-    m_movable.assign(rowCount, 0);
-    m_movableBasic.assign(rowCount, 0);
+    for (std::vector<uint64_t>* rows : {&m_movable, &m_movableBasic, &m_basic, &m_basicProp, &m_usableSpecials})
+        rows->assign(rowCount, 0);
     if (m_moves.size() != rowCount) {
         m_moves.assign(rowCount, RowMoves());
         m_moveStamps.assign(rowCount, 0);
     }
-    // Read through local pointers, taken again only when a kind first seen makes room.
+    // Read through local pointers, taken again only when a kind first seen makes room. A
+    // piece out of its cell ends the grid's part of the pass; the obstacles are noted for
+    // every cell.
     const unsigned stamp = m_stamp;
     const unsigned* stamps = m_kindStamps.data();
     size_t kinds = m_kindStamps.size();
     uint64_t* own = m_ownRows.data();
     const int columns = layer.columns;
     for (int row = 0; row < layer.rows; ++row) {
-        const auto* from = &layer.pieces[static_cast<size_t>(layer.cellIndex(row, 0))];
+        const size_t first = static_cast<size_t>(layer.cellIndex(row, 0));
+        const auto* from = &layer.pieces[first];
         Cell* to = &m_grid[static_cast<size_t>(gridIndex(row, 0))];
         const size_t maskRow = static_cast<size_t>(row + MASK_PAD);
-        uint64_t movable = 0, movableBasic = 0;
+        uint64_t movable = 0, movableBasic = 0, basic = 0, basicProp = 0, usable = 0;
         for (int column = 0; column < columns; ++column) {
             MosaroSprite* piece = from[column].get();
             if (!piece) {
@@ -547,10 +585,12 @@ void GameLayerAI::readBoard() const {
             }
             const int typeId = piece->getTypeId();
             const int32_t attributes = piece->getAttributes();
+            noteCell(first + static_cast<size_t>(column), *piece, typeId, attributes, ids);
+            if (!m_gridExact) continue;
             to[column] = Cell{piece, typeId, attributes};
             if (piece->getRow() != row || piece->getColumn() != column || typeId < 0) {
                 m_gridExact = false;
-                return;
+                continue;
             }
             const size_t kind = kindOf(typeId, attributes);
             if (kind >= kinds || stamps[kind] != stamp) {
@@ -561,13 +601,57 @@ void GameLayerAI::readBoard() const {
             }
             const uint64_t at = bit(column + MASK_PAD);
             own[kind * rowCount + maskRow] |= at;
+            if (maskIsBasicType(attributes)) {
+                basic |= at;
+                if (maskIsPropType(attributes)) basicProp |= at;
+            }
             if (maskCanMove(attributes)) {
                 movable |= at;
                 if (maskIsBasicType(attributes)) movableBasic |= at;
             }
+            if (usableSpecialOf(*piece, attributes)) usable |= at;
         }
         m_movable[maskRow] = movable;
         m_movableBasic[maskRow] = movableBasic;
+        m_basic[maskRow] = basic;
+        m_basicProp[maskRow] = basicProp;
+        m_usableSpecials[maskRow] = usable;
+    }
+}
+
+bool GameLayerAI::composeAnswer(const MosaroSprite* piece) const {
+    const GameLayerUtil& util = *m_layer->getUtil();
+    if (piece->getTypeId() < 0) return util.canCompose(piece);
+    const size_t key = static_cast<size_t>(piece->getTypeId()) * 2 + (piece->isPropType() ? 1 : 0);
+    if (key >= m_composeAnswers.size()) m_composeAnswers.resize(key + 1, UNASKED);
+    signed char& answer = m_composeAnswers[key];
+    if (answer == UNASKED) answer = util.canCompose(piece) ? 1 : 0;
+    return answer == 1;
+}
+
+void GameLayerAI::findComposable() const {
+    const size_t rowCount = static_cast<size_t>(m_gridRows + 2 * MASK_PAD);
+    m_composable.assign(rowCount, 0);
+    bool anyProp = false;
+    for (size_t r = 0; r < rowCount; ++r) anyProp = anyProp || m_basicProp[r] != 0;
+    for (const size_t kind : m_kindsOnBoard) {
+        const uint64_t* own = &m_ownRows[kind * rowCount];
+        // The answer depends on the type and the prop bit only: the first fish of each part
+        // asks for all of them.
+        for (const bool prop : {false, true}) {
+            if (prop && !anyProp) break;
+            bool asked = false;
+            for (size_t r = MASK_PAD; r + MASK_PAD < rowCount; ++r) {
+                const uint64_t fish = own[r] & m_basic[r] & (prop ? m_basicProp[r] : ~m_basicProp[r]);
+                if (!fish) continue;
+                if (!asked) {
+                    asked = true;
+                    const int row = static_cast<int>(r) - MASK_PAD, column = __builtin_ctzll(fish) - MASK_PAD;
+                    if (!composeAnswer(m_grid[static_cast<size_t>(gridIndex(row, column))].piece)) break;
+                }
+                m_composable[r] |= fish;
+            }
+        }
     }
 }
 
@@ -615,15 +699,30 @@ void GameLayerAI::getBasicTypes(std::vector<TypeMove>& types) const {
         m_seenStamp = 1;
         m_seen.assign(m_seen.size(), 0);
     }
-    for (const GameLayer::PieceRef& ref : m_layer->pieces) {
-        const MosaroSprite* piece = ref.get();
-        // Every piece has a type number (typeIdOf); none below 0 is looked up.
-        if (!piece || !piece->isBasicType() || piece->getTypeId() < 0) continue;
-        const size_t id = static_cast<size_t>(piece->getTypeId());
+    auto see = [this, &ids](int typeId) {
+        const size_t id = static_cast<size_t>(typeId);
         if (id >= m_seen.size()) m_seen.resize(id + 1, 0);
-        if (m_seen[id] == m_seenStamp) continue;
+        if (m_seen[id] == m_seenStamp) return;
         m_seen[id] = m_seenStamp;
-        ids.push_back(piece->getTypeId());
+        ids.push_back(typeId);
+    };
+    if (m_choosing && m_gridExact) {
+        // The kinds on the board with a basic piece in some row.
+        const size_t rowCount = static_cast<size_t>(m_gridRows + 2 * MASK_PAD);
+        for (const size_t kind : m_kindsOnBoard) {
+            const uint64_t* own = &m_ownRows[kind * rowCount];
+            for (size_t r = MASK_PAD; r < rowCount - MASK_PAD; ++r)
+                if (own[r] & m_basic[r]) {
+                    see(static_cast<int>(kind / 2));
+                    break;
+                }
+        }
+    } else {
+        for (const GameLayer::PieceRef& ref : m_layer->pieces) {
+            const MosaroSprite* piece = ref.get();
+            // Every piece has a type number (typeIdOf); none below 0 is looked up.
+            if (piece && piece->isBasicType() && piece->getTypeId() >= 0) see(piece->getTypeId());
+        }
     }
     // In name order; the order of the same set of types is remembered from the last time.
     std::sort(ids.begin(), ids.end());
@@ -676,17 +775,38 @@ int GameLayerAI::getUnfinishedTargets(std::vector<int>& typeIds) const {
         for (int i = 0; i < TARGET_TYPE_COUNT; ++i) ids[i] = typeIdOf(TARGET_TYPES[i]);
         return ids;
     }();
+    // The names' numbers and ranks are kept from the last call while the names stay.
+    bool same = m_targetsOfMap.size() == map->targets.size();
+    if (same) {
+        auto known = m_targetsOfMap.begin();
+        for (const auto& target : map->targets)
+            if ((known++)->name != target.first) {
+                same = false;
+                break;
+            }
+    }
+    if (!same) {
+        m_targetsOfMap.clear();
+        for (const auto& target : map->targets) {
+            TargetOfMap known;
+            known.name = target.first;
+            known.typeId = typeIdOf(target.first);
+            const auto rank = std::find(TARGET_IDS.begin(), TARGET_IDS.end(), known.typeId);
+            known.rank = rank == TARGET_IDS.end() ? -1 : static_cast<int>(rank - TARGET_IDS.begin());
+            m_targetsOfMap.push_back(known);
+        }
+    }
     // The level's few targets, each marked at its type's rank among TARGET_TYPES (a name
     // that is none of them is no target here).
     bool shortAt[TARGET_TYPE_COUNT] = {};
     int missing = 0;
+    auto known = m_targetsOfMap.begin();
     for (const auto& target : map->targets) {
-        const int id = typeIdOf(target.first);
-        const auto rank = std::find(TARGET_IDS.begin(), TARGET_IDS.end(), id);
-        if (rank == TARGET_IDS.end()) continue;
-        const int have = m_layer->collected.get(id);
+        const TargetOfMap& of = *known++;
+        if (of.rank < 0) continue;
+        const int have = m_layer->collected.get(of.typeId);
         if (have < target.second) {
-            shortAt[rank - TARGET_IDS.begin()] = true;
+            shortAt[of.rank] = true;
             missing += target.second - have;
         }
     }
@@ -811,7 +931,7 @@ bool GameLayerAI::clearingSwapOnGrid(MosaroSprite* target, int row, int column, 
                     }
                     // The moved piece's line across and down from its new cell, its old cell
                     // holding the partner.
-                    if (!L) L = lineMasks(kindOf(moved.typeId, moved.attributes));
+                    if (!L) L = lineMasksOf(kindOf(moved.typeId, moved.attributes));
                     const int acrossAt = toColumn + MASK_PAD;
                     bool clears = false;
                     if (across) {

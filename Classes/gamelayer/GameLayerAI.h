@@ -109,7 +109,28 @@ private:
     // Reads the board into m_grid and the kinds' masks. The copy answers for the board only
     // while every piece stands in the cell its row and column fields name (m_gridExact), as
     // it always does on an idle board; otherwise the questions are worked out on the pieces.
+    // The same pass notes every cell's obstacles (m_obstacles) and whether any special could
+    // be fired.
     void readBoard() const;
+    // What the obstacle rules of updateAIOperation look for in a cell, one bit each.
+    enum Obstacle : unsigned char { SHELL = 1, FULL_TANK = 2, ICE = 4, BUBBLE = 8, ICE2 = 16 };
+    // The piece is a special a tap could fire now (isUsableSpecial), from its mask.
+    static bool usableSpecialOf(const MosaroSprite& piece, int32_t attributes);
+    // The type numbers the obstacle rules look for.
+    struct ObstacleIds {
+        int ice, ice2, ice2Terrain;
+    };
+    // The obstacles of the piece whose type number and mask are given; records them for the
+    // cell and notes a usable special.
+    void noteCell(size_t cell, const MosaroSprite& piece, int typeId, int32_t attributes,
+                  const ObstacleIds& ids) const;
+    // The fast answer of lineMasks: without a bomb kind on the board a plain kind's own cells.
+    const uint64_t* lineMasksOf(size_t kind) const;
+    // On an exact grid, m_composable: the basic pieces of each row that a match of their
+    // colour would make into a special now (GameLayerUtil::canCompose, whose answers are
+    // kept by type number and prop bit).
+    void findComposable() const;
+    bool composeAnswer(const MosaroSprite* piece) const;
     int gridIndex(int row, int column) const { return (row + BORDER) * m_gridWidth + column + BORDER; }
     // The grid answers for a piece whose fields name this cell.
     bool gridAnswers(int row, int column) const;
@@ -176,8 +197,15 @@ private:
     mutable int m_bombKinds = 0;                 // of them with the bomb flag
     // By kind: its own cells and those of one kind with it (kinds x padded rows).
     mutable std::vector<uint64_t> m_ownRows, m_lineRows;
-    // By padded row: the cells of pieces that can move, and of those the basic ones.
-    mutable std::vector<uint64_t> m_movable, m_movableBasic;
+    // By padded row: the cells of pieces that can move, and of those the basic ones; the
+    // basic pieces, of them those with the prop bit; the specials a tap could fire.
+    mutable std::vector<uint64_t> m_movable, m_movableBasic, m_basic, m_basicProp, m_usableSpecials;
+    mutable std::vector<uint64_t> m_composable;  // by padded row (findComposable)
+    // By cell of the layer (every cell, exact grid or not): the obstacles (Obstacle bits),
+    // and for the whole board their union and whether any special could be fired.
+    mutable std::vector<unsigned char> m_obstacles;
+    mutable unsigned m_obstaclesPresent = 0;
+    mutable bool m_anyUsableSpecial = false;
     // By padded row, valid when the row's stamp is the choice's.
     mutable std::vector<RowMoves> m_moves;
     mutable std::vector<unsigned> m_moveStamps;
@@ -186,7 +214,6 @@ private:
     mutable unsigned m_stamp = 0;
     mutable Trials m_scratchTrials;
     // Scratch lists of the rules, kept so that a warm player allocates nothing per move.
-    std::vector<unsigned char> m_kinds;
     std::vector<MosaroSprite*> m_specials;
     std::vector<int> m_unfinished;
     std::vector<TypeMove> m_types;
@@ -198,8 +225,16 @@ private:
     // canCompose's answers by type number x 2 + prop bit, for the armed colour and the number
     // of unlocked specials they were given for.
     static constexpr signed char UNASKED = -1;
-    std::vector<signed char> m_composeAnswers;
+    mutable std::vector<signed char> m_composeAnswers;
     std::string m_composeFor;
     int m_composeCount = -1;
     mutable std::vector<MosaroSprite*> m_chain;
+    // The level's targets as getUnfinishedTargets last read them: the name, its type number
+    // and rank among TARGET_TYPES (-1: none of them), in the map's order.
+    struct TargetOfMap {
+        std::string name;
+        int typeId = -1;
+        int rank = -1;
+    };
+    mutable std::vector<TargetOfMap> m_targetsOfMap;
 };

@@ -282,6 +282,11 @@ void GameLayerUtil::applyComposeRule(MosaroSprite* a, MosaroSprite* b) const {
     getVerticalChain(a, av);
     getHorizontalChain(b, bh);
     getVerticalChain(b, bv);
+    applyComposeRule(a, b, ah, av, bh, bv);
+}
+
+void GameLayerUtil::applyComposeRule(MosaroSprite* a, MosaroSprite* b, const Chain& ah, const Chain& av,
+                                     const Chain& bh, const Chain& bv) const {
     const bool aMatches = ah.size() >= LINE || av.size() >= LINE;
     const bool bMatches = bh.size() >= LINE || bv.size() >= LINE;
     // A horizontal match makes a column clearer, a vertical one a row clearer.

@@ -90,6 +90,9 @@ class GameLayerUtil {
     // After a matching player swap of a (the touched piece) and b (its partner) at their new
     // cells: decides which piece, if any, becomes a special, and the armed colour.
     void applyComposeRule(MosaroSprite* a, MosaroSprite* b) const;
+    // The same with the four chains the swap has already read (a across and down, then b).
+    void applyComposeRule(MosaroSprite* a, MosaroSprite* b, const Chain& ah, const Chain& av, const Chain& bh,
+                          const Chain& bv) const;
 
     // ---- obstacles next to removals ----
     // "ice", "shell", "minifishtank" and "eatpropmonster" take damage from a removal next

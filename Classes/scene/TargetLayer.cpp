@@ -28,10 +28,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 constexpr const char* SOURCE = "Classes/scene/TargetLayer";
-constexpr const char* IMAGE_FORMAT = "element/%s.png";
+// The picture of a fish type: "element/<type>.png".
+constexpr const char* IMAGE_PREFIX = "element/";
+constexpr const char* IMAGE_SUFFIX = ".png";
 constexpr float REDUCE_NUMBER_TIME = 5.0f;
 
 class TargetLayerLoader : public eng::LayerLoader {
@@ -54,12 +57,39 @@ class GameStarLoader : public eng::NodeLoader {
     eng::Node* createNode(eng::Node*, eng::LayoutReader*) override { return GameStar::create(); }
 };
 
+// The shader cache's keys, made once (the HUD asks for its programs on every move).
 eng::GLProgram* standardShader() {
-    return eng::ShaderCache::getInstance()->programForKey(eng::GLProgram::SHADER_POSITION_TEXTURE_COLOR);
+    static const std::string key = eng::GLProgram::SHADER_POSITION_TEXTURE_COLOR;
+    return eng::ShaderCache::getInstance()->programForKey(key);
 }
 
 eng::GLProgram* greyShader() {
-    return eng::ShaderCache::getInstance()->programForKey(CustomerShaders::GREY_KEY);
+    static const std::string key = CustomerShaders::GREY_KEY;
+    return eng::ShaderCache::getInstance()->programForKey(key);
+}
+
+// Writes the parts one after the other into the buffer, cut to fit and always ended;
+// returns the length written.
+size_t joinInto(char* out, size_t size, std::initializer_list<const char*> parts) {
+    size_t n = 0;
+    for (const char* part : parts)
+        for (; *part && n + 1 < size; ++part) out[n++] = *part;
+    out[n] = '\0';
+    return n;
+}
+
+// The decimal digits of a number of at least 0 (a move count), ended, in the buffer.
+void writeCount(char* out, size_t size, int value) {
+    char digits[12];
+    size_t n = 0;
+    unsigned v = static_cast<unsigned>(std::max(value, 0));
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    size_t k = 0;
+    while (n > 0 && k + 1 < size) out[k++] = digits[--n];
+    out[k] = '\0';
 }
 
 // The match note dialog, as a child of the HUD.
@@ -191,9 +221,17 @@ void TargetLayer::setLevelID(int level) {
 
 void TargetLayer::setRestMoveCount(int moves) {
     m_shownMoves = std::max(moves, 0);
+    m_movesPending = true;
+}
+
+void TargetLayer::showPendingMoves() const {
+    if (!m_movesPending)
+        return;
+    m_movesPending = false;
     char text[16];
-    std::snprintf(text, sizeof text, "%d", m_shownMoves);
-    setLabel(m_pMoveCountLabel.get(), text);
+    writeCount(text, sizeof text, m_shownMoves);
+    if (m_pMoveCountLabel)
+        m_pMoveCountLabel->setString(text);
 }
 
 void TargetLayer::setScore(int score) {
@@ -271,6 +309,7 @@ void TargetLayer::showPendingCounts() const {
 
 void TargetLayer::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform) {
     showPendingCounts();
+    showPendingMoves();
     eng::Layer::visit(renderer, parentTransform);
 }
 
@@ -355,7 +394,7 @@ eng::Vec2 worldPosition(const eng::Node* node) {
 } // namespace
 
 eng::Vec2 TargetLayer::getMovesLabelPosition() const {
-    return worldPosition(m_pMoveCountLabel.get());
+    return worldPosition(getMoveCountLabel());
 }
 eng::Vec2 TargetLayer::getBossHpPosition() const {
     return worldPosition(m_pBossTipNode.get());
@@ -455,7 +494,7 @@ void TargetLayer::showCurrentBasicSprite() {
     }
 
     char image[64];
-    std::snprintf(image, sizeof image, IMAGE_FORMAT, fish.c_str());
+    joinInto(image, sizeof image, {IMAGE_PREFIX, fish.c_str(), IMAGE_SUFFIX});
     if (image != m_shownImage && !fish.empty() && fish != m_shownType) {
         m_shownType = fish;
         if (m_pCurElement2Effect) {

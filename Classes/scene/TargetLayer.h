@@ -60,7 +60,9 @@ class TargetLayer : public eng::Layer,
 
     // Level label "level %d".
     void setLevelID(int level);
-    // Moves label "%d" of max(moves, 0).
+    // Moves label "%d" of max(moves, 0), written from the next drawn frame on and for
+    // whoever reads the label before that (an automatic play, which draws nothing, never
+    // writes it).
     void setRestMoveCount(int moves);
     int getShownMoves() const { return m_shownMoves; }
     // The score bar (38 % empty, 88 % full) and the star announcements, which never go back.
@@ -123,7 +125,10 @@ class TargetLayer : public eng::Layer,
     eng::ProgressTimer* getScoreBar() const { return m_scoreBar.get(); }
     eng::Node* getStarContainer() const { return m_pStarContainer.get(); }
     eng::Node* getBossTipNode() const { return m_pBossTipNode.get(); }
-    eng::LabelBMFont* getMoveCountLabel() const { return m_pMoveCountLabel.get(); }
+    eng::LabelBMFont* getMoveCountLabel() const {
+        showPendingMoves();
+        return m_pMoveCountLabel.get();
+    }
     eng::LabelBMFont* getLevelIdLabel() const { return m_pLabelLevelID.get(); }
     eng::LabelBMFont* getBossHpLabel() const { return m_pBossHpLabel.get(); }
     eng::Sprite* getCurrentElement1() const { return m_pCurrentElement1.get(); }
@@ -142,6 +147,8 @@ class TargetLayer : public eng::Layer,
     LevelTargetNode* firstMatching(int typeId) const;
     // Writes the counts targetCountsChanged left for later.
     void showPendingCounts() const;
+    // Writes the moves label setRestMoveCount left for later.
+    void showPendingMoves() const;
     void setLabel(eng::LabelBMFont* label, const char* text);
 
     GameLayer* m_owner = nullptr;
@@ -171,6 +178,7 @@ class TargetLayer : public eng::Layer,
     eng::RefPtr<eng::ProgressTimer> m_scoreBar;
     LevelRate m_rate;
     int m_shownMoves = 0;
+    mutable bool m_movesPending = false;  // m_shownMoves is not yet on the label
     float m_barPercentage = 38.0f;
     int m_starsReached = 0;
     std::string m_shownImage;
