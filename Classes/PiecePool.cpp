@@ -9,17 +9,36 @@
 PiecePool::PiecePool() = default;
 PiecePool::~PiecePool() = default;
 
-std::vector<eng::RefPtr<MosaroSprite>>& PiecePool::keptOf(const std::string& type) {
-    for (Kept& kept : m_kept)
-        if (kept.type == type)
-            return kept.pieces;
-    m_kept.push_back({type, {}});
-    return m_kept.back().pieces;
+namespace {
+uint32_t quickKeyOf(const std::string& name) {
+    if (name.empty())
+        return 0;
+    return static_cast<uint32_t>(name.size()) << 16 | static_cast<uint32_t>(static_cast<unsigned char>(name.front())) << 8 |
+           static_cast<unsigned char>(name.back());
+}
+} // namespace
+
+int PiecePool::typeIdOfName(const std::string& type) {
+    const uint32_t quick = quickKeyOf(type);
+    for (const Name& known : m_names)
+        if (known.quick == quick && known.name == type)
+            return known.typeId;
+    // Interned now, as the new piece of a first name would intern it.
+    const int typeId = typeIdOf(type);
+    m_names.push_back({quick, typeId, type});
+    return typeId;
+}
+
+PiecePool::Pieces& PiecePool::keptOf(int typeId) {
+    const size_t index = static_cast<size_t>(typeId);
+    if (index >= m_kept.size())
+        m_kept.resize(index + 1);
+    return m_kept[index];
 }
 
 MosaroSprite* PiecePool::node(const MOSAROELEMENT& element, int row, int column, int bombTime,
                               ROWCOLPROPTYPE propType) {
-    std::vector<eng::RefPtr<MosaroSprite>>& kept = keptOf(element.type);
+    Pieces& kept = keptOf(typeIdOfName(element.type));
     // The longest kept first: the latest are often still held by the frame's actions.
     for (size_t i = 0; i < kept.size();) {
         if (kept[i]->getReferenceCount() != 1) {
@@ -44,7 +63,7 @@ MosaroSprite* PiecePool::node(const MOSAROELEMENT& element, int row, int column,
 void PiecePool::give(MosaroSprite* piece) {
     if (!piece || !piece->canRemake())
         return;
-    std::vector<eng::RefPtr<MosaroSprite>>& kept = keptOf(piece->getType());
+    Pieces& kept = keptOf(piece->getTypeId());
     if (kept.size() < MAX_PER_TYPE)
         kept.emplace_back(piece);
 }
@@ -55,7 +74,7 @@ void PiecePool::clear() {
 
 size_t PiecePool::size() const {
     size_t n = 0;
-    for (const Kept& kept : m_kept)
-        n += kept.pieces.size();
+    for (const Pieces& kept : m_kept)
+        n += kept.size();
     return n;
 }

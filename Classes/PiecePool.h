@@ -18,6 +18,7 @@
 #include "base/RefPtr.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,12 +46,19 @@ class PiecePool {
     static constexpr size_t MAX_PER_TYPE = 96;
 
   private:
-    struct Kept {
-        std::string type;
-        std::vector<eng::RefPtr<MosaroSprite>> pieces;
-    };
-    // The kept pieces of a type (a board has a handful of types), made when first needed.
-    std::vector<eng::RefPtr<MosaroSprite>>& keptOf(const std::string& type);
+    using Pieces = std::vector<eng::RefPtr<MosaroSprite>>;
+    // The kept pieces of a type, by its interned number (typeIdOf), made when first needed.
+    Pieces& keptOf(int typeId);
+    // The interned number of a type name asked for (a board has a handful): the names met so
+    // far, each with a number made of its length and its first and last letters that tells
+    // most names apart before their letters are compared.
+    int typeIdOfName(const std::string& type);
 
-    std::vector<Kept> m_kept;
+    struct Name {
+        uint32_t quick;
+        int typeId;
+        std::string name;
+    };
+    std::vector<Name> m_names;
+    std::vector<Pieces> m_kept;
 };

@@ -217,6 +217,52 @@ TEST_F(GravityTest, ReachabilityTableGivesTheWalksAnswers) {
     }
 }
 
+// The pass asks a piece's drop only when maySlideFrom (or an open cell below) says a step
+// might exist: wherever it says no, the full question finds no step either.
+TEST_F(GravityTest, PieceWithoutASlideCandidateHasNoStep) {
+    int asked = 0, slid = 0;
+    for (int level : {61, 71, 72, 74, 75, 76}) {
+        ASSERT_TRUE(start(level, 0));
+        GameLayerUtil* util = m_layer->getUtil();
+        for (int round = 0; round < 12; ++round) {
+            util->beginDropPass();
+            for (int r = 0; r + 1 < m_layer->rows; ++r)
+                for (int c = 0; c < m_layer->columns; ++c) {
+                    MosaroSprite* piece = at(r, c);
+                    if (!piece || !piece->canDrop() || !at(r + 1, c))
+                        continue;
+                    const bool candidate = util->maySlideFrom(r, c);
+                    m_layer->dropClaims.clear();
+                    int row = r, column = c;
+                    util->initDropPath(piece, row, column);
+                    const bool moved = !piece->getDropPath().empty();
+                    piece->getDropPath().clear();
+                    ++asked;
+                    slid += moved ? 1 : 0;
+                    if (!candidate) {
+                        ASSERT_FALSE(moved) << "level " << level << " round " << round << " cell " << r << "," << c;
+                        EXPECT_EQ(row, r);
+                        EXPECT_EQ(column, c);
+                    }
+                }
+            const int r = static_cast<int>(lrand48() % m_layer->rows);
+            const int c = static_cast<int>(lrand48() % m_layer->columns);
+            if (m_layer->getMosaroMap()->isBlankGrid(r, c))
+                continue;
+            if (lrand48() % 2) {
+                place(r, c, "ice");
+            } else if (MosaroSprite* piece = at(r, c)) {
+                piece->removeFromParent();
+                m_layer->pieces[m_layer->cellIndex(r, c)] = nullptr;
+            }
+        }
+        eng::Director::getInstance()->reset();
+    }
+    // The boards gave both kinds of piece.
+    EXPECT_GT(asked, slid);
+    EXPECT_GT(slid, 0);
+}
+
 TEST_F(GravityTest, RefillDrawsBombsOnlyAboveTheThreshold) {
     // Level 82 refills bombs with probability 0.0005 (below 0.001: never), level 80 with 0.05.
     for (int level : {82, 80}) {
