@@ -12,7 +12,7 @@
 #include "director/ResolutionPolicy.h"
 #include "platform/AudioEngine.h"
 #include "platform/FileUtils.h"
-#include "platform/SilentAudioEngine.h"
+#include "platform/QuietAudioEngine.h"
 #include "scene/Scene.h"
 
 #include <cstdint>
@@ -22,28 +22,6 @@
 #include <vector>
 
 namespace {
-
-// The silent backend without its record of calls: a series plays hundreds of thousands of
-// sounds, and nobody reads them back here.
-class QuietAudioEngine : public eng::SilentAudioEngine {
-  public:
-    unsigned playEffect(const std::string& path, bool loop) override {
-        // A silent effect that does not loop is over as it starts: it leaves nothing but its
-        // number, taken from a range of its own so that stopping it never stops a looping one.
-        if (!loop) return ONCE | (++m_once & ~ONCE);
-        const unsigned id = eng::SilentAudioEngine::playEffect(path, loop);
-        clearCalls();
-        return id;
-    }
-    void playBackgroundMusic(const std::string& path, bool loop) override {
-        eng::SilentAudioEngine::playBackgroundMusic(path, loop);
-        clearCalls();
-    }
-
-  private:
-    static constexpr unsigned ONCE = 1u << 31;
-    unsigned m_once = 0;
-};
 
 // Log lines of the game while a level is being loaded, for the message that names why it
 // cannot be played; lines of the plays themselves are dropped.
@@ -81,7 +59,7 @@ void setUpProcess(const AutoplayOptions& options) {
     paths.push_back(ZELVO_SOURCE_ASSETS);
     eng::FileUtils::getInstance().setSearchPaths(paths);
     if (!options.data.empty()) eng::FileUtils::getInstance().setWritablePath(options.data);
-    eng::AudioEngine::setInstance(std::make_unique<QuietAudioEngine>());
+    eng::AudioEngine::setInstance(std::make_unique<eng::QuietAudioEngine>());
     eng::setLogSink(collectLog);
     eng::setLogQuiet(true);  // stderr belongs to the progress bar and the error messages
     g_capturing = true;

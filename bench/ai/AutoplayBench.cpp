@@ -17,7 +17,7 @@
 #include "director/ResolutionPolicy.h"
 #include "platform/AudioEngine.h"
 #include "platform/FileUtils.h"
-#include "platform/SilentAudioEngine.h"
+#include "platform/QuietAudioEngine.h"
 #include "scene/Scene.h"
 
 #include <benchmark/benchmark.h>
@@ -40,7 +40,7 @@ GameLayer* openForSeries(int level, int plays) {
     director->reset();
     director->setFrameSize(eng::Size(640, 960));
     director->setDesignResolutionSize(640, 960, eng::ResolutionPolicy::ShowAll);
-    eng::AudioEngine::setInstance(std::make_unique<eng::SilentAudioEngine>());
+    eng::AudioEngine::setInstance(std::make_unique<eng::QuietAudioEngine>());
     std::map<int, AIParamInfo> statistics;
     statistics[level].nLevelID = level;
     eng::Scene* scene = GameLayer::scene(level, statistics);

@@ -1,4 +1,5 @@
 #include "platform/AudioEngine.h"
+#include "platform/QuietAudioEngine.h"
 #include "platform/SilentAudioEngine.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,27 @@ TEST_F(Audio, EffectsHaveDistinctIdsAndLoopingOnesPlayUntilStopped) {
     EXPECT_TRUE(silent->isEffectLoaded("sound/daoju.mp3"));
     audio()->unloadEffect("sound/daoju.mp3");
     EXPECT_FALSE(silent->isEffectLoaded("sound/daoju.mp3"));
+}
+
+// The backend of long headless series keeps no record of calls, yet looping effects and
+// music keep their state, and an effect that does not loop never shares a looping one's id.
+TEST_F(Audio, QuietBackendKeepsNoRecordButKeepsLoopingState) {
+    eng::QuietAudioEngine quiet;
+    quiet.playBackgroundMusic("sound/music_map.mp3", true);
+    const unsigned loop = quiet.playEffect("sound/row.mp3", true);
+    unsigned once = 0;
+    for (int i = 0; i < 1000; ++i) {
+        once = quiet.playEffect("sound/erase1.mp3");
+        ASSERT_NE(once, loop);
+        ASSERT_FALSE(quiet.isEffectPlaying(once));
+    }
+    EXPECT_TRUE(quiet.getCalls().empty());
+    EXPECT_TRUE(quiet.isBackgroundMusicPlaying());
+    EXPECT_TRUE(quiet.isEffectPlaying(loop));
+    quiet.stopEffect(once);
+    EXPECT_TRUE(quiet.isEffectPlaying(loop));
+    quiet.stopEffect(loop);
+    EXPECT_FALSE(quiet.isEffectPlaying(loop));
 }
 
 TEST_F(Audio, AnInstalledBackendReplacesTheSilentOne) {
