@@ -5,7 +5,7 @@
 namespace eng {
 
 CallFuncN* CallFuncN::create(std::function<void(Node*)> fn) {
-    auto* a = new CallFuncN();
+    auto* a = new CallFuncN;
     a->m_fn = std::move(fn);
     return autoreleased(a);
 }

@@ -16,7 +16,7 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 Sequence* Sequence::createFromParts(FiniteTimeAction* const* actions, size_t count) {
-    auto* s = new Sequence();
+    auto* s = new Sequence;
     s->addParts(actions, count, "Sequence::create: a part is null");
     double total = 0;
     for (size_t i = 0; i < s->getPartCount(); ++i) total += s->getPart(i)->getDuration();
