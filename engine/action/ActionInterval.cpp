@@ -4,11 +4,6 @@
 
 namespace eng {
 
-bool ActionInterval::initWithDuration(float duration) {
-    m_duration = std::max(0.0f, duration);
-    return true;
-}
-
 void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     m_elapsed = 0;

@@ -14,7 +14,10 @@ namespace eng {
 
 class ActionInterval : public FiniteTimeAction {
 public:
-    bool initWithDuration(float duration);
+    bool initWithDuration(float duration) {
+        m_duration = std::max(0.0f, duration);
+        return true;
+    }
 
     void startWithTarget(Node* target) override;
     void step(float dt) final { advanceTo(m_elapsed + std::max(0.0f, dt)); }

@@ -46,6 +46,17 @@ void Sequence::update(float t) { applyTime(static_cast<double>(t) * m_duration);
 
 void Sequence::applyTime(double time) {
     const bool final = time + TIME_EPSILON >= m_duration;
+    // Most steps stay inside the current part, which has started (so the sequence runs, on a
+    // target, and the part is one of its parts): the first round of the walk below, written
+    // out for that case.
+    if (m_currentStarted && !final) {
+        FiniteTimeAction* part = getPart(m_current);
+        const double local = time - m_currentStart;
+        if (local + TIME_EPSILON < part->getDuration()) {
+            advancePart(part, local);
+            return;
+        }
+    }
     while (m_target && m_current < getPartCount()) {
         FiniteTimeAction* part = getPart(m_current);
         if (!m_currentStarted) {
