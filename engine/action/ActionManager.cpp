@@ -50,10 +50,16 @@ void ActionManager::removeAt(size_t index) {
     ++m_removedCount;
     if (index != m_stepping) m_entriesChanged = true;
     --e.target->m_runningActions;
-    RefPtr<Action> action(e.action); // keep it alive through stop()
+    Action* action = e.action;
     --action->m_runningEntries;
+    if (m_updating > 0) {
+        // Nothing is dropped before the outermost call ends: the entry keeps the action alive.
+        action->stop();
+        return;
+    }
+    RefPtr<Action> keep(action); // a compact() coming back from stop() may drop the entry
     action->stop();
-    if (m_updating == 0) compact();
+    compact();
 }
 
 void ActionManager::releaseDropped(const std::vector<Dropped>& dropped) {
@@ -260,7 +266,11 @@ void ActionManager::jump() {
             following = std::min(following, stepped.next);
         }
         // The events gathered hold unless a call-back removed or paused what was stepped.
-        next = m_entriesChanged ? nearestEvent(0) : std::min(following, nearestEvent(count));
+        // (Entries started by this round's call-backs are looked up only if there are any.)
+        if (m_entriesChanged)
+            next = nearestEvent(0);
+        else
+            next = m_entries.size() > count ? std::min(following, nearestEvent(count)) : following;
     }
 }
 

@@ -18,7 +18,7 @@ void MoveAlong::runOn(Node* target, const Leg* legs, size_t count, std::function
 }
 
 MoveAlong* MoveAlong::make(const Leg* legs, size_t count, std::function<void()>&& arrived) {
-    auto* a = new MoveAlong;
+    auto* a = new MoveAlong(std::move(arrived));
     if (count > kInlineLegs) a->m_moreLegs.reserve(count - kInlineLegs);
     double total = 0; // the length a sequence of the legs' moves and the call would have
     for (size_t i = 0; i < count; ++i) {
@@ -30,7 +30,6 @@ MoveAlong* MoveAlong::make(const Leg* legs, size_t count, std::function<void()>&
         total += leg.duration;
     }
     a->m_legCount = count;
-    a->m_arrived = std::move(arrived);
     a->initWithDuration(static_cast<float>(total));
     return a;
 }
