@@ -18,8 +18,10 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
 Sequence* Sequence::createFromParts(FiniteTimeAction* const* actions, size_t count) {
     auto* s = new Sequence;
     s->addParts(actions, count, "Sequence::create: a part is null");
-    double total = 0;
-    for (size_t i = 0; i < s->getPartCount(); ++i) total += s->getPart(i)->getDuration();
+    double total = 0; // the parts kept, in their order
+    for (size_t i = 0; i < count; ++i) {
+        if (actions[i]) total += actions[i]->getDuration();
+    }
     s->initWithDuration(static_cast<float>(total));
     return autoreleased(s);
 }
