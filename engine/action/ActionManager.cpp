@@ -216,7 +216,7 @@ void ActionManager::update(float dt) {
     if (m_updating == 0) compact();
 }
 
-double ActionManager::nearestEvent(size_t first) {
+inline double ActionManager::nearestEvent(size_t first) {
     double next = std::numeric_limits<double>::infinity();
     for (size_t i = first; i < m_entries.size(); ++i) {
         Entry& e = m_entries[i];

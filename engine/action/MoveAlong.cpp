@@ -55,6 +55,13 @@ void MoveAlong::stop() {
 
 void MoveAlong::update(float t) { applyTime(static_cast<double>(t) * m_duration); }
 
+inline void MoveAlong::advanceLeg(const Leg& leg, double time) {
+    // The leg's move stepped as an interval action is, then MoveTo::update.
+    m_legElapsed = elapsedAt(time, leg.duration);
+    const float t = static_cast<float>(fractionAt(m_legElapsed, leg.duration));
+    m_target->setPosition(t == 1.0f ? leg.end : m_legStart + m_legDelta * t);
+}
+
 // A sequence's walk through its parts (see Sequence::applyTime), with the legs' moves and the
 // call written out.
 void MoveAlong::applyTime(double time) {
@@ -70,12 +77,9 @@ void MoveAlong::applyTime(double time) {
         }
         const double local = time - m_currentStart;
         const double duration = leg.duration;
-        if (!final && local + TIME_EPSILON < duration) {
-            advanceLeg(leg, local);
-            return;
-        }
-        advanceLeg(leg, duration);
-        if (!m_target) return;
+        const bool inside = !final && local + TIME_EPSILON < duration;
+        advanceLeg(leg, inside ? local : duration);
+        if (inside || !m_target) return;
         ++m_current;
         m_currentStart += duration; // the same sum as the action's length
         m_currentStarted = false;
@@ -95,13 +99,6 @@ void MoveAlong::applyTime(double time) {
     if (!m_target) return;
     ++m_current;
     m_currentStarted = false;
-}
-
-void MoveAlong::advanceLeg(const Leg& leg, double time) {
-    // The leg's move stepped as an interval action is, then MoveTo::update.
-    m_legElapsed = elapsedAt(time, leg.duration);
-    const float t = static_cast<float>(fractionAt(m_legElapsed, leg.duration));
-    m_target->setPosition(t == 1.0f ? leg.end : m_legStart + m_legDelta * t);
 }
 
 double MoveAlong::getTimeToNextEvent() const {
