@@ -19,7 +19,10 @@ public:
         return true;
     }
 
-    void startWithTarget(Node* target) override;
+    void startWithTarget(Node* target) override {
+        FiniteTimeAction::startWithTarget(target);
+        m_elapsed = 0;
+    }
     void step(float dt) final { advanceTo(m_elapsed + std::max(0.0f, dt)); }
     bool isDone() const final { return m_elapsed + TIME_EPSILON >= m_duration; }
     void advanceTo(double time) final {
