@@ -128,8 +128,13 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     if (!target || target->m_runningActions == 0) return;
     ++m_updating;
     // Stops once none is left (a stop that starts new ones on the target is followed to them).
-    for (size_t i = 0; i < m_entries.size() && target->m_runningActions > 0; ++i) {
-        if (!m_entries[i].removed() && m_entries[i].target == target) removeAt(i);
+    // Between two stops nothing runs, so the entries are looked through as they are.
+    for (size_t i = 0; target->m_runningActions > 0; ++i) {
+        const Entry* entries = m_entries.data();
+        const size_t count = m_entries.size();
+        while (i < count && (entries[i].removed() || entries[i].target != target)) ++i;
+        if (i == count) break;
+        removeAt(i);
     }
     --m_updating;
     if (m_updating == 0) compact();
