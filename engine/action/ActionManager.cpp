@@ -222,9 +222,12 @@ void ActionManager::update(float dt) {
 }
 
 inline double ActionManager::nearestEvent(size_t first) {
+    // Asking an action for its next event changes no entry: the list is read as it is.
     double next = std::numeric_limits<double>::infinity();
-    for (size_t i = first; i < m_entries.size(); ++i) {
-        Entry& e = m_entries[i];
+    Entry* entries = m_entries.data();
+    const size_t count = m_entries.size();
+    for (size_t i = first; i < count; ++i) {
+        Entry& e = entries[i];
         if (e.flags != 0) continue; // removed, paused or endless
         if (!e.nextKnown) {
             e.next = e.action->getTimeToNextEvent();
