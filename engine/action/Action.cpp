@@ -53,13 +53,6 @@ void Action::deleteBlock(void* block, std::size_t size) {
     ::operator delete(block, blockSize(c));
 }
 
-void Action::startWithTarget(Node* target) {
-    m_originalTarget = target;
-    m_target = target;
-}
-
-void Action::stop() { m_target = nullptr; }
-
 void Action::step(float /*dt*/) {}
 
 } // namespace eng

@@ -71,9 +71,13 @@ public:
     virtual Action* clone() const { return nullptr; }
 
     virtual bool isDone() const { return true; }
-    virtual void startWithTarget(Node* target);
+    // (These two are inline: every action's own start and stop come down to them.)
+    virtual void startWithTarget(Node* target) {
+        m_originalTarget = target;
+        m_target = target;
+    }
     // Called when the action is done or removed; afterwards getTarget() is nullptr.
-    virtual void stop();
+    virtual void stop() { m_target = nullptr; }
     // One frame: dt seconds have passed.
     virtual void step(float dt);
     // Progress 0..1 (instant actions get 1).

@@ -11,16 +11,18 @@ ActionGroup::~ActionGroup() {
 
 void ActionGroup::addParts(FiniteTimeAction* const* actions, size_t count, const char* nullPartMessage) {
     if (count > kInlineParts) m_moreParts.reserve(count - kInlineParts);
+    size_t kept = m_partCount; // counted here, stored once
     for (size_t i = 0; i < count; ++i) {
         FiniteTimeAction* a = actions[i];
         ENG_ASSERT(a != nullptr, nullPartMessage);
         if (!a) continue;
-        if (m_partCount < kInlineParts)
-            m_inlineParts[m_partCount] = a;
+        if (kept < kInlineParts)
+            m_inlineParts[kept] = a;
         else
             m_moreParts.emplace_back(a);
-        ++m_partCount;
+        ++kept;
     }
+    m_partCount = kept;
 }
 
 bool ActionGroup::cloneParts(std::vector<FiniteTimeAction*>& copies) const {

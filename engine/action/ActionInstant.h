@@ -11,7 +11,10 @@ namespace eng {
 
 class ActionInstant : public FiniteTimeAction {
 public:
-    void startWithTarget(Node* target) override;
+    void startWithTarget(Node* target) override {
+        FiniteTimeAction::startWithTarget(target);
+        m_done = false;
+    }
     void step(float /*dt*/) final { advanceTo(0); }
     bool isDone() const final { return m_done; }
     void advanceTo(double /*time*/) final {

@@ -4,16 +4,6 @@
 
 namespace eng {
 
-bool ActionInterval::initWithDuration(float duration) {
-    m_duration = std::max(0.0f, duration);
-    return true;
-}
-
-void ActionInterval::startWithTarget(Node* target) {
-    FiniteTimeAction::startWithTarget(target);
-    m_elapsed = 0;
-}
-
 void ActionInterval::applyTime(double time) { update(static_cast<float>(fractionAt(time))); }
 
 double ActionInterval::getTimeToNextEvent() const { return std::max(0.0, m_duration - m_elapsed); }

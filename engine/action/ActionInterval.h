@@ -14,9 +14,15 @@ namespace eng {
 
 class ActionInterval : public FiniteTimeAction {
 public:
-    bool initWithDuration(float duration);
+    bool initWithDuration(float duration) {
+        m_duration = std::max(0.0f, duration);
+        return true;
+    }
 
-    void startWithTarget(Node* target) override;
+    void startWithTarget(Node* target) override {
+        FiniteTimeAction::startWithTarget(target);
+        m_elapsed = 0;
+    }
     void step(float dt) final { advanceTo(m_elapsed + std::max(0.0f, dt)); }
     bool isDone() const final { return m_elapsed + TIME_EPSILON >= m_duration; }
     void advanceTo(double time) final {

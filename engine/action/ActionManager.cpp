@@ -23,7 +23,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     if (action->m_runningEntries > 0) {
         for (const Entry& e : m_entries) {
-            if (!e.removed() && e.action.get() == action) {
+            if (!e.removed() && e.action == action) {
                 ENG_ASSERT(false, "ActionManager::addAction: the action is already running");
                 return;
             }
@@ -31,6 +31,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     m_entries.emplace_back();
     Entry& entry = m_entries.back();
+    action->retain();
+    target->retain();
     entry.action = action;
     entry.target = target;
     entry.startFrame = m_frame;
@@ -48,33 +50,52 @@ void ActionManager::removeAt(size_t index) {
     ++m_removedCount;
     if (index != m_stepping) m_entriesChanged = true;
     --e.target->m_runningActions;
-    RefPtr<Action> action = e.action; // keep it alive through stop()
+    Action* action = e.action;
     --action->m_runningEntries;
+    if (m_updating > 0) {
+        // Nothing is dropped before the outermost call ends: the entry keeps the action alive.
+        action->stop();
+        return;
+    }
+    RefPtr<Action> keep(action); // a compact() coming back from stop() may drop the entry
     action->stop();
-    if (m_updating == 0) compact();
+    compact();
+}
+
+void ActionManager::releaseDropped(const std::vector<Dropped>& dropped) {
+    for (size_t i = 0; i < dropped.size(); ++i) {
+        dropped[i].target->release();
+        dropped[i].action->release();
+    }
 }
 
 void ActionManager::compact() {
     if (m_removedCount == 0) return;
-    // Moving the entries out first: releasing an action or a target may run destructors
+    // Taking the entries out first: releasing an action or a target may run destructors
     // that come back here (then into a list of their own). The live entries close up in
     // their order; the dropped ones are released in theirs.
-    std::vector<Entry> nested;
     const bool outer = !m_dropping;
-    std::vector<Entry>& dropped = outer ? m_dropped : nested;
+    std::vector<Dropped> nested;
+    std::vector<Dropped>& dropped = outer ? m_dropped : nested;
+    Entry* entries = m_entries.data();
+    const size_t count = m_entries.size();
     size_t live = 0;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i].removed()) {
-            dropped.push_back(std::move(m_entries[i]));
+    for (size_t i = 0; i < count; ++i) {
+        if (entries[i].removed()) {
+            dropped.push_back({entries[i].action, entries[i].target});
         } else {
-            if (live != i) m_entries[live] = std::move(m_entries[i]);
+            if (live != i) entries[live] = entries[i];
             ++live;
         }
     }
-    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(live), m_entries.end());
+    m_entries.resize(live);
     m_removedCount = 0;
-    if (!outer) return; // `nested` lets them go on the way out
+    if (!outer) {
+        releaseDropped(nested);
+        return;
+    }
     m_dropping = true;
+    releaseDropped(dropped);
     dropped.clear();
     m_dropping = false;
 }
@@ -82,7 +103,7 @@ void ActionManager::compact() {
 void ActionManager::removeAction(Action* action) {
     if (!action || action->m_runningEntries == 0) return;
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (!m_entries[i].removed() && m_entries[i].action.get() == action) {
+        if (!m_entries[i].removed() && m_entries[i].action == action) {
             removeAt(i);
             return;
         }
@@ -94,7 +115,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
     unsigned left = target->m_runningActions; // entries of the target not looked at yet
     for (size_t i = 0; i < m_entries.size() && left > 0; ++i) {
         const Entry& e = m_entries[i];
-        if (e.removed() || e.target.get() != target) continue;
+        if (e.removed() || e.target != target) continue;
         if (e.action->getTag() == tag) {
             removeAt(i);
             return;
@@ -107,8 +128,13 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     if (!target || target->m_runningActions == 0) return;
     ++m_updating;
     // Stops once none is left (a stop that starts new ones on the target is followed to them).
-    for (size_t i = 0; i < m_entries.size() && target->m_runningActions > 0; ++i) {
-        if (!m_entries[i].removed() && m_entries[i].target.get() == target) removeAt(i);
+    // Between two stops nothing runs, so the entries are looked through as they are.
+    for (size_t i = 0; target->m_runningActions > 0; ++i) {
+        const Entry* entries = m_entries.data();
+        const size_t count = m_entries.size();
+        while (i < count && (entries[i].removed() || entries[i].target != target)) ++i;
+        if (i == count) break;
+        removeAt(i);
     }
     --m_updating;
     if (m_updating == 0) compact();
@@ -126,8 +152,8 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     unsigned left = target->m_runningActions;
     for (size_t i = 0; i < m_entries.size() && left > 0; ++i) {
         const Entry& e = m_entries[i];
-        if (e.removed() || e.target.get() != target) continue;
-        if (e.action->getTag() == tag) return e.action.get();
+        if (e.removed() || e.target != target) continue;
+        if (e.action->getTag() == tag) return e.action;
         --left;
     }
     return nullptr;
@@ -147,7 +173,7 @@ void ActionManager::setTargetPaused(const Node* target, bool paused) {
     unsigned left = target->m_runningActions;
     for (size_t i = 0; i < m_entries.size() && left > 0; ++i) {
         Entry& e = m_entries[i];
-        if (e.removed() || e.target.get() != target) continue;
+        if (e.removed() || e.target != target) continue;
         // A node leaving or joining the scene pauses or resumes its actions even when they
         // are so already: only a real change makes a jump look up its next events afresh.
         if (e.paused() != paused) {
@@ -166,7 +192,7 @@ bool ActionManager::stepEntry(size_t index, float dt) {
     // Only called inside update, where entries are marked removed but never dropped, so the
     // entry keeps the action and its target alive through the step (the step may add
     // entries, moving the vector: hence the plain pointer, not a reference to the entry).
-    Action* action = m_entries[index].action.get();
+    Action* action = m_entries[index].action;
     if (!stepAction(action, dt)) return false;
     removeAt(index);
     return true;
@@ -195,10 +221,13 @@ void ActionManager::update(float dt) {
     if (m_updating == 0) compact();
 }
 
-double ActionManager::nearestEvent(size_t first) {
+inline double ActionManager::nearestEvent(size_t first) {
+    // Asking an action for its next event changes no entry: the list is read as it is.
     double next = std::numeric_limits<double>::infinity();
-    for (size_t i = first; i < m_entries.size(); ++i) {
-        Entry& e = m_entries[i];
+    Entry* entries = m_entries.data();
+    const size_t count = m_entries.size();
+    for (size_t i = first; i < count; ++i) {
+        Entry& e = entries[i];
         if (e.flags != 0) continue; // removed, paused or endless
         if (!e.nextKnown) {
             e.next = e.action->getTimeToNextEvent();
@@ -230,9 +259,11 @@ void ActionManager::jump() {
         for (size_t i = 0; i < count; ++i) {
             const Entry& e = m_entries[i];
             if (e.flags != 0) continue; // removed, paused or endless
-            Action* action = e.action.get();
+            Action* action = e.action;
+            // stepEntry written out: the entry keeps the action alive through its step.
             m_stepping = i;
-            const bool done = stepEntry(i, stepDt);
+            const bool done = stepAction(action, stepDt);
+            if (done) removeAt(i);
             m_stepping = SIZE_MAX;
             if (done) continue;
             // Asked now, once, rather than by every scan until the action is stepped again.
@@ -243,7 +274,11 @@ void ActionManager::jump() {
             following = std::min(following, stepped.next);
         }
         // The events gathered hold unless a call-back removed or paused what was stepped.
-        next = m_entriesChanged ? nearestEvent(0) : std::min(following, nearestEvent(count));
+        // (Entries started by this round's call-backs are looked up only if there are any.)
+        if (m_entriesChanged)
+            next = nearestEvent(0);
+        else
+            next = m_entries.size() > count ? std::min(following, nearestEvent(count)) : following;
     }
 }
 

@@ -54,9 +54,11 @@ public:
 private:
     // Pauses or resumes every running action of the target.
     void setTargetPaused(const Node* target, bool paused);
+    // The entry owns one reference to its action and one to its target (taken in addAction,
+    // given back when compact() drops it): plain pointers, so that entries move as plain data.
     struct Entry {
-        RefPtr<Action> action;
-        RefPtr<Node> target;
+        Action* action = nullptr;
+        Node* target = nullptr;
         uint64_t startFrame = 0;
         // Time-jump mode: the action's getTimeToNextEvent() after its last step in a jump. An
         // action changes only when this manager steps it, so the answer holds until then.
@@ -81,9 +83,16 @@ private:
     // The nearest next event of the entries from `first` on that take part in a jump.
     double nearestEvent(size_t first);
 
+    // What a dropped entry still owns: released target first, then action.
+    struct Dropped {
+        Action* action;
+        Node* target;
+    };
+    static void releaseDropped(const std::vector<Dropped>& dropped);
+
     std::vector<Entry> m_entries; // in starting order
     size_t m_removedCount = 0;    // entries marked removed and not yet dropped
-    std::vector<Entry> m_dropped; // the dropped entries while compact() lets them go
+    std::vector<Dropped> m_dropped; // the dropped entries while compact() lets them go
     bool m_dropping = false;      // m_dropped is in use
     // While a jump steps the entry at m_stepping: whether an entry other than that one was
     // removed, or a target paused or resumed (then the next round's events are looked up

@@ -5,8 +5,7 @@
 namespace eng {
 
 CallFunc* CallFunc::create(std::function<void()> fn) {
-    auto* a = new CallFunc();
-    a->m_fn = std::move(fn);
+    auto* a = new CallFunc(std::move(fn));
     return autoreleased(a);
 }
 

@@ -4,6 +4,7 @@
 #include "action/ActionInstant.h"
 
 #include <functional>
+#include <utility>
 
 namespace eng {
 
@@ -15,6 +16,7 @@ public:
 
 protected:
     CallFunc() = default;
+    explicit CallFunc(std::function<void()>&& fn) : m_fn(std::move(fn)) {}
 
 private:
     std::function<void()> m_fn;

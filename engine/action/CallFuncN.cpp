@@ -5,8 +5,7 @@
 namespace eng {
 
 CallFuncN* CallFuncN::create(std::function<void(Node*)> fn) {
-    auto* a = new CallFuncN();
-    a->m_fn = std::move(fn);
+    auto* a = new CallFuncN(std::move(fn));
     return autoreleased(a);
 }
 

@@ -5,7 +5,7 @@
 namespace eng {
 
 DelayTime* DelayTime::create(float duration) {
-    auto* a = new DelayTime();
+    auto* a = new DelayTime;
     a->initWithDuration(duration);
     return autoreleased(a);
 }

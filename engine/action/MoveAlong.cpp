@@ -18,7 +18,7 @@ void MoveAlong::runOn(Node* target, const Leg* legs, size_t count, std::function
 }
 
 MoveAlong* MoveAlong::make(const Leg* legs, size_t count, std::function<void()>&& arrived) {
-    auto* a = new MoveAlong();
+    auto* a = new MoveAlong(std::move(arrived));
     if (count > kInlineLegs) a->m_moreLegs.reserve(count - kInlineLegs);
     double total = 0; // the length a sequence of the legs' moves and the call would have
     for (size_t i = 0; i < count; ++i) {
@@ -30,7 +30,6 @@ MoveAlong* MoveAlong::make(const Leg* legs, size_t count, std::function<void()>&
         total += leg.duration;
     }
     a->m_legCount = count;
-    a->m_arrived = std::move(arrived);
     a->initWithDuration(static_cast<float>(total));
     return a;
 }
@@ -56,6 +55,13 @@ void MoveAlong::stop() {
 
 void MoveAlong::update(float t) { applyTime(static_cast<double>(t) * m_duration); }
 
+inline void MoveAlong::advanceLeg(const Leg& leg, double time) {
+    // The leg's move stepped as an interval action is, then MoveTo::update.
+    m_legElapsed = elapsedAt(time, leg.duration);
+    const float t = static_cast<float>(fractionAt(m_legElapsed, leg.duration));
+    m_target->setPosition(t == 1.0f ? leg.end : m_legStart + m_legDelta * t);
+}
+
 // A sequence's walk through its parts (see Sequence::applyTime), with the legs' moves and the
 // call written out.
 void MoveAlong::applyTime(double time) {
@@ -71,12 +77,9 @@ void MoveAlong::applyTime(double time) {
         }
         const double local = time - m_currentStart;
         const double duration = leg.duration;
-        if (!final && local + TIME_EPSILON < duration) {
-            advanceLeg(leg, local);
-            return;
-        }
-        advanceLeg(leg, duration);
-        if (!m_target) return;
+        const bool inside = !final && local + TIME_EPSILON < duration;
+        advanceLeg(leg, inside ? local : duration);
+        if (inside || !m_target) return;
         ++m_current;
         m_currentStart += duration; // the same sum as the action's length
         m_currentStarted = false;
@@ -96,13 +99,6 @@ void MoveAlong::applyTime(double time) {
     if (!m_target) return;
     ++m_current;
     m_currentStarted = false;
-}
-
-void MoveAlong::advanceLeg(const Leg& leg, double time) {
-    // The leg's move stepped as an interval action is, then MoveTo::update.
-    m_legElapsed = elapsedAt(time, leg.duration);
-    const float t = static_cast<float>(fractionAt(m_legElapsed, leg.duration));
-    m_target->setPosition(t == 1.0f ? leg.end : m_legStart + m_legDelta * t);
 }
 
 double MoveAlong::getTimeToNextEvent() const {

@@ -8,6 +8,7 @@
 #include "base/Types.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -41,6 +42,7 @@ public:
 
 protected:
     MoveAlong() = default;
+    explicit MoveAlong(std::function<void()>&& arrived) : m_arrived(std::move(arrived)) {}
     // A new action of the legs, owned by the caller (one reference, not autoreleased).
     static MoveAlong* make(const Leg* legs, size_t count, std::function<void()>&& arrived);
     void applyTime(double time) override;

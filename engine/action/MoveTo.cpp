@@ -6,7 +6,7 @@
 namespace eng {
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
-    auto* a = new MoveTo();
+    auto* a = new MoveTo;
     a->initWithDuration(duration);
     a->m_end = position;
     return autoreleased(a);

@@ -6,7 +6,7 @@
 namespace eng {
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
-    auto* a = new RemoveSelf();
+    auto* a = new RemoveSelf;
     a->m_cleanup = cleanup;
     return autoreleased(a);
 }

@@ -8,7 +8,7 @@ namespace eng {
 ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
-    auto* a = new ScaleTo();
+    auto* a = new ScaleTo;
     a->initWithDuration(duration);
     a->m_endX = scaleX;
     a->m_endY = scaleY;

@@ -34,7 +34,9 @@ private:
     static Sequence* createFromParts(FiniteTimeAction* const* actions, size_t count);
     size_t m_current = 0;
     double m_currentStart = 0; // the current part's start: the lengths of the parts before it
-    bool m_currentStarted = false;
+    // The current part once it has started (one of the parts, which the group keeps alive),
+    // null before.
+    FiniteTimeAction* m_currentPart = nullptr;
 };
 
 } // namespace eng

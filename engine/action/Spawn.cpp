@@ -17,7 +17,7 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 Spawn* Spawn::createFromParts(FiniteTimeAction* const* actions, size_t count) {
-    auto* s = new Spawn();
+    auto* s = new Spawn;
     s->addParts(actions, count, "Spawn::create: a part is null");
     float longest = 0;
     for (size_t i = 0; i < s->getPartCount(); ++i) longest = std::max(longest, s->getPart(i)->getDuration());

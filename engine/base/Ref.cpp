@@ -1,5 +1,4 @@
 #include "base/Ref.h"
-#include "base/AutoreleasePool.h"
 #include "base/Log.h"
 
 #include <atomic>
@@ -15,10 +14,5 @@ int liveRefCount() { return g_live.load(); }
 Ref::Ref() { ++g_live; }
 
 Ref::~Ref() { --g_live; }
-
-Ref* Ref::autorelease() {
-    AutoreleasePool::current().addObject(this);
-    return this;
-}
 
 } // namespace eng

@@ -3,6 +3,7 @@
 // that reference to the current AutoreleasePool, which drops it after the frame.
 #pragma once
 
+#include "base/AutoreleasePool.h"
 #include "base/Log.h"
 
 namespace eng {
@@ -20,8 +21,12 @@ public:
         ENG_ASSERT(m_referenceCount > 0, "release of a freed object");
         if (--m_referenceCount == 0) delete this;
     }
-    // Queues one release() for the end of the frame and returns this.
-    Ref* autorelease();
+    // Queues one release() for the end of the frame and returns this (inline: every new
+    // action and node comes through here).
+    Ref* autorelease() {
+        AutoreleasePool::current().addObject(this);
+        return this;
+    }
 
     unsigned int getReferenceCount() const { return m_referenceCount; }
 

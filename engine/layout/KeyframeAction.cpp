@@ -11,7 +11,7 @@ KeyframeAction* KeyframeAction::create(const KeyframeTrack& track) {
 KeyframeAction* KeyframeAction::create(std::shared_ptr<const KeyframeTrack> track) {
     if (!track)
         track = std::make_shared<const KeyframeTrack>();
-    auto* a = new KeyframeAction();
+    auto* a = new KeyframeAction;
     a->m_track = std::move(track);
     a->initWithDuration(a->m_track->getEndTime());
     a->autorelease();

@@ -3,7 +3,7 @@
 namespace eng {
 
 SequenceEndAction* SequenceEndAction::create(float duration, std::function<void()> onEnd) {
-    auto* a = new SequenceEndAction();
+    auto* a = new SequenceEndAction;
     a->initWithDuration(duration);
     a->m_onEnd = std::move(onEnd);
     a->autorelease();

@@ -458,3 +458,80 @@ TEST(ActionMemory, AFreedBlockGoesToTheNextActionOfItsSizeMadeOnItsThread) {
     third->release();
     other->release();
 }
+
+namespace {
+
+// A node and an action that write their names into a list when they are freed; the action may
+// also stop another action of its manager from its destructor.
+class NamedNode : public Node {
+public:
+    static NamedNode* make(std::string name, std::vector<std::string>* freed) {
+        auto* n = new NamedNode();
+        n->m_name = std::move(name);
+        n->m_freed = freed;
+        return n;
+    }
+    ~NamedNode() override { m_freed->push_back(m_name); }
+
+private:
+    std::string m_name;
+    std::vector<std::string>* m_freed = nullptr;
+};
+
+class NamedWait : public ActionInterval {
+public:
+    static NamedWait* make(float duration, std::string name, std::vector<std::string>* freed) {
+        auto* w = new NamedWait();
+        w->initWithDuration(duration);
+        w->m_name = std::move(name);
+        w->m_freed = freed;
+        return w;
+    }
+    ~NamedWait() override {
+        m_freed->push_back(m_name);
+        if (m_stopOnFree) m_manager->removeAction(m_stopOnFree);
+    }
+    void stopOnFree(ActionManager* manager, Action* other) {
+        m_manager = manager;
+        m_stopOnFree = other;
+    }
+
+private:
+    std::string m_name;
+    std::vector<std::string>* m_freed = nullptr;
+    ActionManager* m_manager = nullptr;
+    Action* m_stopOnFree = nullptr;
+};
+
+} // namespace
+
+TEST(ActionManagerDrop, DroppedEntriesFreeTheirTargetThenTheirActionInStartingOrderEvenWhenAFreeStopsAnother) {
+    for (bool timeJump : {false, true}) {
+        SCOPED_TRACE(timeJump ? "time jump" : "frame steps");
+        std::vector<std::string> freed;
+        {
+            ActionManager manager;
+            manager.setTimeJump(timeJump);
+            // The manager holds the only references: what it drops is freed at once.
+            NamedNode* a = NamedNode::make("node a", &freed);
+            NamedNode* b = NamedNode::make("node b", &freed);
+            NamedNode* c = NamedNode::make("node c", &freed);
+            NamedWait* x = NamedWait::make(0.1f, "wait x", &freed);
+            NamedWait* y = NamedWait::make(5, "wait y", &freed);
+            NamedWait* z = NamedWait::make(0.1f, "wait z", &freed);
+            x->stopOnFree(&manager, y); // freed while the manager lets go of x and z
+            manager.addAction(x, a, false);
+            manager.addAction(z, b, false);
+            manager.addAction(y, c, true); // paused: it stays through a jump too
+            for (Ref* r : std::initializer_list<Ref*>{a, b, c, x, y, z}) r->release();
+            EXPECT_TRUE(freed.empty());
+
+            manager.beginFrame();
+            manager.update(0.2f); // x and z end together; y waits
+            EXPECT_EQ(freed, (std::vector<std::string>{"node a", "wait x", "node c", "wait y", "node b",
+                                                       "wait z"}));
+            EXPECT_EQ(manager.getNumberOfRunningActions(), 0u);
+        }
+        EXPECT_EQ(freed.size(), 6u); // nothing freed twice by the manager's own end
+    }
+}
