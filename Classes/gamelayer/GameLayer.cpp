@@ -412,19 +412,23 @@ uint64_t GameLayer::boardGeneration() {
     return m_boardGeneration;
 }
 
-GameLayer::CellsSummary GameLayer::readCellsSummary() const {
+GameLayer::CellsSummary GameLayer::readCellsSummary(bool lookMarked, bool lookBusy) const {
+    // The walk stops once it found what it looks for; a mark or busy flag it does not look
+    // for is known to be held by no cell.
     CellsSummary summary;
-    bool marked = false, unstable = false;
-    for (const PieceCell& cell : pieces)
+    bool marked = !lookMarked, unstable = !lookBusy;
+    for (const PieceCell& cell : pieces) {
+        if (marked && unstable) break;
         if (const MosaroSprite* piece = cell.get()) {
             marked |= piece->getIsNeedRemove();
             unstable |= piece->getUnStableFlag();
         }
-    if (BoardRevision::jellyCells() > 0)
+    }
+    if (!marked && BoardRevision::jellyCells() > 0)
         for (const BoardCell<JellySprite>& cell : jellies)
             if (const JellySprite* jelly = cell.get()) marked |= jelly->getIsNeedRemove();
-    summary.marked = marked;
-    summary.busy = unstable;
+    summary.marked = lookMarked && marked;
+    summary.busy = lookBusy && unstable;
     return summary;
 }
 
@@ -449,15 +453,17 @@ const GameLayer::CellsSummary& GameLayer::cellsSummary() {
     const uint64_t generation = boardGeneration();
     if (generation != m_cellsSummary.generation) {
         // No cell of any board holds a marked or busy piece or a marked jelly: nothing to read.
-        if (BoardRevision::markedCells() == 0 && BoardRevision::busyCells() == 0)
+        // Otherwise the cells are read for what some cell may hold.
+        const bool mayMark = BoardRevision::markedCells() != 0, mayBusy = BoardRevision::busyCells() != 0;
+        if (!mayMark && !mayBusy)
             m_cellsSummary = CellsSummary();
         else
-            m_cellsSummary = readCellsSummary();
+            m_cellsSummary = readCellsSummary(mayMark, mayBusy);
         m_cellsSummary.generation = generation;
     }
     if (verifySkips) {
         ++skipChecks;
-        const CellsSummary now = readCellsSummary();
+        const CellsSummary now = readCellsSummary(true, true);
         if (now.marked != m_cellsSummary.marked || now.busy != m_cellsSummary.busy) ++skipMismatches;
     }
     return m_cellsSummary;
@@ -474,15 +480,25 @@ void GameLayer::runRemovals() {
     const CellsSummary& summary = cellsSummary();
     if (summary.busy) busy = true;
     if (!summary.marked) return;
+    // Without a jelly on any board nothing changes before the first piece is taken: a busy
+    // piece met before it made the board busy through the summary already, and after it the
+    // board is busy anyway.
+    const bool withJellies = BoardRevision::jellyCells() > 0;
     for (size_t i = 0; i < cells; ++i) {
-        JellySprite* jelly = jellies[i].get();
-        if (jelly && jelly->getIsNeedRemove()) {
-            m_effect->showJellyBreakEffect(jelly->getRow(), jelly->getColumn());
-            removeJellySprite(jelly);
+        MosaroSprite* piece;
+        if (withJellies) {
+            JellySprite* jelly = jellies[i].get();
+            if (jelly && jelly->getIsNeedRemove()) {
+                m_effect->showJellyBreakEffect(jelly->getRow(), jelly->getColumn());
+                removeJellySprite(jelly);
+            }
+            piece = pieces[i].get();
+            if (!piece) continue;
+            if (piece->getUnStableFlag()) busy = true;
+        } else {
+            piece = pieces[i].get();
+            if (!piece) continue;
         }
-        MosaroSprite* piece = pieces[i].get();
-        if (!piece) continue;
-        if (piece->getUnStableFlag()) busy = true;
         if (!piece->getIsNeedRemove()) continue;
         // A bubble-covered bomb whose count ran out keeps its mark: the next frame, with the
         // bubble gone, sends it to the exploded queue.
@@ -1068,6 +1084,7 @@ void GameLayer::stableAfter(MosaroSprite* piece, float seconds) {
 }
 
 void GameLayer::removeFromList(PieceList& list, const MosaroSprite* piece) {
+    if (list.empty()) return;  // most lists of a board are
     list.erase(std::remove_if(list.begin(), list.end(), [piece](const PieceRef& p) { return p.get() == piece; }),
                list.end());
 }

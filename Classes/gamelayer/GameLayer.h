@@ -493,7 +493,9 @@ private:
     size_t m_cellCountSeen = 0;            // pieces' and jellies' cells
     std::vector<const void*> m_cellsSeen;  // with verifySkips: the pieces' cells, then the jellies'
     CellsSummary m_cellsSummary;
-    CellsSummary readCellsSummary() const;
+    // Reads the cells for a marked piece or jelly (lookMarked) and a busy piece (lookBusy);
+    // what it does not look for it reports as absent.
+    CellsSummary readCellsSummary(bool lookMarked, bool lookBusy) const;
     std::vector<ScanCell> m_scanNow;
     ScanCell scanCellAt(size_t i) const;
     // Reads the cells into m_scanNow and returns true, unless they are as m_quietScan holds

@@ -127,7 +127,19 @@ void Node::detachChild(size_t index, bool cleanup) {
 
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child) return;
-    auto it = std::find(m_children.begin(), m_children.end(), child);
+    auto it = m_children.end();
+    if (child->m_parent == this) {
+        // The children stand in order of z and, within one z, of arrival (insertChild puts
+        // each after the siblings with z up to its own and gives it the latest arrival): a
+        // child of this node is found by halving.
+        const int z = child->m_zOrder;
+        const unsigned long arrival = child->m_orderOfArrival;
+        it = std::lower_bound(m_children.begin(), m_children.end(), child, [z, arrival](const RefPtr<Node>& n, Node*) {
+            return n->m_zOrder < z || (n->m_zOrder == z && n->m_orderOfArrival < arrival);
+        });
+        if (it != m_children.end() && it->get() != child) it = m_children.end();
+    }
+    if (it == m_children.end()) it = std::find(m_children.begin(), m_children.end(), child);
     if (it == m_children.end()) return;
     detachChild(static_cast<size_t>(it - m_children.begin()), cleanup);
 }

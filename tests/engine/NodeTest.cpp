@@ -440,3 +440,34 @@ TEST_F(NodeTest, ChildOrderAndReferencesHoldThroughRemovalsAndInsertions) {
     parent->removeAllChildren();
     for (const auto& node : held) EXPECT_EQ(node->getReferenceCount(), 1u) << node->getName();
 }
+
+// A child is found for removal wherever it stands: among many siblings of equal z, after
+// being moved to another z, first or last of its z; a node that is not a child (another
+// parent's, or none's) is left alone and so are the children.
+TEST_F(NodeTest, RemovalFindsEachChildAmongManyAndIgnoresStrangers) {
+    RefPtr<Node> parent = Node::create(), other = Node::create();
+    const std::string names = "abcdefghijklmnop";
+    for (size_t i = 0; i < names.size(); ++i) parent->addChild(named(std::string(1, names[i])), i % 5 == 0 ? 2 : 1);
+    ASSERT_EQ(order(parent), "bcdeghijlmnoafkp");
+    parent->getChildByName("c")->setZOrder(2);   // last of z 2 now
+    parent->getChildByName("k")->setZOrder(1);   // last of z 1
+    parent->reorderChild(parent->getChildByName("e"), 0);
+    ASSERT_EQ(order(parent), "ebdghijlmnokafpc");
+    RefPtr<Node> stranger = named("x"), elsewhere = named("y");
+    other->addChild(elsewhere, 1);
+    parent->removeChild(stranger);
+    parent->removeChild(elsewhere);
+    EXPECT_EQ(elsewhere->getParent(), other.get());
+    EXPECT_EQ(order(parent), "ebdghijlmnokafpc");
+    std::string left = order(parent);
+    for (const char name : std::string("kcejpaobfdnmhgil")) {
+        SCOPED_TRACE(std::string(1, name));
+        Node* gone = parent->getChildByName(std::string(1, name));
+        ASSERT_NE(gone, nullptr);
+        gone->removeFromParent();
+        EXPECT_EQ(gone->getParent(), nullptr);
+        left.erase(left.find(name), 1);
+        EXPECT_EQ(order(parent), left);
+    }
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+}
