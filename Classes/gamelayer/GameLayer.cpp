@@ -1071,7 +1071,8 @@ void GameLayer::markSpriteNeedRemove(MosaroSprite* piece) {
     if (!piece->isBasicType() || bubble) return;
     static const int steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
     for (const auto& step : steps) {
-        MosaroSprite* neighbour = pieceAt(row + step[0], column + step[1]);
+        const int r = row + step[0], c = column + step[1];
+        MosaroSprite* neighbour = isInBoard(r, c) ? pieces[cellIndex(r, c)].get() : nullptr;
         if (!neighbour || !GameLayerUtil::isNeighborRemoveable(*neighbour)) continue;
         if (piece->getPlayerMatchFlag() || !GameLayerUtil::isNeedPlayerMatch(*neighbour))
             neighbour->setIsNeedRemove(true);

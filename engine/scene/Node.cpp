@@ -120,8 +120,11 @@ void Node::detachChild(size_t index, bool cleanup) {
         child->m_parent = nullptr;
         eraseChildAt(static_cast<size_t>(it - m_children.begin()));
         if (child->m_ownStageNodes != 0) addOwnStageNodesUpwards(-static_cast<long>(child->m_ownStageNodes));
-        child->updateDisplayedOpacity(255);
-        child->updateDisplayedColor(Color3B::white());
+        // Off the tree the child shows its own values. Under a parent that does not cascade it
+        // shows them already (the parent passed full opacity and white when it stopped
+        // cascading, and passes nothing since), and its subtree with it.
+        if (m_cascadeOpacity) child->updateDisplayedOpacity(255);
+        if (m_cascadeColor) child->updateDisplayedColor(Color3B::white());
     }
 }
 

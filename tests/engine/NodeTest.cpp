@@ -471,3 +471,40 @@ TEST_F(NodeTest, RemovalFindsEachChildAmongManyAndIgnoresStrangers) {
     }
     EXPECT_EQ(parent->getChildrenCount(), 0u);
 }
+
+// A removed child shows its own opacity and colour again, and its cascading subtree with
+// it, whether its parent cascades at the time of removal, stopped cascading before, or never
+// did.
+TEST_F(NodeTest, RemovedChildShowsItsOwnOpacityAndColourWhateverItsParentDid) {
+    enum Parent { CASCADES, STOPPED, NEVER };
+    for (const Parent kind : {CASCADES, STOPPED, NEVER}) {
+        SCOPED_TRACE(kind);
+        RefPtr<Node> parent = Node::create();
+        RefPtr<Node> child = Node::create();
+        Node* grandchild = Node::create();
+        parent->setOpacity(128);
+        parent->setColor(eng::Color3B(255, 0, 128));
+        child->setOpacity(200);
+        child->setColor(eng::Color3B(128, 255, 255));
+        child->setCascadeOpacityEnabled(true);
+        child->setCascadeColorEnabled(true);
+        child->addChild(grandchild);
+        grandchild->setOpacity(102);
+        parent->addChild(child);
+        if (kind != NEVER) {
+            parent->setCascadeOpacityEnabled(true);
+            parent->setCascadeColorEnabled(true);
+            EXPECT_EQ(child->getDisplayedOpacity(), 100);
+            EXPECT_EQ(grandchild->getDisplayedColor(), eng::Color3B(128, 0, 128));
+        }
+        if (kind == STOPPED) {
+            parent->setCascadeOpacityEnabled(false);
+            parent->setCascadeColorEnabled(false);
+        }
+        child->removeFromParent();
+        EXPECT_EQ(child->getDisplayedOpacity(), 200);
+        EXPECT_EQ(child->getDisplayedColor(), eng::Color3B(128, 255, 255));
+        EXPECT_EQ(grandchild->getDisplayedOpacity(), 80);
+        EXPECT_EQ(grandchild->getDisplayedColor(), eng::Color3B(128, 255, 255));
+    }
+}
