@@ -965,10 +965,17 @@ void GameLayer::syncLineMasks() {
     // brought up to date (the piece's stamp is later).
     const uint64_t seen = m_lineRevision;
     m_lineRevision = BoardRevision::cells();
-    for (size_t i = 0; i < cells; ++i) {
-        const MosaroSprite* piece = pieces[i].get();
-        LineSlot& slot = m_lineSlots[i];
-        if (piece == slot.piece && (!piece || piece->cellsStamp() <= seen)) continue;
+    const PieceCell* const cell = pieces.data();
+    LineSlot* const slots = m_lineSlots.data();
+    for (size_t i = 0;; ++i) {
+        // Most cells are as they were: the walk over them only reads.
+        const MosaroSprite* piece = nullptr;
+        for (; i < cells; ++i) {
+            piece = cell[i].get();
+            if (piece != slots[i].piece || (piece && piece->cellsStamp() > seen)) break;
+        }
+        if (i == cells) break;
+        LineSlot& slot = slots[i];
         const CellMask bit = CellMask(1) << i;
         if (slot.piece) {
             m_presentCells &= ~bit;
@@ -992,7 +999,9 @@ void GameLayer::syncLineMasks() {
             m_bombCells |= bit;
             continue;
         }
-        slot.kind = lineKindOf(piece->getTypeId());
+        const size_t typeSlot = static_cast<size_t>(piece->getTypeId() + 1);
+        slot.kind = typeSlot < m_kindOfType.size() && m_kindOfType[typeSlot] >= 0 ? m_kindOfType[typeSlot]
+                                                                                   : lineKindOf(piece->getTypeId());
         m_kindCells[static_cast<size_t>(slot.kind)] |= bit;
         ++m_kindCounts[static_cast<size_t>(slot.kind)];
     }
