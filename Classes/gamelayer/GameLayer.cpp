@@ -68,9 +68,9 @@ int collectKindOf(const std::string& name) {
 }
 } // namespace
 
-GameLayer::GameLayer() = default;
+GameLayer::GameLayer() { ++s_boardsAlive; }
 
-GameLayer::~GameLayer() = default;
+GameLayer::~GameLayer() { --s_boardsAlive; }
 
 eng::Scene* GameLayer::scene(int level, bool plusFive) {
     GameLayer* layer = create(level, plusFive);
@@ -453,12 +453,17 @@ const GameLayer::CellsSummary& GameLayer::cellsSummary() {
     const uint64_t generation = boardGeneration();
     if (generation != m_cellsSummary.generation) {
         // No cell of any board holds a marked or busy piece or a marked jelly: nothing to read.
-        // Otherwise the cells are read for what some cell may hold.
+        // The counts of a board alone are its own; otherwise the cells are read for what some
+        // cell may hold.
         const bool mayMark = BoardRevision::markedCells() != 0, mayBusy = BoardRevision::busyCells() != 0;
-        if (!mayMark && !mayBusy)
+        if (!mayMark && !mayBusy) {
             m_cellsSummary = CellsSummary();
-        else
+        } else if (s_boardsAlive == 1) {
+            m_cellsSummary.marked = mayMark;
+            m_cellsSummary.busy = mayBusy;
+        } else {
             m_cellsSummary = readCellsSummary(mayMark, mayBusy);
+        }
         m_cellsSummary.generation = generation;
     }
     if (verifySkips) {
