@@ -501,8 +501,13 @@ void GameLayer::runRemovals() {
             if (!piece) continue;
             if (piece->getUnStableFlag()) busy = true;
         } else {
-            piece = pieces[i].get();
-            if (!piece) continue;
+            // On to the next marked piece, in a walk that only reads.
+            const PieceCell* const cell = pieces.data();
+            for (; i < cells; ++i) {
+                piece = cell[i].get();
+                if (piece && piece->getIsNeedRemove()) break;
+            }
+            if (i == cells) break;
         }
         if (!piece->getIsNeedRemove()) continue;
         // A bubble-covered bomb whose count ran out keeps its mark: the next frame, with the
