@@ -490,7 +490,7 @@ void GameLayer::runRemovals() {
     // board is busy anyway.
     const bool withJellies = BoardRevision::jellyCells() > 0;
     for (size_t i = 0; i < cells; ++i) {
-        MosaroSprite* piece;
+        MosaroSprite* piece = nullptr;
         if (withJellies) {
             JellySprite* jelly = jellies[i].get();
             if (jelly && jelly->getIsNeedRemove()) {
@@ -1046,11 +1046,17 @@ bool GameLayer::markLineCandidates() {
         across = threesAcross(present) & (bombs | (bombs >> 1) | (bombs >> 2));
         downward = threesDown(present) & (bombs | (bombs >> down) | (bombs >> (2 * down)));
     }
+    // The cells with a neighbour of their own kind to the right, and below: a cell with one
+    // whose neighbour has one too starts a three of one kind (the kinds do not share cells).
+    CellMask pairsAcross = 0, pairsDown = 0;
     for (size_t k = 0; k < m_kindCells.size(); ++k) {
         if (m_kindCounts[k] < 3) continue;
-        across |= threesAcross(m_kindCells[k]);
-        downward |= threesDown(m_kindCells[k]);
+        const CellMask m = m_kindCells[k];
+        pairsAcross |= m & (m >> 1);
+        pairsDown |= m & (m >> down);
     }
+    across |= pairsAcross & (pairsAcross >> 1) & startAcross;
+    downward |= pairsDown & (pairsDown >> down) & startDown;
     m_lineAcross = across | (across << 1) | (across << 2);
     m_lineDown = downward | (downward << down) | (downward << (2 * down));
     if (verifySkips) {
