@@ -1082,6 +1082,15 @@ bool GameLayer::markLineCandidates() {
     return (across | downward) != 0;
 }
 
+namespace {
+// GameLayerUtil::isNeighborRemoveable, inline: asked for each neighbour of each piece marked.
+inline bool neighbourRemoveable(int typeId) {
+    static const int ice = typeIdOf(TYPE_ICE), shell = typeIdOf(TYPE_SHELL), tank = typeIdOf(TYPE_MINIFISHTANK),
+                     eater = typeIdOf(TYPE_EATPROPMONSTER);
+    return typeId == ice || typeId == shell || typeId == tank || typeId == eater;
+}
+} // namespace
+
 void GameLayer::markSpriteNeedRemove(MosaroSprite* piece) {
     if (!piece || piece->getIsNeedRemove()) return;
     piece->setIsNeedRemove(true);
@@ -1098,7 +1107,7 @@ void GameLayer::markSpriteNeedRemove(MosaroSprite* piece) {
     for (const auto& step : steps) {
         const int r = row + step[0], c = column + step[1];
         MosaroSprite* neighbour = isInBoard(r, c) ? pieces[cellIndex(r, c)].get() : nullptr;
-        if (!neighbour || !GameLayerUtil::isNeighborRemoveable(*neighbour)) continue;
+        if (!neighbour || !neighbourRemoveable(neighbour->getTypeId())) continue;
         if (piece->getPlayerMatchFlag() || !GameLayerUtil::isNeedPlayerMatch(*neighbour))
             neighbour->setIsNeedRemove(true);
     }
