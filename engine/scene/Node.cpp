@@ -377,7 +377,7 @@ void Node::leavePlainStageTree(bool exit, bool cleanup) {
         m_paused = false;
         if (!cleanup) pauseSchedulerAndActions();
     }
-    if (cleanup) stopOwnActionsAndSchedules();
+    if (cleanup && (m_acting || m_scheduled)) stopOwnActionsAndSchedules();  // (most views do neither)
     for (size_t i = 0; i < m_children.size(); ++i) {
         Node* child = m_children[i].get();
         const bool childExit = exit && child->m_running;
