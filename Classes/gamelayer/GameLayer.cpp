@@ -68,9 +68,9 @@ int collectKindOf(const std::string& name) {
 }
 } // namespace
 
-GameLayer::GameLayer() = default;
+GameLayer::GameLayer() { ++s_boardsAlive; }
 
-GameLayer::~GameLayer() = default;
+GameLayer::~GameLayer() { --s_boardsAlive; }
 
 eng::Scene* GameLayer::scene(int level, bool plusFive) {
     GameLayer* layer = create(level, plusFive);
@@ -412,19 +412,23 @@ uint64_t GameLayer::boardGeneration() {
     return m_boardGeneration;
 }
 
-GameLayer::CellsSummary GameLayer::readCellsSummary() const {
+GameLayer::CellsSummary GameLayer::readCellsSummary(bool lookMarked, bool lookBusy) const {
+    // The walk stops once it found what it looks for; a mark or busy flag it does not look
+    // for is known to be held by no cell.
     CellsSummary summary;
-    bool marked = false, unstable = false;
-    for (const PieceCell& cell : pieces)
+    bool marked = !lookMarked, unstable = !lookBusy;
+    for (const PieceCell& cell : pieces) {
+        if (marked && unstable) break;
         if (const MosaroSprite* piece = cell.get()) {
             marked |= piece->getIsNeedRemove();
             unstable |= piece->getUnStableFlag();
         }
-    if (BoardRevision::jellyCells() > 0)
+    }
+    if (!marked && BoardRevision::jellyCells() > 0)
         for (const BoardCell<JellySprite>& cell : jellies)
             if (const JellySprite* jelly = cell.get()) marked |= jelly->getIsNeedRemove();
-    summary.marked = marked;
-    summary.busy = unstable;
+    summary.marked = lookMarked && marked;
+    summary.busy = lookBusy && unstable;
     return summary;
 }
 
@@ -449,15 +453,22 @@ const GameLayer::CellsSummary& GameLayer::cellsSummary() {
     const uint64_t generation = boardGeneration();
     if (generation != m_cellsSummary.generation) {
         // No cell of any board holds a marked or busy piece or a marked jelly: nothing to read.
-        if (BoardRevision::markedCells() == 0 && BoardRevision::busyCells() == 0)
+        // The counts of a board alone are its own; otherwise the cells are read for what some
+        // cell may hold.
+        const bool mayMark = BoardRevision::markedCells() != 0, mayBusy = BoardRevision::busyCells() != 0;
+        if (!mayMark && !mayBusy) {
             m_cellsSummary = CellsSummary();
-        else
-            m_cellsSummary = readCellsSummary();
+        } else if (s_boardsAlive == 1) {
+            m_cellsSummary.marked = mayMark;
+            m_cellsSummary.busy = mayBusy;
+        } else {
+            m_cellsSummary = readCellsSummary(mayMark, mayBusy);
+        }
         m_cellsSummary.generation = generation;
     }
     if (verifySkips) {
         ++skipChecks;
-        const CellsSummary now = readCellsSummary();
+        const CellsSummary now = readCellsSummary(true, true);
         if (now.marked != m_cellsSummary.marked || now.busy != m_cellsSummary.busy) ++skipMismatches;
     }
     return m_cellsSummary;
@@ -474,15 +485,30 @@ void GameLayer::runRemovals() {
     const CellsSummary& summary = cellsSummary();
     if (summary.busy) busy = true;
     if (!summary.marked) return;
+    // Without a jelly on any board nothing changes before the first piece is taken: a busy
+    // piece met before it made the board busy through the summary already, and after it the
+    // board is busy anyway.
+    const bool withJellies = BoardRevision::jellyCells() > 0;
     for (size_t i = 0; i < cells; ++i) {
-        JellySprite* jelly = jellies[i].get();
-        if (jelly && jelly->getIsNeedRemove()) {
-            m_effect->showJellyBreakEffect(jelly->getRow(), jelly->getColumn());
-            removeJellySprite(jelly);
+        MosaroSprite* piece = nullptr;
+        if (withJellies) {
+            JellySprite* jelly = jellies[i].get();
+            if (jelly && jelly->getIsNeedRemove()) {
+                m_effect->showJellyBreakEffect(jelly->getRow(), jelly->getColumn());
+                removeJellySprite(jelly);
+            }
+            piece = pieces[i].get();
+            if (!piece) continue;
+            if (piece->getUnStableFlag()) busy = true;
+        } else {
+            // On to the next marked piece, in a walk that only reads.
+            const PieceCell* const cell = pieces.data();
+            for (; i < cells; ++i) {
+                piece = cell[i].get();
+                if (piece && piece->getIsNeedRemove()) break;
+            }
+            if (i == cells) break;
         }
-        MosaroSprite* piece = pieces[i].get();
-        if (!piece) continue;
-        if (piece->getUnStableFlag()) busy = true;
         if (!piece->getIsNeedRemove()) continue;
         // A bubble-covered bomb whose count ran out keeps its mark: the next frame, with the
         // bubble gone, sends it to the exploded queue.
@@ -949,10 +975,17 @@ void GameLayer::syncLineMasks() {
     // brought up to date (the piece's stamp is later).
     const uint64_t seen = m_lineRevision;
     m_lineRevision = BoardRevision::cells();
-    for (size_t i = 0; i < cells; ++i) {
-        const MosaroSprite* piece = pieces[i].get();
-        LineSlot& slot = m_lineSlots[i];
-        if (piece == slot.piece && (!piece || piece->cellsStamp() <= seen)) continue;
+    const PieceCell* const cell = pieces.data();
+    LineSlot* const slots = m_lineSlots.data();
+    for (size_t i = 0;; ++i) {
+        // Most cells are as they were: the walk over them only reads.
+        const MosaroSprite* piece = nullptr;
+        for (; i < cells; ++i) {
+            piece = cell[i].get();
+            if (piece != slots[i].piece || (piece && piece->cellsStamp() > seen)) break;
+        }
+        if (i == cells) break;
+        LineSlot& slot = slots[i];
         const CellMask bit = CellMask(1) << i;
         if (slot.piece) {
             m_presentCells &= ~bit;
@@ -976,7 +1009,9 @@ void GameLayer::syncLineMasks() {
             m_bombCells |= bit;
             continue;
         }
-        slot.kind = lineKindOf(piece->getTypeId());
+        const size_t typeSlot = static_cast<size_t>(piece->getTypeId() + 1);
+        slot.kind = typeSlot < m_kindOfType.size() && m_kindOfType[typeSlot] >= 0 ? m_kindOfType[typeSlot]
+                                                                                   : lineKindOf(piece->getTypeId());
         m_kindCells[static_cast<size_t>(slot.kind)] |= bit;
         ++m_kindCounts[static_cast<size_t>(slot.kind)];
     }
@@ -1011,11 +1046,17 @@ bool GameLayer::markLineCandidates() {
         across = threesAcross(present) & (bombs | (bombs >> 1) | (bombs >> 2));
         downward = threesDown(present) & (bombs | (bombs >> down) | (bombs >> (2 * down)));
     }
+    // The cells with a neighbour of their own kind to the right, and below: a cell with one
+    // whose neighbour has one too starts a three of one kind (the kinds do not share cells).
+    CellMask pairsAcross = 0, pairsDown = 0;
     for (size_t k = 0; k < m_kindCells.size(); ++k) {
         if (m_kindCounts[k] < 3) continue;
-        across |= threesAcross(m_kindCells[k]);
-        downward |= threesDown(m_kindCells[k]);
+        const CellMask m = m_kindCells[k];
+        pairsAcross |= m & (m >> 1);
+        pairsDown |= m & (m >> down);
     }
+    across |= pairsAcross & (pairsAcross >> 1) & startAcross;
+    downward |= pairsDown & (pairsDown >> down) & startDown;
     m_lineAcross = across | (across << 1) | (across << 2);
     m_lineDown = downward | (downward << down) | (downward << (2 * down));
     if (verifySkips) {
@@ -1041,6 +1082,15 @@ bool GameLayer::markLineCandidates() {
     return (across | downward) != 0;
 }
 
+namespace {
+// GameLayerUtil::isNeighborRemoveable, inline: asked for each neighbour of each piece marked.
+inline bool neighbourRemoveable(int typeId) {
+    static const int ice = typeIdOf(TYPE_ICE), shell = typeIdOf(TYPE_SHELL), tank = typeIdOf(TYPE_MINIFISHTANK),
+                     eater = typeIdOf(TYPE_EATPROPMONSTER);
+    return typeId == ice || typeId == shell || typeId == tank || typeId == eater;
+}
+} // namespace
+
 void GameLayer::markSpriteNeedRemove(MosaroSprite* piece) {
     if (!piece || piece->getIsNeedRemove()) return;
     piece->setIsNeedRemove(true);
@@ -1055,8 +1105,9 @@ void GameLayer::markSpriteNeedRemove(MosaroSprite* piece) {
     if (!piece->isBasicType() || bubble) return;
     static const int steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
     for (const auto& step : steps) {
-        MosaroSprite* neighbour = pieceAt(row + step[0], column + step[1]);
-        if (!neighbour || !GameLayerUtil::isNeighborRemoveable(*neighbour)) continue;
+        const int r = row + step[0], c = column + step[1];
+        MosaroSprite* neighbour = isInBoard(r, c) ? pieces[cellIndex(r, c)].get() : nullptr;
+        if (!neighbour || !neighbourRemoveable(neighbour->getTypeId())) continue;
         if (piece->getPlayerMatchFlag() || !GameLayerUtil::isNeedPlayerMatch(*neighbour))
             neighbour->setIsNeedRemove(true);
     }
@@ -1068,6 +1119,7 @@ void GameLayer::stableAfter(MosaroSprite* piece, float seconds) {
 }
 
 void GameLayer::removeFromList(PieceList& list, const MosaroSprite* piece) {
+    if (list.empty()) return;  // most lists of a board are
     list.erase(std::remove_if(list.begin(), list.end(), [piece](const PieceRef& p) { return p.get() == piece; }),
                list.end());
 }

@@ -235,8 +235,9 @@ public:
     uint64_t cellsGeneration();
     uint64_t boardGeneration();
     // Whether a piece or a jelly in the cells is marked for removal, and whether a piece is
-    // busy: from the board revision's counts when they say no cell of any board is, else
-    // from a look at the cells, read again only when boardGeneration moved on.
+    // busy: from the board revision's counts when they say no cell of any board is or when
+    // this board is the only one, else from a look at the cells, read again only when
+    // boardGeneration moved on.
     struct CellsSummary {
         uint64_t generation = 0;  // 0: never read
         bool marked = false;
@@ -493,7 +494,11 @@ private:
     size_t m_cellCountSeen = 0;            // pieces' and jellies' cells
     std::vector<const void*> m_cellsSeen;  // with verifySkips: the pieces' cells, then the jellies'
     CellsSummary m_cellsSummary;
-    CellsSummary readCellsSummary() const;
+    // The game layers made and not yet destroyed: the only holders of board cells.
+    static inline int s_boardsAlive = 0;
+    // Reads the cells for a marked piece or jelly (lookMarked) and a busy piece (lookBusy);
+    // what it does not look for it reports as absent.
+    CellsSummary readCellsSummary(bool lookMarked, bool lookBusy) const;
     std::vector<ScanCell> m_scanNow;
     ScanCell scanCellAt(size_t i) const;
     // Reads the cells into m_scanNow and returns true, unless they are as m_quietScan holds

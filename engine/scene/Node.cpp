@@ -120,14 +120,29 @@ void Node::detachChild(size_t index, bool cleanup) {
         child->m_parent = nullptr;
         eraseChildAt(static_cast<size_t>(it - m_children.begin()));
         if (child->m_ownStageNodes != 0) addOwnStageNodesUpwards(-static_cast<long>(child->m_ownStageNodes));
-        child->updateDisplayedOpacity(255);
-        child->updateDisplayedColor(Color3B::white());
+        // Off the tree the child shows its own values. Under a parent that does not cascade it
+        // shows them already (the parent passed full opacity and white when it stopped
+        // cascading, and passes nothing since), and its subtree with it.
+        if (m_cascadeOpacity) child->updateDisplayedOpacity(255);
+        if (m_cascadeColor) child->updateDisplayedColor(Color3B::white());
     }
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child) return;
-    auto it = std::find(m_children.begin(), m_children.end(), child);
+    auto it = m_children.end();
+    if (child->m_parent == this) {
+        // The children stand in order of z and, within one z, of arrival (insertChild puts
+        // each after the siblings with z up to its own and gives it the latest arrival): a
+        // child of this node is found by halving.
+        const int z = child->m_zOrder;
+        const unsigned long arrival = child->m_orderOfArrival;
+        it = std::lower_bound(m_children.begin(), m_children.end(), child, [z, arrival](const RefPtr<Node>& n, Node*) {
+            return n->m_zOrder < z || (n->m_zOrder == z && n->m_orderOfArrival < arrival);
+        });
+        if (it != m_children.end() && it->get() != child) it = m_children.end();
+    }
+    if (it == m_children.end()) it = std::find(m_children.begin(), m_children.end(), child);
     if (it == m_children.end()) return;
     detachChild(static_cast<size_t>(it - m_children.begin()), cleanup);
 }
@@ -362,7 +377,7 @@ void Node::leavePlainStageTree(bool exit, bool cleanup) {
         m_paused = false;
         if (!cleanup) pauseSchedulerAndActions();
     }
-    if (cleanup) stopOwnActionsAndSchedules();
+    if (cleanup && (m_acting || m_scheduled)) stopOwnActionsAndSchedules();  // (most views do neither)
     for (size_t i = 0; i < m_children.size(); ++i) {
         Node* child = m_children[i].get();
         const bool childExit = exit && child->m_running;

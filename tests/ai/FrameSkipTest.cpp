@@ -166,4 +166,63 @@ TEST_F(FrameSkipTest, EveryChangeOfTheCellsMovesTheGenerations) {
     }
 }
 
+// With a second board alive the counts of marked and busy cells are shared: each board's
+// summary still tells what its own cells hold.
+TEST_F(FrameSkipTest, EachOfTwoBoardsSummarisesItsOwnCells) {
+    useShippedLevels();
+    srand48(5);
+    ASSERT_TRUE(start(5, 1));
+    ASSERT_TRUE(untilIdle());
+    auto ownCells = [](const GameLayer& layer) {
+        std::pair<bool, bool> markedBusy(false, false);
+        for (const auto& cell : layer.pieces)
+            if (cell) {
+                markedBusy.first |= cell->getIsNeedRemove();
+                markedBusy.second |= cell->getUnStableFlag();
+            }
+        for (const auto& cell : layer.jellies)
+            if (cell) markedBusy.first |= cell->getIsNeedRemove();
+        return markedBusy;
+    };
+    auto expectOwn = [&](GameLayer& layer) {
+        const GameLayer::CellsSummary& summary = layer.cellsSummary();
+        const std::pair<bool, bool> own = ownCells(layer);
+        EXPECT_EQ(summary.marked, own.first);
+        EXPECT_EQ(summary.busy, own.second);
+    };
+    eng::RefPtr<GameLayer> first(m_layer);
+    eng::RefPtr<GameLayer> second(GameLayer::create(5, false));
+    ASSERT_TRUE(second);
+    struct Case {
+        const char* what;
+        bool mark, busy;  // a piece of the first board marked, another made busy
+        bool jelly;       // a jelly of the first board marked
+    };
+    const Case cases[] = {
+        {"nothing", false, false, false}, {"a mark", true, false, false}, {"a busy piece", false, true, false},
+        {"both", true, true, false},      {"a marked jelly", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MosaroSprite* marked = first->pieceAt(4, 4);
+        MosaroSprite* busy = first->pieceAt(7, 7);
+        JellySprite* jelly = nullptr;
+        for (const auto& cell : first->jellies)
+            if (cell) jelly = cell.get();
+        ASSERT_TRUE(marked && busy && jelly);
+        marked->setIsNeedRemove(c.mark);
+        busy->setUnStableFlag(c.busy);
+        jelly->setIsNeedRemove(c.jelly);
+        expectOwn(*first);
+        expectOwn(*second);
+        // The second board's own marks and busy pieces are not the first's.
+        for (const auto& cell : second->pieces)
+            if (cell) cell->setIsNeedRemove(true);
+        expectOwn(*first);
+        expectOwn(*second);
+        for (const auto& cell : second->pieces)
+            if (cell) cell->setIsNeedRemove(false);
+    }
+}
+
 } // namespace

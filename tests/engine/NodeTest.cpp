@@ -440,3 +440,71 @@ TEST_F(NodeTest, ChildOrderAndReferencesHoldThroughRemovalsAndInsertions) {
     parent->removeAllChildren();
     for (const auto& node : held) EXPECT_EQ(node->getReferenceCount(), 1u) << node->getName();
 }
+
+// A child is found for removal wherever it stands: among many siblings of equal z, after
+// being moved to another z, first or last of its z; a node that is not a child (another
+// parent's, or none's) is left alone and so are the children.
+TEST_F(NodeTest, RemovalFindsEachChildAmongManyAndIgnoresStrangers) {
+    RefPtr<Node> parent = Node::create(), other = Node::create();
+    const std::string names = "abcdefghijklmnop";
+    for (size_t i = 0; i < names.size(); ++i) parent->addChild(named(std::string(1, names[i])), i % 5 == 0 ? 2 : 1);
+    ASSERT_EQ(order(parent), "bcdeghijlmnoafkp");
+    parent->getChildByName("c")->setZOrder(2);   // last of z 2 now
+    parent->getChildByName("k")->setZOrder(1);   // last of z 1
+    parent->reorderChild(parent->getChildByName("e"), 0);
+    ASSERT_EQ(order(parent), "ebdghijlmnokafpc");
+    RefPtr<Node> stranger = named("x"), elsewhere = named("y");
+    other->addChild(elsewhere, 1);
+    parent->removeChild(stranger);
+    parent->removeChild(elsewhere);
+    EXPECT_EQ(elsewhere->getParent(), other.get());
+    EXPECT_EQ(order(parent), "ebdghijlmnokafpc");
+    std::string left = order(parent);
+    for (const char name : std::string("kcejpaobfdnmhgil")) {
+        SCOPED_TRACE(std::string(1, name));
+        Node* gone = parent->getChildByName(std::string(1, name));
+        ASSERT_NE(gone, nullptr);
+        gone->removeFromParent();
+        EXPECT_EQ(gone->getParent(), nullptr);
+        left.erase(left.find(name), 1);
+        EXPECT_EQ(order(parent), left);
+    }
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+}
+
+// A removed child shows its own opacity and colour again, and its cascading subtree with
+// it, whether its parent cascades at the time of removal, stopped cascading before, or never
+// did.
+TEST_F(NodeTest, RemovedChildShowsItsOwnOpacityAndColourWhateverItsParentDid) {
+    enum Parent { CASCADES, STOPPED, NEVER };
+    for (const Parent kind : {CASCADES, STOPPED, NEVER}) {
+        SCOPED_TRACE(kind);
+        RefPtr<Node> parent = Node::create();
+        RefPtr<Node> child = Node::create();
+        Node* grandchild = Node::create();
+        parent->setOpacity(128);
+        parent->setColor(eng::Color3B(255, 0, 128));
+        child->setOpacity(200);
+        child->setColor(eng::Color3B(128, 255, 255));
+        child->setCascadeOpacityEnabled(true);
+        child->setCascadeColorEnabled(true);
+        child->addChild(grandchild);
+        grandchild->setOpacity(102);
+        parent->addChild(child);
+        if (kind != NEVER) {
+            parent->setCascadeOpacityEnabled(true);
+            parent->setCascadeColorEnabled(true);
+            EXPECT_EQ(child->getDisplayedOpacity(), 100);
+            EXPECT_EQ(grandchild->getDisplayedColor(), eng::Color3B(128, 0, 128));
+        }
+        if (kind == STOPPED) {
+            parent->setCascadeOpacityEnabled(false);
+            parent->setCascadeColorEnabled(false);
+        }
+        child->removeFromParent();
+        EXPECT_EQ(child->getDisplayedOpacity(), 200);
+        EXPECT_EQ(child->getDisplayedColor(), eng::Color3B(128, 255, 255));
+        EXPECT_EQ(grandchild->getDisplayedOpacity(), 80);
+        EXPECT_EQ(grandchild->getDisplayedColor(), eng::Color3B(128, 255, 255));
+    }
+}

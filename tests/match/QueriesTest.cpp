@@ -165,6 +165,31 @@ TEST_F(QueriesTest, NeighbourRulesOfTheObstacles) {
     }
 }
 
+// Marking a basic piece marks each neighbour, in all four directions, that breaks beside a
+// removal, those that wait for a player's match only when the piece was matched by the player.
+TEST_F(QueriesTest, MarkingAPieceBreaksTheNeighboursThatBreakBesideIt) {
+    const struct {
+        const char* type;
+        bool removeable, needsPlayer;
+    } cases[] = {{"ice", true, false},           {"shell", true, true},    {"minifishtank", true, false},
+                 {"eatpropmonster", true, true}, {"ice2", false, true},    {"element1", false, true},
+                 {"element2", false, true},      {"bombelement2", false, true}};
+    const int steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    for (const auto& c : cases) {
+        for (const bool byPlayer : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.type << (byPlayer ? " by the player" : ""));
+            MosaroSprite* centre = place(4, 2, "element1");
+            centre->setPlayerMatchFlag(byPlayer);
+            MosaroSprite* around[4];
+            for (int k = 0; k < 4; ++k) around[k] = place(4 + steps[k][0], 2 + steps[k][1], c.type);
+            m_layer->markSpriteNeedRemove(centre);
+            EXPECT_TRUE(centre->getIsNeedRemove());
+            for (MosaroSprite* neighbour : around)
+                EXPECT_EQ(neighbour->getIsNeedRemove(), c.removeable && (byPlayer || !c.needsPlayer));
+        }
+    }
+}
+
 TEST_F(QueriesTest, FallQuestionsOfACell) {
     for (int c = 0; c < 6; ++c)
         place(1, c, "ice");
