@@ -9,6 +9,7 @@
 
 #include "BossParam.h"
 #include "ElementDefine.h"
+#include "TargetCounts.h"
 
 #include "base/Ref.h"
 #include "base/RefPtr.h"
@@ -90,7 +91,7 @@ public:
     int level = 0;
     GameLayer* gameLayer = nullptr;  // the layer being filled (not retained: it retains the map)
     eng::RefPtr<eng::TMXMapInfo> mapInfo;
-    std::map<std::string, int> targets;  // type name -> count to collect (-1: not countable)
+    TargetCounts targets;  // type name -> count to collect (-1: not countable)
     ChanceTable chances;
     ChanceTable bombChances;
     int bombTimeMin = 4;

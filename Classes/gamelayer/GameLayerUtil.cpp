@@ -344,37 +344,46 @@ bool GameLayerUtil::isNeedPlayerMatch(const MosaroSprite& piece) {
 
 // ---- targets, score and stars ----
 
+namespace {
+// The target a piece counts for: its own type's, else "element0" (any basic piece) when
+// the level has that; nullptr for none. Sets targetId to the type number of the entry.
+const int* targetCountOf(const TargetCounts& targets, const MosaroSprite& piece, int& targetId) {
+    static const int anyBasic = typeIdOf(TYPE_ELEMENT0);
+    targetId = piece.getTypeId();
+    if (const int* count = targets.countOf(targetId)) return count;
+    if (!piece.isBasicType()) return nullptr;
+    targetId = anyBasic;
+    return targets.countOf(anyBasic);
+}
+} // namespace
+
 bool GameLayerUtil::isTargetSprite(const MosaroSprite* piece) const {
     if (!piece || piece->isBomb())
         return false;
     const MosaroMap* map = m_layer->getMosaroMap();
     if (!map)
         return false;
-    if (map->targets.count(piece->getType()))
-        return true;
-    return piece->isBasicType() && map->targets.count(TYPE_ELEMENT0);
+    int targetId = 0;
+    return targetCountOf(map->targets, *piece, targetId) != nullptr;
 }
 
 bool GameLayerUtil::isCollectFull(const MosaroSprite* piece) const {
     if (!isTargetSprite(piece))
         return true;
-    const MosaroMap* map = m_layer->getMosaroMap();
-    auto target = map->targets.find(piece->getType());
-    if (target == map->targets.end())
-        target = map->targets.find(TYPE_ELEMENT0);
-    if (target->second == -1)
+    int targetId = 0;
+    const int* count = targetCountOf(m_layer->getMosaroMap()->targets, *piece, targetId);
+    if (*count == -1)
         return false;
-    auto it = m_layer->collected.find(target->first);
-    return it != m_layer->collected.end() && it->second >= target->second;
+    return m_layer->collected.has(targetId) && m_layer->collected.get(targetId) >= *count;
 }
 
 bool GameLayerUtil::isTargetFinished() const {
     const MosaroMap* map = m_layer->getMosaroMap();
     if (!map)
         return false;
-    for (const auto& target : map->targets) {
-        auto it = m_layer->collected.find(target.first);
-        if (it == m_layer->collected.end() || target.second == -1 || it->second < target.second)
+    for (const auto& target : map->targets.numbered()) {
+        const int count = *target.second;
+        if (count == -1 || !m_layer->collected.has(target.first) || m_layer->collected.get(target.first) < count)
             return false;
     }
     return true;
