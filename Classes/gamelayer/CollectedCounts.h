@@ -33,6 +33,8 @@ public:
 
     // The entries in name order.
     const Map& byName() const { return m_byName; }
+    // The counts of the entries in name order (for a frame's quick look at all of them).
+    const std::vector<const int*>& counts() const { return m_counts; }
     size_t count(const std::string& type) const { return m_byName.count(type); }
     Map::const_iterator find(const std::string& type) const { return m_byName.find(type); }
     Map::const_iterator begin() const { return m_byName.begin(); }
@@ -46,4 +48,5 @@ private:
     // By type number, the entry of m_byName (a map entry keeps its address until erased;
     // entries are only erased all together, by clear).
     std::vector<int*> m_byId;
+    std::vector<const int*> m_counts;  // of m_byName's entries, in its order
 };
