@@ -344,34 +344,30 @@ bool GameLayerUtil::isNeedPlayerMatch(const MosaroSprite& piece) {
 
 // ---- targets, score and stars ----
 
-namespace {
-// The target a piece counts for: its own type's, else "element0" (any basic piece) when
-// the level has that; nullptr for none. Sets targetId to the type number of the entry.
-const int* targetCountOf(const TargetCounts& targets, const MosaroSprite& piece, int& targetId) {
-    static const int anyBasic = typeIdOf(TYPE_ELEMENT0);
-    targetId = piece.getTypeId();
-    if (const int* count = targets.countOf(targetId)) return count;
-    if (!piece.isBasicType()) return nullptr;
-    targetId = anyBasic;
-    return targets.countOf(anyBasic);
-}
-} // namespace
-
 bool GameLayerUtil::isTargetSprite(const MosaroSprite* piece) const {
     if (!piece || piece->isBomb())
         return false;
     const MosaroMap* map = m_layer->getMosaroMap();
     if (!map)
         return false;
-    int targetId = 0;
-    return targetCountOf(map->targets, *piece, targetId) != nullptr;
+    if (map->targets.has(piece->getTypeId()))
+        return true;
+    static const int ANY_BASIC = typeIdOf(TYPE_ELEMENT0);
+    return piece->isBasicType() && map->targets.has(ANY_BASIC);
 }
 
 bool GameLayerUtil::isCollectFull(const MosaroSprite* piece) const {
     if (!isTargetSprite(piece))
         return true;
-    int targetId = 0;
-    const int* count = targetCountOf(m_layer->getMosaroMap()->targets, *piece, targetId);
+    // The piece's own type's target, else the one of any basic piece.
+    const TargetCounts& targets = m_layer->getMosaroMap()->targets;
+    int targetId = piece->getTypeId();
+    const int* count = targets.countOf(targetId);
+    if (!count) {
+        static const int ANY_BASIC = typeIdOf(TYPE_ELEMENT0);
+        targetId = ANY_BASIC;
+        count = targets.countOf(targetId);
+    }
     if (*count == -1)
         return false;
     return m_layer->collected.has(targetId) && m_layer->collected.get(targetId) >= *count;
