@@ -183,18 +183,17 @@ bool typeNameContains(int typeId, int partId);
 // number is asked and remembered for the process. Main thread only, like the numbers.
 template <typename T, T (*Fact)(const std::string&)>
 T typeFactOf(int typeId) {
-    static std::vector<T> values;
-    static std::vector<bool> known;
+    struct Entry {
+        T value{};
+        bool known = false;
+    };
+    static std::vector<Entry> facts;
     const size_t i = static_cast<size_t>(typeId);
-    if (i >= known.size()) {
-        known.resize(i + 1, false);
-        values.resize(i + 1);
-    }
-    if (!known[i]) {
-        values[i] = Fact(typeNameOf(typeId));
-        known[i] = true;
-    }
-    return values[i];
+    if (i < facts.size() && facts[i].known) return facts[i].value;
+    if (i >= facts.size()) facts.resize(i + 1);
+    facts[i].value = Fact(typeNameOf(typeId));
+    facts[i].known = true;
+    return facts[i].value;
 }
 
 // The colour digit 1..5 of "element<k>", "bombelement<k>" or "compose<k>"; 0 for any

@@ -20,7 +20,10 @@ public:
 
     // The type's count, made 0 when the type has no entry yet.
     int& operator[](const std::string& type);
-    int& entry(int typeId);  // typeId as typeIdOf gives it
+    int& entry(int typeId) {  // typeId as typeIdOf gives it
+        const size_t i = static_cast<size_t>(typeId);
+        return i < m_byId.size() && m_byId[i] ? *m_byId[i] : newEntry(typeId);
+    }
     // The type's count; 0 when it has no entry.
     int get(int typeId) const {
         const size_t i = static_cast<size_t>(typeId);
@@ -44,6 +47,8 @@ public:
     void clear();
 
 private:
+    int& newEntry(int typeId);  // entry for a type without one yet
+
     Map m_byName;
     // By type number, the entry of m_byName (a map entry keeps its address until erased;
     // entries are only erased all together, by clear).
