@@ -329,17 +329,14 @@ bool GameLayerUtil::isNeedPlayerMatch(const std::string& type) {
     return type != TYPE_ICE && type != TYPE_MINIFISHTANK;
 }
 
+// By type number, each answer worked out once: these are asked for every neighbour of
+// every removed piece and by the automatic player's look at the board.
 bool GameLayerUtil::isNeighborRemoveable(const MosaroSprite& piece) {
-    static const int ice = typeIdOf(TYPE_ICE), shell = typeIdOf(TYPE_SHELL), tank = typeIdOf(TYPE_MINIFISHTANK),
-                     eater = typeIdOf(TYPE_EATPROPMONSTER);
-    const int id = piece.getTypeId();
-    return id == ice || id == shell || id == tank || id == eater;
+    return typeFactOf<bool, isNeighborRemoveable>(piece.getTypeId());
 }
 
 bool GameLayerUtil::isNeedPlayerMatch(const MosaroSprite& piece) {
-    static const int ice = typeIdOf(TYPE_ICE), tank = typeIdOf(TYPE_MINIFISHTANK);
-    const int id = piece.getTypeId();
-    return id != ice && id != tank;
+    return typeFactOf<bool, isNeedPlayerMatch>(piece.getTypeId());
 }
 
 // ---- targets, score and stars ----
