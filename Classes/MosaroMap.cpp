@@ -302,8 +302,9 @@ MosaroSprite* MosaroMap::getInitMosaroSprite(int row, int column) {
     if (cell.kind == StartCell::Kind::Fixed) {
         element.type = elementTypes[static_cast<size_t>(i)];
     } else {
-        element.type = getRandomType(cell.kind == StartCell::Kind::RandomBomb);
-        element.attributes |= drawnTypeBits(element.type);
+        const std::string& drawn = drawType(cell.kind == StartCell::Kind::RandomBomb);
+        element.type = drawn;
+        element.attributes |= drawnTypeBits(drawn);
     }
     const int bombTime = getBombMaxTime();
     const auto direction = static_cast<ROWCOLPROPTYPE>(cell.propType);
