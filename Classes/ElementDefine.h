@@ -179,22 +179,33 @@ bool isSameKindOfTypeIds(int typeIdA, int32_t attributesA, int typeIdB, int32_t 
 // The name of partId occurs in the name of typeId; worked out once for each pair.
 bool typeNameContains(int typeId, int partId);
 
+// One remembered fact of typeFactOf.
+template <typename T>
+struct TypeFact {
+    T value{};
+    bool known = false;
+};
+
+// Works out and remembers the fact of a number not asked before (kept out of line, so that
+// a known fact is one array read where it is asked).
+template <typename T, T (*Fact)(const std::string&)>
+T learnTypeFact(std::vector<TypeFact<T>>& facts, int typeId) {
+    if (typeId < 0) return Fact(typeNameOf(typeId));
+    const size_t i = static_cast<size_t>(typeId);
+    if (i >= facts.size()) facts.resize(i + 1);
+    facts[i].value = Fact(typeNameOf(typeId));
+    facts[i].known = true;
+    return facts[i].value;
+}
+
 // A fact about type names kept by type number: Fact(name) is worked out the first time a
 // number is asked and remembered for the process. Main thread only, like the numbers.
 template <typename T, T (*Fact)(const std::string&)>
-T typeFactOf(int typeId) {
-    static std::vector<T> values;
-    static std::vector<bool> known;
+inline T typeFactOf(int typeId) {
+    static std::vector<TypeFact<T>> facts;
     const size_t i = static_cast<size_t>(typeId);
-    if (i >= known.size()) {
-        known.resize(i + 1, false);
-        values.resize(i + 1);
-    }
-    if (!known[i]) {
-        values[i] = Fact(typeNameOf(typeId));
-        known[i] = true;
-    }
-    return values[i];
+    if (i < facts.size() && facts[i].known) return facts[i].value;
+    return learnTypeFact<T, Fact>(facts, typeId);
 }
 
 // The colour digit 1..5 of "element<k>", "bombelement<k>" or "compose<k>"; 0 for any

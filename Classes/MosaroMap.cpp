@@ -125,6 +125,7 @@ void MosaroMap::readProperties() {
             bombChances.ranges.emplace(TYPE_PREFIX_BOMB + entry.first, entry.second);
         bombChances.total = chances.total;
     }
+    listDraws();
 
     const std::string boss = property(properties, "boss");
     if (!boss.empty()) {
@@ -190,11 +191,27 @@ const std::string& MosaroMap::cellType(const std::vector<std::string>& types, in
 
 std::string MosaroMap::getRandomType(bool bomb) const { return drawType(bomb); }
 
+void MosaroMap::listDraws() {
+    lastDraw = nullptr;
+    draws.clear();
+    bombDraws.clear();
+    for (const auto& entry : chances.ranges) draws.push_back({&entry, getAttrMaskBit(entry.first)});
+    for (const auto& entry : bombChances.ranges) bombDraws.push_back({&entry, getAttrMaskBit(entry.first)});
+}
+
 const std::string& MosaroMap::drawType(bool bomb) const {
     const ChanceTable& table = bomb ? bombChances : chances;
     const int r = GameUtil::randomNumber(0, table.total);
-    for (const auto& entry : table.ranges)
-        if (r >= entry.second.first && r < entry.second.second) return entry.first;
+    if (const std::vector<Draw>* list = drawsOf(table)) {
+        for (const Draw& draw : *list)
+            if (r >= draw.entry->second.first && r < draw.entry->second.second) {
+                lastDraw = &draw;
+                return draw.entry->first;
+            }
+    } else {
+        for (const auto& entry : table.ranges)
+            if (r >= entry.second.first && r < entry.second.second) return entry.first;
+    }
     eng::log("the chance have problem");
     return EMPTY;
 }
@@ -251,6 +268,14 @@ void MosaroMap::planStartCells() {
 }
 
 int32_t MosaroMap::drawnTypeBits(const std::string& type) {
+    // A name drawType gave is the table's own entry, known by its address: most often the
+    // one it gave last.
+    if (lastDraw && &lastDraw->entry->first == &type && drawsOf(chances) && drawsOf(bombChances))
+        return lastDraw->bits;
+    for (const ChanceTable* table : {&chances, &bombChances})
+        if (const std::vector<Draw>* list = drawsOf(*table))
+            for (const Draw& draw : *list)
+                if (&draw.entry->first == &type) return draw.bits;
     for (const auto& known : drawnBits)
         if (known.first == type) return known.second;
     drawnBits.emplace_back(type, getAttrMaskBit(type));
@@ -277,8 +302,9 @@ MosaroSprite* MosaroMap::getInitMosaroSprite(int row, int column) {
     if (cell.kind == StartCell::Kind::Fixed) {
         element.type = elementTypes[static_cast<size_t>(i)];
     } else {
-        element.type = getRandomType(cell.kind == StartCell::Kind::RandomBomb);
-        element.attributes |= drawnTypeBits(element.type);
+        const std::string& drawn = drawType(cell.kind == StartCell::Kind::RandomBomb);
+        element.type = drawn;
+        element.attributes |= drawnTypeBits(drawn);
     }
     const int bombTime = getBombMaxTime();
     const auto direction = static_cast<ROWCOLPROPTYPE>(cell.propType);

@@ -9,6 +9,7 @@
 
 #include "BossParam.h"
 #include "ElementDefine.h"
+#include "TargetCounts.h"
 
 #include "base/Ref.h"
 #include "base/RefPtr.h"
@@ -60,7 +61,8 @@ public:
     std::string getRandomOtherBaseType(const std::string& type) const;
     static int32_t getAttrMaskBit(const std::string& type) { return attrMaskOfType(type); }
     // The same for a type the level's tables drew (a new board's cells, the refill),
-    // remembered by name: a level's tables hold a handful.
+    // known by the address of the table entry drawType named, else remembered by name (a
+    // level's tables hold a handful).
     int32_t drawnTypeBits(const std::string& type);
     int getBombMaxTime() const;
     // The map marks the cell "blank" (false off the map). Asked for many cells of every
@@ -90,7 +92,7 @@ public:
     int level = 0;
     GameLayer* gameLayer = nullptr;  // the layer being filled (not retained: it retains the map)
     eng::RefPtr<eng::TMXMapInfo> mapInfo;
-    std::map<std::string, int> targets;  // type name -> count to collect (-1: not countable)
+    TargetCounts targets;  // type name -> count to collect (-1: not countable)
     ChanceTable chances;
     ChanceTable bombChances;
     int bombTimeMin = 4;
@@ -128,4 +130,21 @@ private:
     std::vector<unsigned char> blankCells;  // 1 where the meta tile says "blank"
     std::vector<StartCell> startCells;
     std::vector<std::pair<std::string, int32_t>> drawnBits;
+
+    // The entries of a draw table in the table's order, as drawType reads them for every
+    // new piece: the table's own entry and the bits of its type. Made when the tables are
+    // read; a table whose number of entries changed after that is read by itself.
+    struct Draw {
+        const std::pair<const std::string, std::pair<int, int>>* entry;
+        int32_t bits;
+    };
+    void listDraws();
+    // The list of the table, or nullptr when it no longer matches the table.
+    const std::vector<Draw>* drawsOf(const ChanceTable& table) const {
+        const std::vector<Draw>& list = &table == &bombChances ? bombDraws : draws;
+        return list.size() == table.ranges.size() ? &list : nullptr;
+    }
+    std::vector<Draw> draws;      // of chances
+    std::vector<Draw> bombDraws;  // of bombChances
+    mutable const Draw* lastDraw = nullptr;  // the entry drawType named last, if listed
 };

@@ -6,16 +6,20 @@ int& CollectedCounts::operator[](const std::string& type) {
     return entry(typeIdOf(type));
 }
 
-int& CollectedCounts::entry(int typeId) {
+int& CollectedCounts::newEntry(int typeId) {
     const size_t i = static_cast<size_t>(typeId);
     if (i >= m_byId.size()) m_byId.resize(i + 1, nullptr);
-    if (!m_byId[i]) m_byId[i] = &m_byName[typeNameOf(typeId)];
+    m_byId[i] = &m_byName[typeNameOf(typeId)];
+    // A new name: the list of counts is made again in name order (a level counts a few).
+    m_counts.clear();
+    for (const auto& e : m_byName) m_counts.push_back(&e.second);
     return *m_byId[i];
 }
 
 void CollectedCounts::clear() {
     m_byName.clear();
     m_byId.clear();
+    m_counts.clear();
 }
 
 CollectedCounts& CollectedCounts::operator=(const CollectedCounts& other) {

@@ -20,7 +20,10 @@ public:
 
     // The type's count, made 0 when the type has no entry yet.
     int& operator[](const std::string& type);
-    int& entry(int typeId);  // typeId as typeIdOf gives it
+    int& entry(int typeId) {  // typeId as typeIdOf gives it
+        const size_t i = static_cast<size_t>(typeId);
+        return i < m_byId.size() && m_byId[i] ? *m_byId[i] : newEntry(typeId);
+    }
     // The type's count; 0 when it has no entry.
     int get(int typeId) const {
         const size_t i = static_cast<size_t>(typeId);
@@ -33,6 +36,8 @@ public:
 
     // The entries in name order.
     const Map& byName() const { return m_byName; }
+    // The counts of the entries in name order (for a frame's quick look at all of them).
+    const std::vector<const int*>& counts() const { return m_counts; }
     size_t count(const std::string& type) const { return m_byName.count(type); }
     Map::const_iterator find(const std::string& type) const { return m_byName.find(type); }
     Map::const_iterator begin() const { return m_byName.begin(); }
@@ -42,8 +47,11 @@ public:
     void clear();
 
 private:
+    int& newEntry(int typeId);  // entry for a type without one yet
+
     Map m_byName;
     // By type number, the entry of m_byName (a map entry keeps its address until erased;
     // entries are only erased all together, by clear).
     std::vector<int*> m_byId;
+    std::vector<const int*> m_counts;  // of m_byName's entries, in its order
 };

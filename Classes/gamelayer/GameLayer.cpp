@@ -1153,7 +1153,8 @@ void GameLayer::removeMarkedSprite(MosaroSprite* piece) {
 
     if (bubble) {
         piece->removeAttribute(FLAG_BUBBLE);
-        if (!mosaroMap->targets.count(TYPE_BUBBLE)) {
+        static const int BUBBLE = typeIdOf(TYPE_BUBBLE);
+        if (!mosaroMap->targets.has(BUBBLE)) {
             m_effect->showBubbleBreakEffect(row, column);
         } else {
             const eng::BezierConfig curve = flightCurve(piece, collectTargetPoint(TYPE_BUBBLE));
@@ -1208,7 +1209,10 @@ void GameLayer::removeMarkedSprite(MosaroSprite* piece) {
 }
 
 void GameLayer::collectFrameTargets() {
-    const bool joinAll = mosaroMap->targets.count(TYPE_ELEMENT0) || hasBoss;
+    // Most frames remove no target piece.
+    if (frameTargets.empty() && frameTargets2.empty()) return;
+    static const int ANY_BASIC = typeIdOf(TYPE_ELEMENT0);
+    const bool joinAll = mosaroMap->targets.has(ANY_BASIC) || hasBoss;
     PieceList& joined = m_joinedTargets;
     joined.clear();
     const PieceList* shells = nullptr;

@@ -60,7 +60,7 @@ struct StillBoard {
                                layer.zergs.size(), layer.bombs.size(), layer.eatPropMonsters.size()};
         std::copy(now, now + 6, lists);
         uint64_t h = 1469598103934665603ull;
-        for (const auto& entry : layer.collected) h = (h ^ static_cast<uint64_t>(entry.second)) * 1099511628211ull;
+        for (const int* count : layer.collected.counts()) h = (h ^ static_cast<uint64_t>(*count)) * 1099511628211ull;
         collected = h;
         if (composeType != layer.composeType) composeType = layer.composeType;
     }
@@ -148,9 +148,11 @@ void GameLayer::AILoop() {
     float dt = AI_FRAME;
     // The board as the frame before left it; not taken after the automatic player acted (its
     // swap keeps the next frame busy anyway), and then that frame runs as it is.
-    StillBoard before, now, fullBefore, fullNow;
-    now.take(*this, boardGeneration());
-    if (verifySkips) fullNow.take(*this, cellsHash());
+    // (The two pairs are swapped by their pointers: a frame's take writes every field.)
+    StillBoard boards[4];
+    StillBoard *before = &boards[0], *now = &boards[1], *fullBefore = &boards[2], *fullNow = &boards[3];
+    now->take(*this, boardGeneration());
+    if (verifySkips) fullNow->take(*this, cellsHash());
     bool boardTaken = true;
     for (;;) {
         std::swap(before, now);
@@ -161,16 +163,16 @@ void GameLayer::AILoop() {
         ++m_aiPlayFrames;
         // A still frame that only counted time is followed by the same until the idle time
         // reaches a threshold: those frames are run as one.
-        now.take(*this, boardGeneration());
+        now->take(*this, boardGeneration());
         boardTaken = true;
         const bool still = beforeTaken && !busy && gameState == STATE_PLAYING && idleTime > idleBefore;
-        const bool onlyCounted = still && now == before;
+        const bool onlyCounted = still && *now == *before;
         if (verifySkips) {
             // The generation tells a still frame as the content of the cells would.
-            fullNow.take(*this, cellsHash());
+            fullNow->take(*this, cellsHash());
             if (still) {
                 ++skipChecks;
-                if ((fullNow == fullBefore) != onlyCounted) ++skipMismatches;
+                if ((*fullNow == *fullBefore) != onlyCounted) ++skipMismatches;
             }
         }
         dt = AI_FRAME;
@@ -186,8 +188,8 @@ void GameLayer::AILoop() {
         if (gameState == STATE_ENDED) {
             if (AIOver()) break;
             beginAIPlay();
-            now.take(*this, boardGeneration());
-            if (verifySkips) fullNow.take(*this, cellsHash());
+            now->take(*this, boardGeneration());
+            if (verifySkips) fullNow->take(*this, cellsHash());
             continue;
         }
         if (!isAIIdle()) {

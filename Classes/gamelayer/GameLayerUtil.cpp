@@ -329,17 +329,14 @@ bool GameLayerUtil::isNeedPlayerMatch(const std::string& type) {
     return type != TYPE_ICE && type != TYPE_MINIFISHTANK;
 }
 
+// By type number, each answer worked out once: these are asked for every neighbour of
+// every removed piece and by the automatic player's look at the board.
 bool GameLayerUtil::isNeighborRemoveable(const MosaroSprite& piece) {
-    static const int ice = typeIdOf(TYPE_ICE), shell = typeIdOf(TYPE_SHELL), tank = typeIdOf(TYPE_MINIFISHTANK),
-                     eater = typeIdOf(TYPE_EATPROPMONSTER);
-    const int id = piece.getTypeId();
-    return id == ice || id == shell || id == tank || id == eater;
+    return typeFactOf<bool, isNeighborRemoveable>(piece.getTypeId());
 }
 
 bool GameLayerUtil::isNeedPlayerMatch(const MosaroSprite& piece) {
-    static const int ice = typeIdOf(TYPE_ICE), tank = typeIdOf(TYPE_MINIFISHTANK);
-    const int id = piece.getTypeId();
-    return id != ice && id != tank;
+    return typeFactOf<bool, isNeedPlayerMatch>(piece.getTypeId());
 }
 
 // ---- targets, score and stars ----
@@ -350,31 +347,36 @@ bool GameLayerUtil::isTargetSprite(const MosaroSprite* piece) const {
     const MosaroMap* map = m_layer->getMosaroMap();
     if (!map)
         return false;
-    if (map->targets.count(piece->getType()))
+    if (map->targets.has(piece->getTypeId()))
         return true;
-    return piece->isBasicType() && map->targets.count(TYPE_ELEMENT0);
+    static const int ANY_BASIC = typeIdOf(TYPE_ELEMENT0);
+    return piece->isBasicType() && map->targets.has(ANY_BASIC);
 }
 
 bool GameLayerUtil::isCollectFull(const MosaroSprite* piece) const {
     if (!isTargetSprite(piece))
         return true;
-    const MosaroMap* map = m_layer->getMosaroMap();
-    auto target = map->targets.find(piece->getType());
-    if (target == map->targets.end())
-        target = map->targets.find(TYPE_ELEMENT0);
-    if (target->second == -1)
+    // The piece's own type's target, else the one of any basic piece.
+    const TargetCounts& targets = m_layer->getMosaroMap()->targets;
+    int targetId = piece->getTypeId();
+    const int* count = targets.countOf(targetId);
+    if (!count) {
+        static const int ANY_BASIC = typeIdOf(TYPE_ELEMENT0);
+        targetId = ANY_BASIC;
+        count = targets.countOf(targetId);
+    }
+    if (*count == -1)
         return false;
-    auto it = m_layer->collected.find(target->first);
-    return it != m_layer->collected.end() && it->second >= target->second;
+    return m_layer->collected.has(targetId) && m_layer->collected.get(targetId) >= *count;
 }
 
 bool GameLayerUtil::isTargetFinished() const {
     const MosaroMap* map = m_layer->getMosaroMap();
     if (!map)
         return false;
-    for (const auto& target : map->targets) {
-        auto it = m_layer->collected.find(target.first);
-        if (it == m_layer->collected.end() || target.second == -1 || it->second < target.second)
+    for (const auto& target : map->targets.numbered()) {
+        const int count = *target.second;
+        if (count == -1 || !m_layer->collected.has(target.first) || m_layer->collected.get(target.first) < count)
             return false;
     }
     return true;

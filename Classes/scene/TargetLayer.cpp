@@ -318,7 +318,7 @@ bool TargetLayer::matches(int targetId, int typeId) {
     return targetId == typeId || (targetId == ANY_FISH && typeNameContains(typeId, FISH_PART));
 }
 
-uint32_t TargetLayer::matchingTargets(int typeId) const {
+uint32_t TargetLayer::workOutMatching(int typeId) const {
     if (typeId < 0)
         return 0;
     const size_t id = static_cast<size_t>(typeId);
@@ -354,7 +354,7 @@ bool TargetLayer::isTargetType(int typeId) const {
         ENG_ASSERT(false, "error! TargetLayer::getRandomTargetPos");
         return false;
     }
-    return firstMatching(typeId) != nullptr;
+    return matchingTargets(typeId) != 0;
 }
 
 std::string TargetLayer::getTargetRandomBaseType() const {

@@ -142,7 +142,13 @@ class TargetLayer : public eng::Layer,
     // Whether a target of type `targetId` counts a collected piece of type `typeId`.
     static bool matches(int targetId, int typeId);
     // Bit i set: target i (display order) counts a collected piece of the type.
-    uint32_t matchingTargets(int typeId) const;
+    uint32_t matchingTargets(int typeId) const {
+        const size_t id = static_cast<size_t>(typeId);
+        if (typeId >= 0 && id < m_matching.size() && (m_matching[id] & KNOWN)) return m_matching[id] & ~KNOWN;
+        return workOutMatching(typeId);
+    }
+    // matchingTargets for a type not asked before.
+    uint32_t workOutMatching(int typeId) const;
     // The first target node matching as isTargetType does, or nullptr.
     LevelTargetNode* firstMatching(int typeId) const;
     // Writes the counts targetCountsChanged left for later.

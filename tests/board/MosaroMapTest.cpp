@@ -119,6 +119,34 @@ TEST_F(MosaroMapTest, WithoutBombChancesBombDrawsMirrorTheBasicTable) {
     for (int i = 0; i < 500; ++i) ASSERT_EQ(bomb[i], "bomb" + basic[i]) << i;
 }
 
+TEST_F(MosaroMapTest, DrawnTypesGetTheBitsOfTheirNameAlsoAfterATableChanges) {
+    eng::RefPtr<MosaroMap> map = load(903);
+    ASSERT_TRUE(map);
+    // Each draw's bits are its name's, asked by the table's own entry or by a copy, whichever
+    // table the draw before came from; then once more after a name joined the basic table
+    // (the end of the range now draws it).
+    srand48(11);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) {
+            map->chances.ranges.emplace("shell", std::make_pair(map->chances.total, map->chances.total + 6));
+            map->chances.total += 6;
+        }
+        std::set<std::string> seen;
+        for (int i = 0; i < 400; ++i) {
+            const bool bomb = i % 3 == 1;
+            const std::string& drawn = map->drawType(bomb);
+            seen.insert(drawn);
+            const std::string copy = drawn;
+            const int32_t expected = MosaroMap::getAttrMaskBit(drawn);
+            ASSERT_EQ(map->drawnTypeBits(i % 2 ? copy : drawn), expected) << drawn;
+            ASSERT_EQ(map->drawnTypeBits(drawn), expected) << drawn;
+        }
+        EXPECT_EQ(seen.count("bombelement2"), 1u);
+        EXPECT_EQ(seen.count("shell"), round == 1 ? 1u : 0u);
+    }
+}
+
 TEST_F(MosaroMapTest, OtherBaseTypeNeverRepeatsTheTypeAndStaysInItsTable) {
     eng::RefPtr<MosaroMap> map = load(903);
     ASSERT_TRUE(map);

@@ -7,8 +7,17 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
+
+// The list of counts holds the counts of the entries, in name order.
+void expectCountsInNameOrder(const CollectedCounts& counts) {
+    std::vector<int> listed, named;
+    for (const int* count : counts.counts()) listed.push_back(*count);
+    for (const auto& e : counts) named.push_back(e.second);
+    EXPECT_EQ(listed, named);
+}
 
 TEST(CollectedCounts, NamesAndNumbersSeeTheSameEntries) {
     CollectedCounts counts;
@@ -28,6 +37,7 @@ TEST(CollectedCounts, NamesAndNumbersSeeTheSameEntries) {
     EXPECT_EQ(counts.count("element2"), 1u);
     EXPECT_EQ(counts.find("ice")->second, 4);
     EXPECT_EQ(counts.byName(), (std::map<std::string, int>{{"element0", 3}, {"element2", 4}, {"ice", 4}}));
+    expectCountsInNameOrder(counts);
 
     // A copy keeps its own entries.
     CollectedCounts copy = counts;
@@ -37,6 +47,7 @@ TEST(CollectedCounts, NamesAndNumbersSeeTheSameEntries) {
     EXPECT_EQ(counts.count("shell"), 0u);
     EXPECT_EQ(copy.get(ice), 9);
     EXPECT_EQ(copy.get(fish), 4);
+    expectCountsInNameOrder(copy);
 
     counts.clear();
     EXPECT_TRUE(counts.empty());
@@ -44,6 +55,10 @@ TEST(CollectedCounts, NamesAndNumbersSeeTheSameEntries) {
     EXPECT_EQ(counts.get(ice), 0);
     counts.entry(ice) = 2;
     EXPECT_EQ(counts.byName(), (std::map<std::string, int>{{"ice", 2}}));
+    expectCountsInNameOrder(counts);
+    counts["bubble"] = 5;  // a name before the others
+    EXPECT_EQ(counts.byName(), (std::map<std::string, int>{{"bubble", 5}, {"ice", 2}}));
+    expectCountsInNameOrder(counts);
     EXPECT_EQ(copy.get(ice), 9);
 }
 
