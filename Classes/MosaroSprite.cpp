@@ -69,6 +69,8 @@ bool MosaroSprite::initWithElement(const MOSAROELEMENT& element, int row, int co
         view->setContentSize(eng::Size(CELL_SIZE, CELL_SIZE));
     }
     m_elementView = view;
+    if (m_element) m_viewAnimation = m_element->getAnimationManager();
+    else if (m_bombElement) m_viewAnimation = m_bombElement->getAnimationManager();
 
     const eng::Size size = view->getContentSize();
     setContentSize(size);
@@ -128,7 +130,7 @@ void MosaroSprite::remake(const MOSAROELEMENT& element, int row, int column, ROW
         m_bubbleSprite = nullptr;
     }
     // The view as its layout has it.
-    m_element->getAnimationManager()->rewind();
+    m_viewAnimation->rewind();
     m_elementView->setRotation(m_viewRotation);
     if (m_elementView->getChildrenCount() > 0) m_elementView->getChildren().front()->setShaderProgram(m_viewProgram.get());
 
@@ -172,11 +174,7 @@ bool MosaroSprite::isRowProp() const { return isPropType() && isRowColProp() && 
 
 // ---- views and animations ----
 
-eng::AnimationManager* MosaroSprite::viewAnimationManager() const {
-    if (m_element) return m_element->getAnimationManager();
-    if (m_bombElement) return m_bombElement->getAnimationManager();
-    return nullptr;
-}
+eng::AnimationManager* MosaroSprite::viewAnimationManager() const { return m_viewAnimation; }
 
 void MosaroSprite::runViewSequence(const std::string& name) {
     if (eng::AnimationManager* manager = viewAnimationManager()) manager->runAnimationsForSequenceNamed(name);

@@ -197,6 +197,9 @@ private:
     eng::RefPtr<eng::Node> m_elementView;
     Element* m_element = nullptr;          // the view, when it is an Element
     BombElement* m_bombElement = nullptr;  // the view, when it is a BombElement
+    // The view's animation manager, found once the view is read (its layout sets it and
+    // nothing changes it later; the view holds it): every remake rewinds it.
+    eng::AnimationManager* m_viewAnimation = nullptr;
     eng::RefPtr<eng::Sprite> m_bubbleSprite;
     ROWCOLPROPTYPE m_rowColPropType = ROWCOL_COLUMN;
 
