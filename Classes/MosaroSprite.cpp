@@ -119,8 +119,11 @@ void MosaroSprite::remake(const MOSAROELEMENT& element, int row, int column, ROW
     setScale(1.0f);
     setRotation(0.0f);
     setVisible(true);
-    setOpacity(255);
-    setColor(eng::Color3B::white());
+    // Full opacity and white, set only when the piece has others: a node's shown opacity and
+    // colour always follow its own and its parent's (set, given a parent, taken off one), so
+    // setting the ones it has changes nothing below it.
+    if (getOpacity() != 255) setOpacity(255);
+    if (getColor() != eng::Color3B::white()) setColor(eng::Color3B::white());
     // A piece made again where it stands keeps its place among its siblings (its caller
     // sees to its z-order); setZOrder would move it there.
     if (!getParent()) setZOrder(0);
