@@ -14,6 +14,7 @@
 #include "platform/ShaderCache.h"
 #include "scene/Sprite.h"
 
+#include <cmath>
 #include <typeinfo>
 
 namespace {
@@ -135,7 +136,10 @@ void MosaroSprite::remake(const MOSAROELEMENT& element, int row, int column, ROW
     // The view as its layout has it.
     m_viewAnimation->rewind();
     m_elementView->setRotation(m_viewRotation);
-    if (m_elementView->getChildrenCount() > 0) m_elementView->getChildren().front()->setShaderProgram(m_viewProgram.get());
+    if (m_elementView->getChildrenCount() > 0) {
+        eng::Node* first = m_elementView->getChildren().front().get();
+        if (first->getShaderProgram() != m_viewProgram.get()) first->setShaderProgram(m_viewProgram.get());
+    }
 
     setUnStableFlag(false);
     m_rewardFlag = false;
@@ -263,7 +267,12 @@ void MosaroSprite::normal() {
 }
 
 void MosaroSprite::changeAnchorTo(float anchorY) {
-    const float oldY = getAnchorPoint().y;
+    // At the anchor already (every landing under the time jump): the anchor stays and the
+    // place moves by 0, which leaves a normal y as it is.
+    const eng::Vec2& anchor = getAnchorPoint();
+    if (anchor.x == 0.5f && anchor.y == anchorY && std::isnormal(getPositionY()) && std::isfinite(getContentSize().height))
+        return;
+    const float oldY = anchor.y;
     setAnchorPoint(eng::Vec2(0.5f, anchorY));
     setPositionY(getPositionY() + (anchorY - oldY) * getContentSize().height);
 }
