@@ -1378,6 +1378,8 @@ void GameLayer::addCollection(int typeId, int n) {
 bool GameLayer::isBoardFull() const {
     const size_t cells = pieces.size();
     const PieceCell* cell = pieces.data();
+    // Unrolled: on a full board (most of the asks) this is a test of each cell in turn.
+#pragma GCC unroll 8
     for (size_t i = 0; i < cells; ++i)
         if (!cell[i] && !mosaroMap->isBlankCell(i))
             return false;
@@ -1418,6 +1420,7 @@ void GameLayer::runGravityPass() {
         // as they come.
         if (columns <= 64) {
             uint64_t below = 0;
+#pragma GCC unroll 8
             for (int column = 0, index = cellIndex(row + 1, 0); column < columns; ++column, ++index)
                 if (enterable(index)) below |= uint64_t(1) << column;
             for (uint64_t open = below | (below << 1) | (below >> 1); open != 0; open &= open - 1) {
