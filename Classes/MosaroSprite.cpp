@@ -85,17 +85,17 @@ bool MosaroSprite::initWithElement(const MOSAROELEMENT& element, int row, int co
 
     m_type = element.type;
     m_typeId = typeIdOf(m_type);
-    takeElement(element, row, column, propType);
+    takeElement(element.attributes, row, column, propType);
     return true;
 }
 
-void MosaroSprite::takeElement(const MOSAROELEMENT& element, int row, int column, ROWCOLPROPTYPE propType) {
+void MosaroSprite::takeElement(int32_t attributes, int row, int column, ROWCOLPROPTYPE propType) {
     // A new or remade piece may enter a cell where the same address stood before.
     m_cellsStamp = BoardRevision::noteCells();
     BoardRevision::noteBusy();
     m_row = row;
     m_column = column;
-    if (element.attributes & FLAG_BUBBLE) {
+    if (attributes & FLAG_BUBBLE) {
         const eng::Size& size = getContentSize();
         m_bubbleSprite = eng::Sprite::create(BUBBLE_PICTURE);
         if (m_bubbleSprite) {
@@ -103,7 +103,7 @@ void MosaroSprite::takeElement(const MOSAROELEMENT& element, int row, int column
             addChild(m_bubbleSprite.get(), 1);
         }
     }
-    m_attributes = element.attributes;
+    m_attributes = attributes;
     setRowColPropType(propType);
 }
 
@@ -112,7 +112,7 @@ bool MosaroSprite::canRemake() const {
     return m_remakeGeneration != 0 && files.areAssetsFixed() && files.getLookupGeneration() == m_remakeGeneration;
 }
 
-void MosaroSprite::remake(const MOSAROELEMENT& element, int row, int column, ROWCOLPROPTYPE propType) {
+void MosaroSprite::remake(int32_t attributes, int row, int column, ROWCOLPROPTYPE propType) {
     // The piece's own node: the board's calls and actions change its place, anchor, scale,
     // turn, visibility, opacity and colour.
     setPosition(eng::Vec2());
@@ -150,7 +150,7 @@ void MosaroSprite::remake(const MOSAROELEMENT& element, int row, int column, ROW
     shellStage = 1;
     fishTankLevel = 1;
     bombCount = 4;
-    takeElement(element, row, column, propType);
+    takeElement(attributes, row, column, propType);
 }
 
 void MosaroSprite::addAttribute(int32_t flag) { noteChange(m_attributes, m_attributes | flag); }

@@ -177,6 +177,7 @@ bool GameLayer::init(int level, bool plusFive) {
 }
 
 void GameLayer::clearLevelState() {
+    m_drawnTypes.clear();
     score = 0;
     collected.clear();
     pendingCollect.clear();
@@ -1502,6 +1503,14 @@ void GameLayer::drop(MosaroSprite* piece) {
     steps.clear();
 }
 
+const GameLayer::DrawnType& GameLayer::drawnTypeOf(const std::string& type) {
+    for (const DrawnType& known : m_drawnTypes)
+        if (known.name == &type) return known;
+    // Interned now, as the pool would intern a name it meets first.
+    m_drawnTypes.push_back({&type, typeIdOf(type), mosaroMap->drawnTypeBits(type)});
+    return m_drawnTypes.back();
+}
+
 void GameLayer::dropNewElement() {
     float bombChance = -1;  // looked up once a piece is needed (most still frames need none)
     for (int k = 1;; ++k) {
@@ -1515,8 +1524,9 @@ void GameLayer::dropNewElement() {
                 drawn = &mosaroMap->drawType(true);
             const std::string& type = *drawn;
             if (type.empty()) return;  // a level without a draw table cannot refill
+            const DrawnType& kind = drawnTypeOf(type);
             MosaroSprite* piece =
-                m_piecePool.node({type, mosaroMap->drawnTypeBits(type)}, 0, column, mosaroMap->getBombMaxTime(), ROWCOL_NONE);
+                m_piecePool.node(kind.typeId, type, kind.bits, 0, column, mosaroMap->getBombMaxTime(), ROWCOL_NONE);
             boardNode->addChild(piece, 1);
             pieces[cellIndex(0, column)] = piece;
             const eng::Vec2 start(CELL_SIZE * column + 64, CELL_SIZE * (rows + k) - 64);

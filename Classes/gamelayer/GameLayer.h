@@ -543,4 +543,14 @@ private:
     PieceList m_joinedTargets;
     std::vector<eng::FiniteTimeAction*> m_dropSteps;
     std::vector<eng::MoveAlong::Leg> m_dropLegs;
+    // The types the refill has drawn from the map's tables, found by the address of the name
+    // the table gave (a table lives, unchanged, as long as its map; cleared with the level):
+    // the name's interned number and its kind bits, so a new piece asks neither again.
+    struct DrawnType {
+        const std::string* name;
+        int typeId;
+        int32_t bits;
+    };
+    std::vector<DrawnType> m_drawnTypes;
+    const DrawnType& drawnTypeOf(const std::string& type);
 };
