@@ -125,6 +125,8 @@ void MosaroMap::readProperties() {
             bombChances.ranges.emplace(TYPE_PREFIX_BOMB + entry.first, entry.second);
         bombChances.total = chances.total;
     }
+    chances.listDraws();
+    bombChances.listDraws();
 
     const std::string boss = property(properties, "boss");
     if (!boss.empty()) {
@@ -190,11 +192,16 @@ const std::string& MosaroMap::cellType(const std::vector<std::string>& types, in
 
 std::string MosaroMap::getRandomType(bool bomb) const { return drawType(bomb); }
 
+void ChanceTable::listDraws() {
+    draws.clear();
+    for (const auto& entry : ranges) draws.push_back({entry.second.first, entry.second.second, entry.first});
+}
+
 const std::string& MosaroMap::drawType(bool bomb) const {
     const ChanceTable& table = bomb ? bombChances : chances;
     const int r = GameUtil::randomNumber(0, table.total);
-    for (const auto& entry : table.ranges)
-        if (r >= entry.second.first && r < entry.second.second) return entry.first;
+    for (const ChanceTable::Draw& entry : table.draws)
+        if (r >= entry.from && r < entry.to) return entry.type;
     eng::log("the chance have problem");
     return EMPTY;
 }

@@ -30,6 +30,14 @@ class MosaroSprite;
 struct ChanceTable {
     std::map<std::string, std::pair<int, int>> ranges;
     int total = 0;
+    // The ranges in the map's order as one flat list, which the draws walk (one for every
+    // new piece); made again by listDraws once the ranges are read.
+    struct Draw {
+        int from, to;
+        std::string type;
+    };
+    std::vector<Draw> draws;
+    void listDraws();
 };
 
 class MosaroMap : public eng::Ref {
