@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 int g_nLevel = 1;
@@ -1454,12 +1455,18 @@ void GameLayer::drop(MosaroSprite* piece) {
         path.clear();
         return;
     }
-    // One leg per straight stretch of the path, at the speed of the fall.
-    std::vector<eng::MoveAlong::Leg>& legs = m_dropLegs;
-    legs.clear();
-    for (size_t i = 1; i < path.size(); ++i) {
-        const eng::Vec2 d = path[i] - path[i - 1];
-        legs.push_back({std::sqrt(d.x * d.x + d.y * d.y) / CELL_SIZE * DROP_TIME_PER_CELL, path[i]});
+    // One leg per straight stretch of the path, at the speed of the fall (most paths have
+    // one or two: they stay on the stack).
+    const size_t count = path.size() - 1;
+    eng::MoveAlong::Leg few[4];
+    eng::MoveAlong::Leg* legs = few;
+    if (count > std::size(few)) {
+        m_dropLegs.resize(count);
+        legs = m_dropLegs.data();
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const eng::Vec2 d = path[i + 1] - path[i];
+        legs[i] = {std::sqrt(d.x * d.x + d.y * d.y) / CELL_SIZE * DROP_TIME_PER_CELL, path[i + 1]};
     }
     path.clear();
     piece->setUnStableFlag(true);
@@ -1482,8 +1489,7 @@ void GameLayer::drop(MosaroSprite* piece) {
     // action ends within the frame and no frame is shown, the piece only moves, and one action
     // does what the sequence of its moves and the last call would.
     if (eng::Director::getInstance()->isTimeJump()) {
-        eng::MoveAlong::runOn(piece, legs.data(), legs.size(), landed);
-        legs.clear();
+        eng::MoveAlong::runOn(piece, legs, count, landed);
         return;
     }
     std::vector<eng::FiniteTimeAction*>& steps = m_dropSteps;
@@ -1491,8 +1497,7 @@ void GameLayer::drop(MosaroSprite* piece) {
     steps.push_back(eng::CallFunc::create([piece] { piece->changeAnchorInTop(); }));
     steps.push_back(eng::ScaleTo::create(0.02f, 0.8f, 1.2f));
     steps.push_back(eng::CallFunc::create([piece] { piece->changeAnchorInCenter(); }));
-    for (const eng::MoveAlong::Leg& leg : legs) steps.push_back(eng::MoveTo::create(leg.duration, leg.end));
-    legs.clear();
+    for (size_t i = 0; i < count; ++i) steps.push_back(eng::MoveTo::create(legs[i].duration, legs[i].end));
     steps.push_back(eng::CallFunc::create([piece] { piece->changeAnchorInBottom(); }));
     steps.push_back(eng::ScaleTo::create(0.1f, 1.4f, 0.6f));
     steps.push_back(eng::ScaleTo::create(0.1f, 0.8f, 1.2f));
