@@ -14,6 +14,7 @@
 #include "platform/ShaderCache.h"
 #include "scene/Sprite.h"
 
+#include <cmath>
 #include <typeinfo>
 
 namespace {
@@ -69,6 +70,8 @@ bool MosaroSprite::initWithElement(const MOSAROELEMENT& element, int row, int co
         view->setContentSize(eng::Size(CELL_SIZE, CELL_SIZE));
     }
     m_elementView = view;
+    if (m_element) m_viewAnimation = m_element->getAnimationManager();
+    else if (m_bombElement) m_viewAnimation = m_bombElement->getAnimationManager();
 
     const eng::Size size = view->getContentSize();
     setContentSize(size);
@@ -82,17 +85,17 @@ bool MosaroSprite::initWithElement(const MOSAROELEMENT& element, int row, int co
 
     m_type = element.type;
     m_typeId = typeIdOf(m_type);
-    takeElement(element, row, column, propType);
+    takeElement(element.attributes, row, column, propType);
     return true;
 }
 
-void MosaroSprite::takeElement(const MOSAROELEMENT& element, int row, int column, ROWCOLPROPTYPE propType) {
+void MosaroSprite::takeElement(int32_t attributes, int row, int column, ROWCOLPROPTYPE propType) {
     // A new or remade piece may enter a cell where the same address stood before.
     m_cellsStamp = BoardRevision::noteCells();
     BoardRevision::noteBusy();
     m_row = row;
     m_column = column;
-    if (element.attributes & FLAG_BUBBLE) {
+    if (attributes & FLAG_BUBBLE) {
         const eng::Size& size = getContentSize();
         m_bubbleSprite = eng::Sprite::create(BUBBLE_PICTURE);
         if (m_bubbleSprite) {
@@ -100,7 +103,7 @@ void MosaroSprite::takeElement(const MOSAROELEMENT& element, int row, int column
             addChild(m_bubbleSprite.get(), 1);
         }
     }
-    m_attributes = element.attributes;
+    m_attributes = attributes;
     setRowColPropType(propType);
 }
 
@@ -109,7 +112,7 @@ bool MosaroSprite::canRemake() const {
     return m_remakeGeneration != 0 && files.areAssetsFixed() && files.getLookupGeneration() == m_remakeGeneration;
 }
 
-void MosaroSprite::remake(const MOSAROELEMENT& element, int row, int column, ROWCOLPROPTYPE propType) {
+void MosaroSprite::remake(int32_t attributes, int row, int column, ROWCOLPROPTYPE propType) {
     // The piece's own node: the board's calls and actions change its place, anchor, scale,
     // turn, visibility, opacity and colour.
     setPosition(eng::Vec2());
@@ -117,8 +120,11 @@ void MosaroSprite::remake(const MOSAROELEMENT& element, int row, int column, ROW
     setScale(1.0f);
     setRotation(0.0f);
     setVisible(true);
-    setOpacity(255);
-    setColor(eng::Color3B::white());
+    // Full opacity and white, set only when the piece has others: a node's shown opacity and
+    // colour always follow its own and its parent's (set, given a parent, taken off one), so
+    // setting the ones it has changes nothing below it.
+    if (getOpacity() != 255) setOpacity(255);
+    if (getColor() != eng::Color3B::white()) setColor(eng::Color3B::white());
     // A piece made again where it stands keeps its place among its siblings (its caller
     // sees to its z-order); setZOrder would move it there.
     if (!getParent()) setZOrder(0);
@@ -128,9 +134,12 @@ void MosaroSprite::remake(const MOSAROELEMENT& element, int row, int column, ROW
         m_bubbleSprite = nullptr;
     }
     // The view as its layout has it.
-    m_element->getAnimationManager()->rewind();
+    m_viewAnimation->rewind();
     m_elementView->setRotation(m_viewRotation);
-    if (m_elementView->getChildrenCount() > 0) m_elementView->getChildren().front()->setShaderProgram(m_viewProgram.get());
+    if (m_elementView->getChildrenCount() > 0) {
+        eng::Node* first = m_elementView->getChildren().front().get();
+        if (first->getShaderProgram() != m_viewProgram.get()) first->setShaderProgram(m_viewProgram.get());
+    }
 
     setUnStableFlag(false);
     m_rewardFlag = false;
@@ -141,7 +150,7 @@ void MosaroSprite::remake(const MOSAROELEMENT& element, int row, int column, ROW
     shellStage = 1;
     fishTankLevel = 1;
     bombCount = 4;
-    takeElement(element, row, column, propType);
+    takeElement(attributes, row, column, propType);
 }
 
 void MosaroSprite::addAttribute(int32_t flag) { noteChange(m_attributes, m_attributes | flag); }
@@ -172,11 +181,7 @@ bool MosaroSprite::isRowProp() const { return isPropType() && isRowColProp() && 
 
 // ---- views and animations ----
 
-eng::AnimationManager* MosaroSprite::viewAnimationManager() const {
-    if (m_element) return m_element->getAnimationManager();
-    if (m_bombElement) return m_bombElement->getAnimationManager();
-    return nullptr;
-}
+eng::AnimationManager* MosaroSprite::viewAnimationManager() const { return m_viewAnimation; }
 
 void MosaroSprite::runViewSequence(const std::string& name) {
     if (eng::AnimationManager* manager = viewAnimationManager()) manager->runAnimationsForSequenceNamed(name);
@@ -262,7 +267,12 @@ void MosaroSprite::normal() {
 }
 
 void MosaroSprite::changeAnchorTo(float anchorY) {
-    const float oldY = getAnchorPoint().y;
+    // At the anchor already (every landing under the time jump): the anchor stays and the
+    // place moves by 0, which leaves a normal y as it is.
+    const eng::Vec2& anchor = getAnchorPoint();
+    if (anchor.x == 0.5f && anchor.y == anchorY && std::isnormal(getPositionY()) && std::isfinite(getContentSize().height))
+        return;
+    const float oldY = anchor.y;
     setAnchorPoint(eng::Vec2(0.5f, anchorY));
     setPositionY(getPositionY() + (anchorY - oldY) * getContentSize().height);
 }

@@ -50,7 +50,11 @@ public:
     // Makes the piece again as node() makes a new piece of an element of the same type:
     // the piece's node, the view's animations and the per-piece state as new. Only for a
     // piece that canRemake and that nothing else holds (no parent, no action, no list).
-    void remake(const MOSAROELEMENT& element, int row, int column, ROWCOLPROPTYPE propType);
+    void remake(const MOSAROELEMENT& element, int row, int column, ROWCOLPROPTYPE propType) {
+        remake(element.attributes, row, column, propType);
+    }
+    // The same for an element of the piece's type with these attributes.
+    void remake(int32_t attributes, int row, int column, ROWCOLPROPTYPE propType);
 
     // The eight turn-loop properties, in this order. The frame's board passes read the busy
     // flag, the cell and the removal mark, and a change of them is noted in the board
@@ -168,7 +172,7 @@ private:
     MosaroSprite() = default;
     bool initWithElement(const MOSAROELEMENT& element, int row, int column, int bombTime, ROWCOLPROPTYPE propType);
     // What a new piece and a remade one take from the element: cell, bubble, mask, turn.
-    void takeElement(const MOSAROELEMENT& element, int row, int column, ROWCOLPROPTYPE propType);
+    void takeElement(int32_t attributes, int row, int column, ROWCOLPROPTYPE propType);
     eng::AnimationManager* viewAnimationManager() const;
     // Runs a named sequence of the view's layout (nothing without one).
     void runViewSequence(const std::string& name);
@@ -197,6 +201,9 @@ private:
     eng::RefPtr<eng::Node> m_elementView;
     Element* m_element = nullptr;          // the view, when it is an Element
     BombElement* m_bombElement = nullptr;  // the view, when it is a BombElement
+    // The view's animation manager, found once the view is read (its layout sets it and
+    // nothing changes it later; the view holds it): every remake rewinds it.
+    eng::AnimationManager* m_viewAnimation = nullptr;
     eng::RefPtr<eng::Sprite> m_bubbleSprite;
     ROWCOLPROPTYPE m_rowColPropType = ROWCOL_COLUMN;
 

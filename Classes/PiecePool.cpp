@@ -38,7 +38,12 @@ PiecePool::Pieces& PiecePool::keptOf(int typeId) {
 
 MosaroSprite* PiecePool::node(const MOSAROELEMENT& element, int row, int column, int bombTime,
                               ROWCOLPROPTYPE propType) {
-    Pieces& kept = keptOf(typeIdOfName(element.type));
+    return node(typeIdOfName(element.type), element.type, element.attributes, row, column, bombTime, propType);
+}
+
+MosaroSprite* PiecePool::node(int typeId, const std::string& type, int32_t attributes, int row, int column,
+                              int bombTime, ROWCOLPROPTYPE propType) {
+    Pieces& kept = keptOf(typeId);
     // The longest kept first: the latest are often still held by the frame's actions.
     for (size_t i = 0; i < kept.size();) {
         if (kept[i]->getReferenceCount() != 1) {
@@ -51,13 +56,13 @@ MosaroSprite* PiecePool::node(const MOSAROELEMENT& element, int row, int column,
         // Kept in another generation of the file layer: its files may have changed.
         if (!piece->canRemake())
             continue;
-        piece->remake(element, row, column, propType);
+        piece->remake(attributes, row, column, propType);
         // As a new piece: the caller's only reference is the autorelease pool's.
         piece->retain();
         piece->autorelease();
         return piece.get();
     }
-    return MosaroSprite::node(element, row, column, bombTime, propType);
+    return MosaroSprite::node({type, attributes}, row, column, bombTime, propType);
 }
 
 void PiecePool::give(MosaroSprite* piece) {

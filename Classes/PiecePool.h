@@ -35,6 +35,9 @@ class PiecePool {
     // again when there is one free, otherwise a new one.
     MosaroSprite* node(const MOSAROELEMENT& element, int row, int column, int bombTime,
                        ROWCOLPROPTYPE propType);
+    // The same for a type whose interned number (typeIdOf) the caller knows.
+    MosaroSprite* node(int typeId, const std::string& type, int32_t attributes, int row, int column,
+                       int bombTime, ROWCOLPROPTYPE propType);
     // Keeps a piece just taken off the board with cleanup; one that cannot be made again
     // is let go.
     void give(MosaroSprite* piece);

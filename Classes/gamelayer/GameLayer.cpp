@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 int g_nLevel = 1;
@@ -177,6 +178,7 @@ bool GameLayer::init(int level, bool plusFive) {
 }
 
 void GameLayer::clearLevelState() {
+    m_drawnTypes.clear();
     score = 0;
     collected.clear();
     pendingCollect.clear();
@@ -1434,6 +1436,8 @@ void GameLayer::addCollection(int typeId, int n) {
 bool GameLayer::isBoardFull() const {
     const size_t cells = pieces.size();
     const PieceCell* cell = pieces.data();
+    // Unrolled: on a full board (most of the asks) this is a test of each cell in turn.
+#pragma GCC unroll 8
     for (size_t i = 0; i < cells; ++i)
         if (!cell[i] && !mosaroMap->isBlankCell(i))
             return false;
@@ -1474,6 +1478,7 @@ void GameLayer::runGravityPass() {
         // as they come.
         if (columns <= 64) {
             uint64_t below = 0;
+#pragma GCC unroll 8
             for (int column = 0, index = cellIndex(row + 1, 0); column < columns; ++column, ++index)
                 if (enterable(index)) below |= uint64_t(1) << column;
             for (uint64_t open = below | (below << 1) | (below >> 1); open != 0; open &= open - 1) {
@@ -1506,12 +1511,18 @@ void GameLayer::drop(MosaroSprite* piece) {
         path.clear();
         return;
     }
-    // One leg per straight stretch of the path, at the speed of the fall.
-    std::vector<eng::MoveAlong::Leg>& legs = m_dropLegs;
-    legs.clear();
-    for (size_t i = 1; i < path.size(); ++i) {
-        const eng::Vec2 d = path[i] - path[i - 1];
-        legs.push_back({std::sqrt(d.x * d.x + d.y * d.y) / CELL_SIZE * DROP_TIME_PER_CELL, path[i]});
+    // One leg per straight stretch of the path, at the speed of the fall (most paths have
+    // one or two: they stay on the stack).
+    const size_t count = path.size() - 1;
+    eng::MoveAlong::Leg few[4];
+    eng::MoveAlong::Leg* legs = few;
+    if (count > std::size(few)) {
+        m_dropLegs.resize(count);
+        legs = m_dropLegs.data();
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const eng::Vec2 d = path[i + 1] - path[i];
+        legs[i] = {std::sqrt(d.x * d.x + d.y * d.y) / CELL_SIZE * DROP_TIME_PER_CELL, path[i + 1]};
     }
     path.clear();
     piece->setUnStableFlag(true);
@@ -1534,8 +1545,7 @@ void GameLayer::drop(MosaroSprite* piece) {
     // action ends within the frame and no frame is shown, the piece only moves, and one action
     // does what the sequence of its moves and the last call would.
     if (eng::Director::getInstance()->isTimeJump()) {
-        eng::MoveAlong::runOn(piece, legs.data(), legs.size(), landed);
-        legs.clear();
+        eng::MoveAlong::runOn(piece, legs, count, landed);
         return;
     }
     std::vector<eng::FiniteTimeAction*>& steps = m_dropSteps;
@@ -1543,8 +1553,7 @@ void GameLayer::drop(MosaroSprite* piece) {
     steps.push_back(eng::CallFunc::create([piece] { piece->changeAnchorInTop(); }));
     steps.push_back(eng::ScaleTo::create(0.02f, 0.8f, 1.2f));
     steps.push_back(eng::CallFunc::create([piece] { piece->changeAnchorInCenter(); }));
-    for (const eng::MoveAlong::Leg& leg : legs) steps.push_back(eng::MoveTo::create(leg.duration, leg.end));
-    legs.clear();
+    for (size_t i = 0; i < count; ++i) steps.push_back(eng::MoveTo::create(legs[i].duration, legs[i].end));
     steps.push_back(eng::CallFunc::create([piece] { piece->changeAnchorInBottom(); }));
     steps.push_back(eng::ScaleTo::create(0.1f, 1.4f, 0.6f));
     steps.push_back(eng::ScaleTo::create(0.1f, 0.8f, 1.2f));
@@ -1553,6 +1562,14 @@ void GameLayer::drop(MosaroSprite* piece) {
     steps.push_back(eng::CallFunc::create(landed));
     piece->runAction(eng::Sequence::create(steps));
     steps.clear();
+}
+
+const GameLayer::DrawnType& GameLayer::drawnTypeOf(const std::string& type) {
+    for (const DrawnType& known : m_drawnTypes)
+        if (known.name == &type) return known;
+    // Interned now, as the pool would intern a name it meets first.
+    m_drawnTypes.push_back({&type, typeIdOf(type), mosaroMap->drawnTypeBits(type)});
+    return m_drawnTypes.back();
 }
 
 void GameLayer::dropNewElement() {
@@ -1568,8 +1585,9 @@ void GameLayer::dropNewElement() {
                 drawn = &mosaroMap->drawType(true);
             const std::string& type = *drawn;
             if (type.empty()) return;  // a level without a draw table cannot refill
+            const DrawnType& kind = drawnTypeOf(type);
             MosaroSprite* piece =
-                m_piecePool.node({type, mosaroMap->drawnTypeBits(type)}, 0, column, mosaroMap->getBombMaxTime(), ROWCOL_NONE);
+                m_piecePool.node(kind.typeId, type, kind.bits, 0, column, mosaroMap->getBombMaxTime(), ROWCOL_NONE);
             boardNode->addChild(piece, 1);
             pieces[cellIndex(0, column)] = piece;
             const eng::Vec2 start(CELL_SIZE * column + 64, CELL_SIZE * (rows + k) - 64);

@@ -547,5 +547,15 @@ private:
     bool m_quietGravityFull = false;  // and the board was full then
     PieceList m_joinedTargets;
     std::vector<eng::FiniteTimeAction*> m_dropSteps;
-    std::vector<eng::MoveAlong::Leg> m_dropLegs;
+    std::vector<eng::MoveAlong::Leg> m_dropLegs;  // the legs of a fall with more than drop keeps on its stack
+    // The types the refill has drawn from the map's tables, found by the address of the name
+    // the table gave (a table lives, unchanged, as long as its map; cleared with the level):
+    // the name's interned number and its kind bits, so a new piece asks neither again.
+    struct DrawnType {
+        const std::string* name;
+        int typeId;
+        int32_t bits;
+    };
+    std::vector<DrawnType> m_drawnTypes;
+    const DrawnType& drawnTypeOf(const std::string& type);
 };

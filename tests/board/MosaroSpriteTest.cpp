@@ -9,6 +9,8 @@
 #include "base/RefPtr.h"
 #include "scene/Sprite.h"
 
+#include <cmath>
+
 using boardtest::BoardTest;
 
 namespace {
@@ -203,6 +205,30 @@ TEST_F(MosaroSpriteTest, AnchorMovesKeepAnUnscaledPieceInPlace) {
     const eng::Vec2 centre = p->convertToWorldSpace(eng::Vec2(p->getContentSize().width / 2, h / 2));
     EXPECT_FLOAT_EQ(centre.x, 100);
     EXPECT_FLOAT_EQ(centre.y, 200);
+}
+
+// A move to the anchor the piece has already leaves it as the full move would, to the bit:
+// the anchor's x is put back to the centre, and a y of -0 becomes +0 (y + 0).
+TEST_F(MosaroSpriteTest, AnAnchorMoveToTheSameAnchorEndsAsTheFullMove) {
+    struct Case {
+        float anchorX, anchorY, y;
+    };
+    const Case cases[] = {{0.5f, 0.5f, 200}, {0.3f, 0.5f, 200}, {0.5f, 0.5f, -0.0f},
+                          {0.5f, 0.5f, 0.0f}, {0.5f, 0.0f, 7}, {0.5f, 1.0f, 1e-40f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.anchorX << "," << c.anchorY << " y " << c.y);
+        eng::RefPtr<MosaroSprite> p = piece("element1");
+        p->setAnchorPoint(eng::Vec2(c.anchorX, c.anchorY));
+        p->setPosition(eng::Vec2(100, c.y));
+        if (c.anchorY == 0.0f) p->changeAnchorInBottom();
+        else if (c.anchorY == 1.0f) p->changeAnchorInTop();
+        else p->changeAnchorInCenter();
+        const float expectedY = c.y + (c.anchorY - c.anchorY) * p->getContentSize().height;
+        EXPECT_EQ(p->getAnchorPoint(), eng::Vec2(0.5f, c.anchorY));
+        EXPECT_EQ(std::signbit(p->getPositionY()), std::signbit(expectedY));
+        EXPECT_EQ(p->getPositionY(), expectedY);
+        EXPECT_EQ(p->getPositionX(), 100);
+    }
 }
 
 TEST_F(MosaroSpriteTest, SortByOrdersRowThenColumn) {

@@ -31,7 +31,8 @@ void describe(const eng::Node& node, int depth, std::ostringstream& out) {
         << node.getContentSize().width << "x" << node.getContentSize().height << " k" << node.getScaleX()
         << "," << node.getScaleY() << " r" << node.getRotation() << " v" << node.isVisible() << " o"
         << int(node.getOpacity()) << "/" << int(node.getDisplayedOpacity()) << " c" << int(node.getColor().r)
-        << "," << int(node.getColor().g) << "," << int(node.getColor().b) << " z" << node.getZOrder() << " t"
+        << "," << int(node.getColor().g) << "," << int(node.getColor().b) << "/" << int(node.getDisplayedColor().r)
+        << "," << int(node.getDisplayedColor().g) << "," << int(node.getDisplayedColor().b) << " z" << node.getZOrder() << " t"
         << node.getTag() << " g" << node.getShaderProgram() << " run" << node.isRunning() << " n"
         << node.getNumberOfRunningActions() << "\n";
     for (const auto& child : node.getChildren())
@@ -75,15 +76,27 @@ class PiecePoolTest : public BoardTest {
             eng::Director::getInstance()->step(FRAME);
     }
     // A piece of the pool that lives on the stage for a while, turned, moved, animated and
-    // lit, and is then taken off with cleanup and given back.
-    MosaroSprite* liveAndGiveBack(const MOSAROELEMENT& element, ROWCOLPROPTYPE turn) {
+    // lit, and is then taken off with cleanup and given back. Faded and tinted itself, or
+    // only shown so through a parent that passes its own on (`throughParent`).
+    MosaroSprite* liveAndGiveBack(const MOSAROELEMENT& element, ROWCOLPROPTYPE turn, bool throughParent) {
         eng::RefPtr<MosaroSprite> piece = pool.node(element, 4, 5, 4, turn);
-        scene->addChild(piece.get(), 3);
+        eng::Node* parent = scene.get();
+        if (throughParent) {
+            parent = eng::Node::create();
+            parent->setCascadeOpacityEnabled(true);
+            parent->setCascadeColorEnabled(true);
+            parent->setOpacity(90);
+            parent->setColor(eng::Color3B(10, 20, 30));
+            scene->addChild(parent, 3);
+        }
+        parent->addChild(piece.get(), 3);
         piece->setPosition(eng::Vec2(300, 200));
         piece->changeAnchorInBottom();
         piece->runAction(eng::ScaleTo::create(1.0f, 0.2f));
-        piece->setOpacity(90);
-        piece->setColor(eng::Color3B(10, 20, 30));
+        if (!throughParent) {
+            piece->setOpacity(90);
+            piece->setColor(eng::Color3B(10, 20, 30));
+        }
         piece->setTag(7);
         piece->setRowColPropType(ROWCOL_ROW);
         piece->updateShellSprite();
@@ -102,6 +115,7 @@ class PiecePoolTest : public BoardTest {
         piece->bombCount = 1;
         step(10); // half-way through the animations
         piece->removeFromParent();
+        if (throughParent) parent->removeFromParent();
         pool.give(piece.get());
         return piece.get();
     }
@@ -115,9 +129,12 @@ TEST_F(PiecePoolTest, APieceMadeAgainIsANewPieceInEverythingButItsAddress) {
         const char* type;
         int32_t oldExtra, newExtra; // the mask bits of its first and its second life
         ROWCOLPROPTYPE turn;
+        bool throughParent = false; // faded and tinted by its parent only
     };
     const Case cases[] = {
         {"element1", 0, 0, ROWCOL_NONE},
+        {"element1", 0, 0, ROWCOL_NONE, true},
+        {"compose2", 0, 0, ROWCOL_ROW, true},
         {"element3", FLAG_BUBBLE, 0, ROWCOL_NONE}, // the cover goes
         {"element3", 0, FLAG_BUBBLE, ROWCOL_NONE}, // and comes
         {"compose2", 0, 0, ROWCOL_COLUMN},         // a turned row special comes back upright
@@ -128,9 +145,10 @@ TEST_F(PiecePoolTest, APieceMadeAgainIsANewPieceInEverythingButItsAddress) {
         {"eatpropmonster", 0, 0, ROWCOL_NONE},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.type << " +" << c.oldExtra << " -> +" << c.newExtra);
+        SCOPED_TRACE(testing::Message() << c.type << " +" << c.oldExtra << " -> +" << c.newExtra
+                                        << (c.throughParent ? " through its parent" : ""));
         const int32_t mask = attrMaskOfType(c.type);
-        MosaroSprite* old = liveAndGiveBack({c.type, mask | c.oldExtra}, c.turn);
+        MosaroSprite* old = liveAndGiveBack({c.type, mask | c.oldExtra}, c.turn, c.throughParent);
         eng::AutoreleasePool::current().clear();
         step(1); // the action manager lets the removed piece go
         ASSERT_EQ(pool.size(), 1u);

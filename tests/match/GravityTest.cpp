@@ -9,6 +9,8 @@
 //   2 3 . 2 3                                                            I .
 #include "MatchTestSupport.h"
 
+#include "utils/GameUtil.h"
+
 #include <cmath>
 
 using matchtest::FRAME;
@@ -285,6 +287,58 @@ TEST_F(GravityTest, RefillDrawsBombsOnlyAboveTheThreshold) {
         }
         eng::Director::getInstance()->reset();
     }
+}
+
+// Each new piece of a refill is of the type its draw gave, from either table: the draws are
+// played again from the same random state on the map's tables, round after round (the
+// refill remembers the types it has drawn).
+TEST_F(GravityTest, RefillMakesEachPieceOfTheTypeItsDrawGave) {
+    ASSERT_TRUE(start(80)); // bombs with probability 0.05
+    const MosaroMap* map = m_layer->getMosaroMap();
+    const float chance = ParamInfoLoader::getInstance().getParamInfoConfig(80).bombChance;
+    ASSERT_GT(chance, 0.001f);
+    auto randomState = [] {
+        unsigned short probe[3] = {1, 2, 3};
+        const unsigned short* old = seed48(probe);
+        std::vector<unsigned short> state(old, old + 3);
+        seed48(state.data());
+        return state;
+    };
+    int bombs = 0;
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        // A still, full board (the lines the last refill made are gone): the refill fills
+        // the emptied top row in one sweep.
+        ASSERT_TRUE(settle());
+        for (size_t i = 0; i < m_layer->pieces.size(); ++i)
+            ASSERT_TRUE(m_layer->pieces[i] || map->isBlankCell(i)) << i;
+        std::vector<int> emptied;
+        for (int c = 0; c < m_layer->columns; ++c) {
+            GameLayer::PieceRef piece = at(0, c);
+            if (!piece) continue;
+            m_layer->pieces[m_layer->cellIndex(0, c)] = nullptr;
+            piece->removeFromParent();
+            emptied.push_back(c);
+        }
+        std::vector<unsigned short> before = randomState();
+        m_layer->dropNewElement();
+        std::vector<unsigned short> after = randomState();
+        seed48(before.data());
+        for (int c : emptied) {
+            std::string type = map->drawType(false);
+            if (GameUtil::randomNumber(0.0f, 1.0f) < chance) type = map->drawType(true);
+            map->getBombMaxTime();
+            const MosaroSprite* piece = at(0, c);
+            ASSERT_NE(piece, nullptr) << c;
+            EXPECT_EQ(piece->getType(), type) << c;
+            EXPECT_EQ(piece->getTypeId(), typeIdOf(type)) << c;
+            EXPECT_EQ(piece->getAttributes(), attrMaskOfType(type)) << c;
+            bombs += piece->isBomb();
+        }
+        EXPECT_EQ(randomState(), after);
+        seed48(after.data());
+    }
+    EXPECT_GT(bombs, 0);
 }
 
 } // namespace
