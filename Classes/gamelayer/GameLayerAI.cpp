@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 // Neighbours in the order every rule tries them: left, right, up, down.
@@ -467,19 +468,27 @@ void GameLayerAI::movesOf(int row, int column, Trials& trials) const {
     }
 }
 
-void GameLayerAI::useKind(size_t kind) const {
+void GameLayerAI::growKinds(size_t kind) const {
+    if (kind < m_kindStamps.size()) return;
     const size_t rows = static_cast<size_t>(m_gridRows + 2 * MASK_PAD);
-    if (kind >= m_kindStamps.size()) {
-        const size_t kinds = std::max(kind + 1, 2 * m_kindStamps.size());
-        m_kindStamps.resize(kinds, 0);
-        m_lineStamps.resize(kinds, 0);
-        m_ownRows.resize(kinds * rows);
-        m_lineRows.resize(kinds * rows);
-    }
+    const size_t kinds = std::max(kind + 1, 2 * m_kindStamps.size());
+    m_kindStamps.resize(kinds, 0);
+    m_lineStamps.resize(kinds, 0);
+    m_kindCounts.resize(kinds, 0);
+    m_listed.resize(kinds, 0);
+    m_ownRows.resize(kinds * rows, 0);
+    m_lineRows.resize(kinds * rows, 0);
+}
+
+void GameLayerAI::useKind(size_t kind) const {
+    growKinds(kind);
     if (m_kindStamps[kind] == m_stamp) return;
+    // A kind the read did not list has no cells: its own masks are empty.
     m_kindStamps[kind] = m_stamp;
-    std::fill_n(&m_ownRows[kind * rows], rows, 0);
-    m_kindsOnBoard.push_back(kind);
+    if (!m_listed[kind]) {
+        m_listed[kind] = 1;
+        m_kindsOnBoard.push_back(kind);
+    }
     if (kind & 1) ++m_bombKinds;
 }
 
@@ -514,8 +523,8 @@ inline bool GameLayerAI::usableSpecialOf(const MosaroSprite& piece, int32_t attr
     return maskIsPropType(attributes) && !(attributes & FLAG_BUBBLE) && !piece.getIsNeedRemove();
 }
 
-inline void GameLayerAI::noteCell(size_t cell, const MosaroSprite& piece, int typeId, int32_t attributes,
-                                  const ObstacleIds& ids) const {
+inline unsigned GameLayerAI::obstaclesOf(const MosaroSprite& piece, int typeId, int32_t attributes,
+                                         const ObstacleIds& ids) {
     unsigned bits = 0;
     if (attributes & (FLAG_SHELL | FLAG_MINIFISHTANK | FLAG_BUBBLE)) {
         if (maskIsShell(attributes)) bits |= SHELL;
@@ -524,99 +533,190 @@ inline void GameLayerAI::noteCell(size_t cell, const MosaroSprite& piece, int ty
     }
     if (typeId == ids.ice) bits |= ICE;
     if (typeId == ids.ice2 || typeId == ids.ice2Terrain) bits |= ICE2;
-    m_obstacles[cell] = static_cast<unsigned char>(bits);
-    m_obstaclesPresent |= bits;
-    if (usableSpecialOf(piece, attributes)) m_anyUsableSpecial = true;
+    return bits;
 }
 
 void GameLayerAI::readBoard() const {
+    readChangedCells();
+    if (!m_layer->verifySkips) return;
+    // The kept copy against one read in every cell.
+    const std::vector<Cell> grid = m_grid;
+    const std::vector<unsigned char> obstacles = m_obstacles;
+    const unsigned present = m_obstaclesPresent;
+    const bool anyUsable = m_anyUsableSpecial, exact = m_gridExact;
+    const std::vector<uint64_t> rowMasks[] = {m_movable, m_movableBasic, m_basic, m_basicProp, m_usableSpecials};
+    const size_t rowCount = static_cast<size_t>(m_gridRows + 2 * MASK_PAD);
+    std::vector<std::pair<size_t, std::vector<uint64_t>>> kinds;
+    for (const size_t kind : m_kindsOnBoard)
+        kinds.emplace_back(kind, std::vector<uint64_t>(m_ownRows.begin() + static_cast<std::ptrdiff_t>(kind * rowCount),
+                                                       m_ownRows.begin() + static_cast<std::ptrdiff_t>((kind + 1) * rowCount)));
+    std::sort(kinds.begin(), kinds.end());
+    const int bombKinds = m_bombKinds;
+    m_copyValid = false;
+    readChangedCells();
+    std::vector<std::pair<size_t, std::vector<uint64_t>>> kindsNow;
+    for (const size_t kind : m_kindsOnBoard)
+        kindsNow.emplace_back(kind, std::vector<uint64_t>(m_ownRows.begin() + static_cast<std::ptrdiff_t>(kind * rowCount),
+                                                          m_ownRows.begin() + static_cast<std::ptrdiff_t>((kind + 1) * rowCount)));
+    std::sort(kindsNow.begin(), kindsNow.end());
+    const std::vector<uint64_t>* rowMasksNow[] = {&m_movable, &m_movableBasic, &m_basic, &m_basicProp, &m_usableSpecials};
+    bool same = exact == m_gridExact && grid == m_grid && obstacles == m_obstacles && present == m_obstaclesPresent &&
+                anyUsable == m_anyUsableSpecial && kinds == kindsNow && bombKinds == m_bombKinds;
+    for (int i = 0; i < 5; ++i) same = same && rowMasks[i] == *rowMasksNow[i];
+    ++m_layer->skipChecks;
+    if (!same) ++m_layer->skipMismatches;
+}
+
+// (Inlined: the read's loop calls it for every changed cell.)
+__attribute__((always_inline)) inline void GameLayerAI::replaceCell(size_t cell, int row, int column, MosaroSprite* piece,
+                                                                    Cell& kept, const ObstacleIds& ids) const {
+    CellNote& note = m_notes[cell];
+    const size_t maskRow = static_cast<size_t>(row + MASK_PAD);
+    const size_t rowCount = static_cast<size_t>(m_gridRows + 2 * MASK_PAD);
+    const uint64_t at = bit(column + MASK_PAD);
+    // What the piece adds to the copy (nothing for an empty cell).
+    CellNote now;
+    unsigned obstacles = 0;
+    if (piece) {
+        const int typeId = piece->getTypeId();
+        const int32_t attributes = piece->getAttributes();
+        kept = Cell{piece, typeId, attributes};
+        obstacles = obstaclesOf(*piece, typeId, attributes, ids);
+        const bool usable = usableSpecialOf(*piece, attributes);
+        if (usable) now.flags |= USABLE;
+        if (piece->getRow() != row || piece->getColumn() != column || typeId < 0) {
+            // The grid does not answer while such a piece stands on the board.
+            now.flags |= STRANGER;
+        } else {
+            now.kind = static_cast<int>(kindOf(typeId, attributes));
+            if (maskIsBasicType(attributes)) now.flags |= maskIsPropType(attributes) ? BASIC | BASIC_PROP : BASIC;
+            if (maskCanMove(attributes)) now.flags |= maskIsBasicType(attributes) ? MOVABLE | MOVABLE_BASIC : MOVABLE;
+            if (usable) now.flags |= USABLE_ROW;
+        }
+    } else {
+        kept = Cell();
+    }
+    // The cell's old part out and the new one in, where they differ.
+    if (const unsigned old = m_obstacles[cell]; old != obstacles) {
+        for (int b = 0; b < OBSTACLE_BITS; ++b) m_obstacleCounts[b] += static_cast<int>(obstacles >> b & 1) - static_cast<int>(old >> b & 1);
+        m_obstacles[cell] = static_cast<unsigned char>(obstacles);
+    }
+    if (const unsigned changed = (note.flags ^ now.flags) & 0xffu) {
+        if (changed & USABLE) m_usableCount += (now.flags & USABLE) ? 1 : -1;
+        if (changed & STRANGER) m_strangers += (now.flags & STRANGER) ? 1 : -1;
+        auto flip = [&](unsigned flag, std::vector<uint64_t>& rows) {
+            if (changed & flag) rows[maskRow] ^= at;
+        };
+        flip(MOVABLE, m_movable);
+        flip(MOVABLE_BASIC, m_movableBasic);
+        flip(BASIC, m_basic);
+        flip(BASIC_PROP, m_basicProp);
+        flip(USABLE_ROW, m_usableSpecials);
+    }
+    if (note.kind != now.kind) {
+        if (note.kind >= 0) {
+            const size_t kind = static_cast<size_t>(note.kind);
+            m_ownRows[kind * rowCount + maskRow] &= ~at;
+            --m_kindCounts[kind];
+        }
+        if (now.kind >= 0) {
+            const size_t kind = static_cast<size_t>(now.kind);
+            if (kind >= m_kindStamps.size()) growKinds(kind);
+            m_ownRows[kind * rowCount + maskRow] |= at;
+            if (m_kindCounts[kind]++ == 0 && !m_listed[kind]) {
+                m_listed[kind] = 1;
+                m_kindsOnBoard.push_back(kind);
+            }
+        }
+    }
+    note = now;
+}
+
+void GameLayerAI::readChangedCells() const {
     const GameLayer& layer = *m_layer;
     if (layer.rows != m_gridRows || layer.columns != m_gridColumns) {
         m_gridRows = layer.rows;
         m_gridColumns = layer.columns;
         m_gridWidth = std::max(0, layer.columns) + 2 * BORDER;
-        m_grid.assign(static_cast<size_t>(m_gridWidth) * static_cast<size_t>(std::max(0, layer.rows) + 2 * BORDER),
-                      Cell());
-        // The masks are laid out by the board's size.
-        m_kindStamps.clear();
-        m_lineStamps.clear();
+        m_copyValid = false;
     }
-    m_kindsOnBoard.clear();
-    m_bombKinds = 0;
     static const ObstacleIds ids = {typeIdOf(TYPE_ICE), typeIdOf(TYPE_ICE2), typeIdOf(TYPE_ICE2MAGICTERRAIN)};
     const size_t cells = layer.pieces.size();
-    m_obstacles.assign(cells, 0);
-    m_obstaclesPresent = 0;
-    m_anyUsableSpecial = false;
-    m_gridExact = layer.rows > 0 && layer.columns > 0 && layer.rows <= MASK_SIDE && layer.columns <= MASK_SIDE &&
-                  cells == static_cast<size_t>(layer.rows) * static_cast<size_t>(layer.columns);
-    if (!m_gridExact) {
+    const bool fits = layer.rows > 0 && layer.columns > 0 && layer.rows <= MASK_SIDE && layer.columns <= MASK_SIDE &&
+                      cells == static_cast<size_t>(layer.rows) * static_cast<size_t>(layer.columns);
+    if (!fits) {
+        // No grid: only the obstacles, from every cell.
+        m_copyValid = false;
+        m_gridExact = false;
+        m_kindsOnBoard.clear();
+        m_bombKinds = 0;
+        m_obstacles.assign(cells, 0);
+        m_obstaclesPresent = 0;
+        m_anyUsableSpecial = false;
         for (size_t i = 0; i < cells; ++i)
-            if (const MosaroSprite* piece = layer.pieces[i].get())
-                noteCell(i, *piece, piece->getTypeId(), piece->getAttributes(), ids);
+            if (const MosaroSprite* piece = layer.pieces[i].get()) {
+                const unsigned bits = obstaclesOf(*piece, piece->getTypeId(), piece->getAttributes(), ids);
+                m_obstacles[i] = static_cast<unsigned char>(bits);
+                m_obstaclesPresent |= bits;
+                if (usableSpecialOf(*piece, piece->getAttributes())) m_anyUsableSpecial = true;
+            }
         return;
     }
     const size_t rowCount = static_cast<size_t>(layer.rows + 2 * MASK_PAD);
-    for (std::vector<uint64_t>* rows : {&m_movable, &m_movableBasic, &m_basic, &m_basicProp, &m_usableSpecials})
-        rows->assign(rowCount, 0);
+    if (!m_copyValid) {
+        // An empty board: every cell holding a piece reads as changed.
+        m_grid.assign(static_cast<size_t>(m_gridWidth) * static_cast<size_t>(layer.rows + 2 * BORDER), Cell());
+        m_notes.assign(cells, CellNote());
+        m_obstacles.assign(cells, 0);
+        for (std::vector<uint64_t>* rows : {&m_movable, &m_movableBasic, &m_basic, &m_basicProp, &m_usableSpecials})
+            rows->assign(rowCount, 0);
+        m_ownRows.assign(m_kindStamps.size() * rowCount, 0);
+        m_lineRows.assign(m_kindStamps.size() * rowCount, 0);
+        m_kindCounts.assign(m_kindStamps.size(), 0);
+        m_listed.assign(m_kindStamps.size(), 0);
+        m_kindsOnBoard.clear();
+        std::fill(std::begin(m_obstacleCounts), std::end(m_obstacleCounts), 0);
+        m_usableCount = m_strangers = 0;
+        m_copyValid = true;
+    }
     if (m_moves.size() != rowCount) {
         m_moves.assign(rowCount, RowMoves());
         m_moveStamps.assign(rowCount, 0);
     }
-    // Read through local pointers, taken again only when a kind first seen makes room. A
-    // piece out of its cell ends the grid's part of the pass; the obstacles are noted for
-    // every cell.
-    const unsigned stamp = m_stamp;
-    const unsigned* stamps = m_kindStamps.data();
-    size_t kinds = m_kindStamps.size();
-    uint64_t* own = m_ownRows.data();
+    const uint64_t seen = m_seenRevision;
+    m_seenRevision = BoardRevision::cells();
     const int columns = layer.columns;
     for (int row = 0; row < layer.rows; ++row) {
         const size_t first = static_cast<size_t>(layer.cellIndex(row, 0));
         const auto* from = &layer.pieces[first];
-        Cell* to = &m_grid[static_cast<size_t>(gridIndex(row, 0))];
-        const size_t maskRow = static_cast<size_t>(row + MASK_PAD);
-        uint64_t movable = 0, movableBasic = 0, basic = 0, basicProp = 0, usable = 0;
+        Cell* kept = &m_grid[static_cast<size_t>(gridIndex(row, 0))];
         for (int column = 0; column < columns; ++column) {
             MosaroSprite* piece = from[column].get();
-            if (!piece) {
-                to[column] = Cell();
+            Cell& was = kept[column];
+            if (piece == was.piece &&
+                (!piece || (piece->cellsStamp() <= seen && !(was.attributes & FLAG_MINIFISHTANK))))
                 continue;
-            }
-            const int typeId = piece->getTypeId();
-            const int32_t attributes = piece->getAttributes();
-            noteCell(first + static_cast<size_t>(column), *piece, typeId, attributes, ids);
-            if (!m_gridExact) continue;
-            to[column] = Cell{piece, typeId, attributes};
-            if (piece->getRow() != row || piece->getColumn() != column || typeId < 0) {
-                m_gridExact = false;
-                continue;
-            }
-            const size_t kind = kindOf(typeId, attributes);
-            if (kind >= kinds || stamps[kind] != stamp) {
-                useKind(kind);
-                stamps = m_kindStamps.data();
-                kinds = m_kindStamps.size();
-                own = m_ownRows.data();
-            }
-            const uint64_t at = bit(column + MASK_PAD);
-            own[kind * rowCount + maskRow] |= at;
-            if (maskIsBasicType(attributes)) {
-                basic |= at;
-                if (maskIsPropType(attributes)) basicProp |= at;
-            }
-            if (maskCanMove(attributes)) {
-                movable |= at;
-                if (maskIsBasicType(attributes)) movableBasic |= at;
-            }
-            if (usableSpecialOf(*piece, attributes)) usable |= at;
+            replaceCell(first + static_cast<size_t>(column), row, column, piece, was, ids);
         }
-        m_movable[maskRow] = movable;
-        m_movableBasic[maskRow] = movableBasic;
-        m_basic[maskRow] = basic;
-        m_basicProp[maskRow] = basicProp;
-        m_usableSpecials[maskRow] = usable;
     }
+    // The kinds listed are those with cells (a kind asked for in the last choice alone goes).
+    size_t listed = 0;
+    m_bombKinds = 0;
+    for (const size_t kind : m_kindsOnBoard) {
+        if (m_kindCounts[kind] == 0) {
+            m_listed[kind] = 0;
+            continue;
+        }
+        m_kindsOnBoard[listed++] = kind;
+        m_kindStamps[kind] = m_stamp;
+        if (kind & 1) ++m_bombKinds;
+    }
+    m_kindsOnBoard.resize(listed);
+    m_obstaclesPresent = 0;
+    for (int b = 0; b < OBSTACLE_BITS; ++b)
+        if (m_obstacleCounts[b] > 0) m_obstaclesPresent |= 1u << b;
+    m_anyUsableSpecial = m_usableCount > 0;
+    m_gridExact = m_strangers == 0;
 }
 
 bool GameLayerAI::composeAnswer(const MosaroSprite* piece) const {

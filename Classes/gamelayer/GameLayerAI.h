@@ -100,6 +100,9 @@ private:
         MosaroSprite* piece = nullptr;
         int typeId = -1;
         int32_t attributes = 0;
+        bool operator==(const Cell& o) const {
+            return piece == o.piece && typeId == o.typeId && attributes == o.attributes;
+        }
     };
     static constexpr int BORDER = 3;
     static constexpr int MASK_PAD = 3;
@@ -110,8 +113,15 @@ private:
     // while every piece stands in the cell its row and column fields name (m_gridExact), as
     // it always does on an idle board; otherwise the questions are worked out on the pieces.
     // The same pass notes every cell's obstacles (m_obstacles) and whether any special could
-    // be fired.
+    // be fired. The copy is kept from one choice to the next and read again only in the
+    // cells whose piece changed since (another piece, or the piece's board revision stamp
+    // is later); a fish tank's cell is read every time, its fullness has no stamp. With the
+    // layer's verifySkips set, every read is checked against one of every cell.
     void readBoard() const;
+    // The read itself (readBoard adds the check).
+    void readChangedCells() const;
+    // Room for the kind's masks and counts.
+    void growKinds(size_t kind) const;
     // What the obstacle rules of updateAIOperation look for in a cell, one bit each.
     enum Obstacle : unsigned char { SHELL = 1, FULL_TANK = 2, ICE = 4, BUBBLE = 8, ICE2 = 16 };
     // The piece is a special a tap could fire now (isUsableSpecial), from its mask.
@@ -120,10 +130,11 @@ private:
     struct ObstacleIds {
         int ice, ice2, ice2Terrain;
     };
-    // The obstacles of the piece whose type number and mask are given; records them for the
-    // cell and notes a usable special.
-    void noteCell(size_t cell, const MosaroSprite& piece, int typeId, int32_t attributes,
-                  const ObstacleIds& ids) const;
+    // The obstacles of the piece whose type number and mask are given.
+    static unsigned obstaclesOf(const MosaroSprite& piece, int typeId, int32_t attributes, const ObstacleIds& ids);
+    // The cell's part of the copy (kept, its grid cell) made that of the piece now in it
+    // (nullptr: none).
+    void replaceCell(size_t cell, int row, int column, MosaroSprite* piece, Cell& kept, const ObstacleIds& ids) const;
     // The fast answer of lineMasks: without a bomb kind on the board a plain kind's own cells.
     const uint64_t* lineMasksOf(size_t kind) const;
     // On an exact grid, m_composable: the basic pieces of each row that a match of their
@@ -190,11 +201,38 @@ private:
     mutable std::vector<Cell> m_grid;
     mutable int m_gridRows = -1, m_gridColumns = -1, m_gridWidth = 0;
     mutable bool m_gridExact = false;
+    // A cell's flags: a usable special, a piece out of its cell; the row masks holding it.
+    enum CellFlags : unsigned char {
+        USABLE = 1,
+        STRANGER = 2,
+        MOVABLE = 4,
+        MOVABLE_BASIC = 8,
+        BASIC = 16,
+        BASIC_PROP = 32,
+        USABLE_ROW = 64
+    };
+    struct CellNote {
+        int kind = -1;  // the kind whose masks hold the cell (-1: none)
+        unsigned flags = 0;
+    };
+    // The kept copy: whether it holds the board of the layout above, the board revision's
+    // cells count when it was read, and by cell of the layer what its piece added to it.
+    mutable bool m_copyValid = false;
+    mutable uint64_t m_seenRevision = 0;
+    mutable std::vector<CellNote> m_notes;
+    // Over the board: cells by obstacle bit, usable specials, pieces out of their cell (or
+    // of no type number); by kind its cells and whether m_kindsOnBoard lists it.
+    static constexpr int OBSTACLE_BITS = 5;
+    mutable int m_obstacleCounts[OBSTACLE_BITS] = {};
+    mutable int m_usableCount = 0, m_strangers = 0;
+    mutable std::vector<int> m_kindCounts;
+    mutable std::vector<unsigned char> m_listed;
     // By kind: the choice whose cells its own masks hold, the choice whose board its line
     // masks were made from.
     mutable std::vector<unsigned> m_kindStamps, m_lineStamps;
-    mutable std::vector<size_t> m_kindsOnBoard;  // the kinds used in this choice
-    mutable int m_bombKinds = 0;                 // of them with the bomb flag
+    // The kinds with cells on the board, then those first asked for in this choice.
+    mutable std::vector<size_t> m_kindsOnBoard;
+    mutable int m_bombKinds = 0;  // of them with the bomb flag
     // By kind: its own cells and those of one kind with it (kinds x padded rows).
     mutable std::vector<uint64_t> m_ownRows, m_lineRows;
     // By padded row: the cells of pieces that can move, and of those the basic ones; the
