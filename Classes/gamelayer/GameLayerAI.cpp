@@ -253,10 +253,17 @@ int GameLayerAI::updateBaseAIRule() {
         // canCompose looks only at the piece's type and prop bit, the number of unlocked
         // specials and the armed colour, so each pair is asked once while those stay.
         const int composeCount = GameLayerUtil::getComposeCount();
-        if (m_composeCount != composeCount || m_composeFor != layer.composeType) {
-            m_composeCount = composeCount;
-            m_composeFor = layer.composeType;
-            m_composeAnswers.assign(m_composeAnswers.size(), UNASKED);
+        if (!m_composeAnswers || m_composeAnswers->count != composeCount ||
+            m_composeAnswers->composeFor != layer.composeType) {
+            // The answers of an earlier pair are kept: the armed colour comes back often.
+            m_composeAnswers = nullptr;
+            for (ComposeAnswers& kept : m_composeSets)
+                if (kept.count == composeCount && kept.composeFor == layer.composeType) m_composeAnswers = &kept;
+            if (!m_composeAnswers) {
+                if (m_composeSets.size() >= COMPOSE_SETS) m_composeSets.clear();
+                m_composeSets.push_back(ComposeAnswers{layer.composeType, composeCount, {}});
+                m_composeAnswers = &m_composeSets.back();
+            }
         }
         if (m_gridExact) {
             // Row by row, the composable fish that line up by an exchange, left to right;
@@ -428,29 +435,33 @@ const GameLayerAI::RowMoves& GameLayerAI::movesInRow(int r) const {
     const size_t rowCount = static_cast<size_t>(m_gridRows + 2 * MASK_PAD);
     const uint64_t* movable = m_movable.data() + MASK_PAD;
     const uint64_t movableBasic = m_movableBasic[maskRow];
+    // Gathered in locals: the stores into m could otherwise alias the masks read.
+    uint64_t across[4] = {}, down[4] = {};
+    const uint64_t* own = m_ownRows.data() + maskRow;
     for (const size_t kind : m_kindsOnBoard) {
-        const uint64_t pieces = m_ownRows[kind * rowCount + maskRow] & movableBasic;
+        const uint64_t pieces = own[kind * rowCount] & movableBasic;
         if (!pieces) continue;
         const uint64_t* L = lineMasksOf(kind);
         const uint64_t A = L[r];
+        const uint64_t u3 = L[r - 3], u2 = L[r - 2], u1 = L[r - 1], d1 = L[r + 1], d2 = L[r + 2], d3 = L[r + 3];
         // Lines down through a cell of this row, were it of the kind.
-        const uint64_t V = (L[r - 2] & L[r - 1]) | (L[r - 1] & L[r + 1]) | (L[r + 1] & L[r + 2]);
+        const uint64_t V = (u2 & u1) | (u1 & d1) | (d1 & d2);
         // Left, right, up, down (STEPS).
-        m.across[0] |= pieces & ((A << 3 & A << 2) | (A << 2 & A << 1) | (A << 1 & A >> 1));
-        m.down[0] |= pieces & V << 1;
-        m.across[1] |= pieces & ((A << 1 & A >> 1) | (A >> 1 & A >> 2) | (A >> 2 & A >> 3));
-        m.down[1] |= pieces & V >> 1;
-        m.across[2] |= pieces & pairsAround(L[r - 1]);
-        m.down[2] |= pieces & ((L[r - 3] & L[r - 2]) | (L[r - 2] & L[r - 1]) | (L[r - 1] & L[r + 1]));
-        m.across[3] |= pieces & pairsAround(L[r + 1]);
-        m.down[3] |= pieces & ((L[r + 3] & L[r + 2]) | (L[r + 2] & L[r + 1]) | (L[r + 1] & L[r - 1]));
+        across[0] |= pieces & ((A << 3 & A << 2) | (A << 2 & A << 1) | (A << 1 & A >> 1));
+        down[0] |= pieces & V << 1;
+        across[1] |= pieces & ((A << 1 & A >> 1) | (A >> 1 & A >> 2) | (A >> 2 & A >> 3));
+        down[1] |= pieces & V >> 1;
+        across[2] |= pieces & pairsAround(u1);
+        down[2] |= pieces & ((u3 & u2) | (u2 & u1) | (u1 & d1));
+        across[3] |= pieces & pairsAround(d1);
+        down[3] |= pieces & ((d3 & d2) | (d2 & d1) | (d1 & u1));
     }
     // Only an exchange with a neighbour that can move is tried at all.
     const uint64_t with[4] = {movable[r] << 1, movable[r] >> 1, movable[r - 1], movable[r + 1]};
     for (int s = 0; s < 4; ++s) {
         m.exchanged[s] = movableBasic & with[s];
-        m.across[s] &= m.exchanged[s];
-        m.down[s] &= m.exchanged[s];
+        m.across[s] = across[s] & m.exchanged[s];
+        m.down[s] = down[s] & m.exchanged[s];
         m.lines |= m.across[s] | m.down[s];
     }
     return m;
@@ -723,8 +734,9 @@ bool GameLayerAI::composeAnswer(const MosaroSprite* piece) const {
     const GameLayerUtil& util = *m_layer->getUtil();
     if (piece->getTypeId() < 0) return util.canCompose(piece);
     const size_t key = static_cast<size_t>(piece->getTypeId()) * 2 + (piece->isPropType() ? 1 : 0);
-    if (key >= m_composeAnswers.size()) m_composeAnswers.resize(key + 1, UNASKED);
-    signed char& answer = m_composeAnswers[key];
+    std::vector<signed char>& answers = m_composeAnswers->answers;
+    if (key >= answers.size()) answers.resize(key + 1, UNASKED);
+    signed char& answer = answers[key];
     if (answer == UNASKED) answer = util.canCompose(piece) ? 1 : 0;
     return answer == 1;
 }

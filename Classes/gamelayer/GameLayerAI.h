@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -263,9 +264,16 @@ private:
     // canCompose's answers by type number x 2 + prop bit, for the armed colour and the number
     // of unlocked specials they were given for.
     static constexpr signed char UNASKED = -1;
-    mutable std::vector<signed char> m_composeAnswers;
-    std::string m_composeFor;
-    int m_composeCount = -1;
+    struct ComposeAnswers {
+        std::string composeFor;
+        int count = -1;
+        std::vector<signed char> answers;
+    };
+    // The answers for the last few pairs of armed colour and number of unlocked specials (a
+    // deque: an entry keeps its address as more come), and those for the present pair.
+    static constexpr size_t COMPOSE_SETS = 16;
+    std::deque<ComposeAnswers> m_composeSets;
+    ComposeAnswers* m_composeAnswers = nullptr;
     mutable std::vector<MosaroSprite*> m_chain;
     // The level's targets as getUnfinishedTargets last read them: the name, its type number
     // and rank among TARGET_TYPES (-1: none of them), in the map's order.
