@@ -932,6 +932,7 @@ bool GameLayerAI::canRemovedByProp(MosaroSprite* piece, MosaroSprite*& special) 
     if (!piece || !piece->isPropRemoveEnable()) return false;
     const GameLayer& layer = *m_layer;
     const int row = piece->getRow(), column = piece->getColumn();
+    if (gridAnswers(row, column)) return specialOnGrid(row, column, special);
     for (int c = 0; c < layer.columns; ++c) {
         MosaroSprite* p = cellPiece(layer, row, c);
         if (isUsableSpecial(p) && p->isRowProp()) {
@@ -950,6 +951,42 @@ bool GameLayerAI::canRemovedByProp(MosaroSprite* piece, MosaroSprite*& special) 
         for (int c = column - 1; c <= column + 1; ++c) {
             MosaroSprite* p = cellPiece(layer, r, c);
             if (isUsableSpecial(p) && p->getType() == TYPE_COMPOSE1) {
+                special = p;
+                return true;
+            }
+        }
+    return false;
+}
+
+bool GameLayerAI::specialOnGrid(int row, int column, MosaroSprite*& special) const {
+    // The usable specials as the board's read found them, in the order canRemovedByProp
+    // looks: its row, its column, the square around it (the padding rows and the columns
+    // off the board hold none).
+    const uint64_t* usable = m_usableSpecials.data() + MASK_PAD;
+    auto pieceAt = [this](int r, int bitIndex) { return m_grid[static_cast<size_t>(gridIndex(r, bitIndex - MASK_PAD))].piece; };
+    // (A row or column special is turned that way: the turn is asked first, it costs less.)
+    for (uint64_t cells = usable[row]; cells; cells &= cells - 1) {
+        MosaroSprite* p = pieceAt(row, __builtin_ctzll(cells));
+        if (p->getRowColPropType() == ROWCOL_ROW && p->isRowProp()) {
+            special = p;
+            return true;
+        }
+    }
+    const int b = column + MASK_PAD;
+    for (int r = 0; r < m_gridRows; ++r) {
+        if (!(usable[r] >> b & 1)) continue;
+        MosaroSprite* p = pieceAt(r, b);
+        if (p->getRowColPropType() == ROWCOL_COLUMN && p->isColProp()) {
+            special = p;
+            return true;
+        }
+    }
+    // (Equal type numbers are equal type names.)
+    static const int BOMB_SPECIAL = typeIdOf(TYPE_COMPOSE1);
+    for (int r = row - 1; r <= row + 1; ++r)
+        for (uint64_t cells = usable[r] & (uint64_t(7) << (b - 1)); cells; cells &= cells - 1) {
+            MosaroSprite* p = pieceAt(r, __builtin_ctzll(cells));
+            if (p->getTypeId() == BOMB_SPECIAL) {
                 special = p;
                 return true;
             }

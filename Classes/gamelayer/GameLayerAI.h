@@ -178,6 +178,8 @@ private:
         uint64_t lines = 0;  // any exchange lines the piece up
     };
     const RowMoves& movesInRow(int row) const;
+    // canRemovedByProp on an exact grid, for a piece in the cell.
+    bool specialOnGrid(int row, int column, MosaroSprite*& special) const;
     // canRemovedByMatch3 on an exact grid.
     bool clearingSwapOnGrid(MosaroSprite* target, int row, int column, MosaroSprite*& first,
                             MosaroSprite*& second) const;
