@@ -930,6 +930,7 @@ int GameLayerAI::getUnfinishedTargets(std::vector<int>& typeIds) const {
 bool GameLayerAI::canRemovedByProp(MosaroSprite* piece, MosaroSprite*& special) const {
     special = nullptr;
     if (!piece || !piece->isPropRemoveEnable()) return false;
+    const Choosing choosing(*this);
     const GameLayer& layer = *m_layer;
     const int row = piece->getRow(), column = piece->getColumn();
     if (gridAnswers(row, column)) return specialOnGrid(row, column, special);
@@ -1048,77 +1049,83 @@ bool GameLayerAI::clearingSwapOnGrid(MosaroSprite* target, int row, int column, 
     const bool neighbourCounts = GameLayerUtil::isNeighborRemoveable(*target);
     const int targetAt = gridIndex(row, column);
     const int offsets[4] = {-1, 1, -m_gridWidth, m_gridWidth};
+    if (!neighbourCounts) {
+        // Only the moved piece's own cell counts: it must come to stand where the target does.
+        // On an exact grid a piece stands in no cell but its own, so that is the target itself
+        // moved from its cell, or, were another piece in the target's cell, a neighbour moved
+        // into it; in the diamond's order.
+        auto tryExchange = [&](int r, int c, int s) {
+            if (r < 0 || r >= m_gridRows) return false;
+            const int at = gridIndex(r, c);
+            const Cell& moved = m_grid[static_cast<size_t>(at)];
+            if (!moved.piece || !maskCanMove(moved.attributes) || !maskIsBasicType(moved.attributes)) return false;
+            const Cell& partner = m_grid[static_cast<size_t>(at + offsets[s])];
+            if (!partner.piece || !maskCanMove(partner.attributes) ||
+                !(trialsOf(moved.piece, r, c).steps[s] & (LINE_ACROSS | LINE_DOWN)))
+                return false;
+            first = moved.piece;
+            second = partner.piece;
+            return true;
+        };
+        if (m_grid[static_cast<size_t>(targetAt)].piece == target) {
+            for (int s = 0; s < 4; ++s)
+                if (tryExchange(row, column, s)) return true;
+            return false;
+        }
+        // Into the target's cell from above, the left, the right, below (STEPS: down, right,
+        // left, up).
+        return tryExchange(row - 1, column, 3) || tryExchange(row, column - 1, 1) || tryExchange(row, column + 1, 0) ||
+               tryExchange(row + 1, column, 2);
+    }
     // The diamond of cells within SWAP_REACH steps, row by row, left to right.
     for (int k = 0; k <= 2 * SWAP_REACH; ++k) {
         const int r = row - SWAP_REACH + k;
         if (r < 0 || r >= m_gridRows) continue;
         const int w = k <= SWAP_REACH ? k : 2 * SWAP_REACH - k;
-        if (neighbourCounts) {
-            // Only pieces that line up by some exchange; a line must reach the target.
-            const RowMoves& m = movesInRow(r);
-            const int lo = std::max(0, column - w) + MASK_PAD, hi = std::min(m_gridColumns - 1, column + w) + MASK_PAD;
-            if (lo > hi) continue;
-            uint64_t candidates = m.lines & ((bit(hi - lo + 1) - 1) << lo);
-            for (; candidates; candidates &= candidates - 1) {
-                const int b = __builtin_ctzll(candidates), c = b - MASK_PAD;
-                const int at = gridIndex(r, c);
-                const Cell& moved = m_grid[static_cast<size_t>(at)];
-                const uint64_t* L = nullptr;
-                for (int s = 0; s < 4; ++s) {
-                    const bool across = m.across[s] >> b & 1, down = m.down[s] >> b & 1;
-                    if (!across && !down) continue;
-                    const Cell& partner = m_grid[static_cast<size_t>(at + offsets[s])];
-                    const int toRow = r + STEPS[s][0], toColumn = c + STEPS[s][1];
-                    // Where the target stands once the two are exchanged.
-                    int targetRow = row, targetColumn = column;
-                    if (target == moved.piece) {
-                        targetRow = toRow;
-                        targetColumn = toColumn;
-                    } else if (target == partner.piece) {
-                        targetRow = r;
-                        targetColumn = c;
-                    }
-                    // The moved piece's line across and down from its new cell, its old cell
-                    // holding the partner.
-                    if (!L) L = lineMasksOf(kindOf(moved.typeId, moved.attributes));
-                    const int acrossAt = toColumn + MASK_PAD;
-                    bool clears = false;
-                    if (across) {
-                        const uint64_t t = s < 2 ? exchanged(L[r], b, acrossAt) : L[toRow] | bit(acrossAt);
-                        clears = segmentReaches(toRow, toColumn - onesBelow(t, acrossAt), toColumn + onesAbove(t, acrossAt),
-                                                targetRow, targetColumn);
-                    }
-                    if (!clears && down) {
-                        // Along the column the partner's bit stands in the old cell's row (a
-                        // row no walk reaches when the exchange was along the row).
-                        const int swapped = s < 2 ? -1 - MASK_PAD : r;
-                        const uint64_t partnerBit = L[toRow] >> acrossAt & 1;
-                        const int up = onesAlong(L, toRow, -1, acrossAt, swapped, partnerBit);
-                        const int below = onesAlong(L, toRow, 1, acrossAt, swapped, partnerBit);
-                        clears = segmentReaches(toColumn, toRow - up, toRow + below, targetColumn, targetRow);
-                    }
-                    if (clears) {
-                        first = moved.piece;
-                        second = partner.piece;
-                        return true;
-                    }
-                }
-            }
-            continue;
-        }
-        for (int c = column - w; c <= column + w; ++c) {
+        // Only pieces that line up by some exchange; a line must reach the target.
+        const RowMoves& m = movesInRow(r);
+        const int lo = std::max(0, column - w) + MASK_PAD, hi = std::min(m_gridColumns - 1, column + w) + MASK_PAD;
+        if (lo > hi) continue;
+        uint64_t candidates = m.lines & ((bit(hi - lo + 1) - 1) << lo);
+        for (; candidates; candidates &= candidates - 1) {
+            const int b = __builtin_ctzll(candidates), c = b - MASK_PAD;
             const int at = gridIndex(r, c);
             const Cell& moved = m_grid[static_cast<size_t>(at)];
-            if (!moved.piece || !maskCanMove(moved.attributes) || !maskIsBasicType(moved.attributes)) continue;
+            const uint64_t* L = nullptr;
             for (int s = 0; s < 4; ++s) {
-                const int to = at + offsets[s];
-                const Cell& partner = m_grid[static_cast<size_t>(to)];
-                if (!partner.piece) continue;
-                // Only the moved piece's own cell counts: it must come to stand where the
-                // target does.
-                const bool standsOn = target == moved.piece || (target != partner.piece && targetAt == to);
-                if (maskCanMove(partner.attributes) && standsOn &&
-                    (trialsOf(moved.piece, r, c).steps[s] & (LINE_ACROSS | LINE_DOWN))) {
+                const bool across = m.across[s] >> b & 1, down = m.down[s] >> b & 1;
+                if (!across && !down) continue;
+                const Cell& partner = m_grid[static_cast<size_t>(at + offsets[s])];
+                const int toRow = r + STEPS[s][0], toColumn = c + STEPS[s][1];
+                // Where the target stands once the two are exchanged.
+                int targetRow = row, targetColumn = column;
+                if (target == moved.piece) {
+                    targetRow = toRow;
+                    targetColumn = toColumn;
+                } else if (target == partner.piece) {
+                    targetRow = r;
+                    targetColumn = c;
+                }
+                // The moved piece's line across and down from its new cell, its old cell
+                // holding the partner.
+                if (!L) L = lineMasksOf(kindOf(moved.typeId, moved.attributes));
+                const int acrossAt = toColumn + MASK_PAD;
+                bool clears = false;
+                if (across) {
+                    const uint64_t t = s < 2 ? exchanged(L[r], b, acrossAt) : L[toRow] | bit(acrossAt);
+                    clears = segmentReaches(toRow, toColumn - onesBelow(t, acrossAt), toColumn + onesAbove(t, acrossAt),
+                                            targetRow, targetColumn);
+                }
+                if (!clears && down) {
+                    // Along the column the partner's bit stands in the old cell's row (a
+                    // row no walk reaches when the exchange was along the row).
+                    const int swapped = s < 2 ? -1 - MASK_PAD : r;
+                    const uint64_t partnerBit = L[toRow] >> acrossAt & 1;
+                    const int up = onesAlong(L, toRow, -1, acrossAt, swapped, partnerBit);
+                    const int below = onesAlong(L, toRow, 1, acrossAt, swapped, partnerBit);
+                    clears = segmentReaches(toColumn, toRow - up, toRow + below, targetColumn, targetRow);
+                }
+                if (clears) {
                     first = moved.piece;
                     second = partner.piece;
                     return true;
