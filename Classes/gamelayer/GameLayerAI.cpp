@@ -556,20 +556,22 @@ void GameLayerAI::readBoard() const {
     const unsigned present = m_obstaclesPresent;
     const bool anyUsable = m_anyUsableSpecial, exact = m_gridExact;
     const std::vector<uint64_t> rowMasks[] = {m_movable, m_movableBasic, m_basic, m_basicProp, m_usableSpecials};
-    const size_t rowCount = static_cast<size_t>(m_gridRows + 2 * MASK_PAD);
-    std::vector<std::pair<size_t, std::vector<uint64_t>>> kinds;
-    for (const size_t kind : m_kindsOnBoard)
-        kinds.emplace_back(kind, std::vector<uint64_t>(m_ownRows.begin() + static_cast<std::ptrdiff_t>(kind * rowCount),
-                                                       m_ownRows.begin() + static_cast<std::ptrdiff_t>((kind + 1) * rowCount)));
-    std::sort(kinds.begin(), kinds.end());
+    // The kinds listed with their own masks, in number order.
+    auto listedKinds = [this] {
+        const size_t rowCount = static_cast<size_t>(m_gridRows + 2 * MASK_PAD);
+        std::vector<std::pair<size_t, std::vector<uint64_t>>> kinds;
+        for (const size_t kind : m_kindsOnBoard) {
+            const uint64_t* own = m_ownRows.data() + kind * rowCount;
+            kinds.emplace_back(kind, std::vector<uint64_t>(own, own + rowCount));
+        }
+        std::sort(kinds.begin(), kinds.end());
+        return kinds;
+    };
+    const auto kinds = listedKinds();
     const int bombKinds = m_bombKinds;
     m_copyValid = false;
     readChangedCells();
-    std::vector<std::pair<size_t, std::vector<uint64_t>>> kindsNow;
-    for (const size_t kind : m_kindsOnBoard)
-        kindsNow.emplace_back(kind, std::vector<uint64_t>(m_ownRows.begin() + static_cast<std::ptrdiff_t>(kind * rowCount),
-                                                          m_ownRows.begin() + static_cast<std::ptrdiff_t>((kind + 1) * rowCount)));
-    std::sort(kindsNow.begin(), kindsNow.end());
+    const auto kindsNow = listedKinds();
     const std::vector<uint64_t>* rowMasksNow[] = {&m_movable, &m_movableBasic, &m_basic, &m_basicProp, &m_usableSpecials};
     bool same = exact == m_gridExact && grid == m_grid && obstacles == m_obstacles && present == m_obstaclesPresent &&
                 anyUsable == m_anyUsableSpecial && kinds == kindsNow && bombKinds == m_bombKinds;
@@ -579,8 +581,9 @@ void GameLayerAI::readBoard() const {
 }
 
 // (Inlined: the read's loop calls it for every changed cell.)
-__attribute__((always_inline)) inline void GameLayerAI::replaceCell(size_t cell, int row, int column, MosaroSprite* piece,
-                                                                    Cell& kept, const ObstacleIds& ids) const {
+__attribute__((always_inline)) inline void GameLayerAI::replaceCell(size_t cell, int row, int column,
+                                                                    MosaroSprite* piece, Cell& kept,
+                                                                    const ObstacleIds& ids) const {
     CellNote& note = m_notes[cell];
     const size_t maskRow = static_cast<size_t>(row + MASK_PAD);
     const size_t rowCount = static_cast<size_t>(m_gridRows + 2 * MASK_PAD);
@@ -609,7 +612,8 @@ __attribute__((always_inline)) inline void GameLayerAI::replaceCell(size_t cell,
     }
     // The cell's old part out and the new one in, where they differ.
     if (const unsigned old = m_obstacles[cell]; old != obstacles) {
-        for (int b = 0; b < OBSTACLE_BITS; ++b) m_obstacleCounts[b] += static_cast<int>(obstacles >> b & 1) - static_cast<int>(old >> b & 1);
+        for (int b = 0; b < OBSTACLE_BITS; ++b)
+            m_obstacleCounts[b] += static_cast<int>(obstacles >> b & 1) - static_cast<int>(old >> b & 1);
         m_obstacles[cell] = static_cast<unsigned char>(obstacles);
     }
     if (const unsigned changed = (note.flags ^ now.flags) & 0xffu) {
@@ -964,7 +968,9 @@ bool GameLayerAI::specialOnGrid(int row, int column, MosaroSprite*& special) con
     // looks: its row, its column, the square around it (the padding rows and the columns
     // off the board hold none).
     const uint64_t* usable = m_usableSpecials.data() + MASK_PAD;
-    auto pieceAt = [this](int r, int bitIndex) { return m_grid[static_cast<size_t>(gridIndex(r, bitIndex - MASK_PAD))].piece; };
+    auto pieceAt = [this](int r, int bitIndex) {
+        return m_grid[static_cast<size_t>(gridIndex(r, bitIndex - MASK_PAD))].piece;
+    };
     // (A row or column special is turned that way: the turn is asked first, it costs less.)
     for (uint64_t cells = usable[row]; cells; cells &= cells - 1) {
         MosaroSprite* p = pieceAt(row, __builtin_ctzll(cells));
