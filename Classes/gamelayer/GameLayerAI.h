@@ -29,6 +29,9 @@ struct Match3Group {
 class GameLayerAI {
 public:
     explicit GameLayerAI(GameLayer* layer) : m_layer(layer) {}
+    // One per layer: it keeps a copy of its layer's board and pointers into its own lists.
+    GameLayerAI(const GameLayerAI&) = delete;
+    GameLayerAI& operator=(const GameLayerAI&) = delete;
     GameLayer* getLayer() const { return m_layer; }
 
     // Chooses and performs one action on an idle board: 1 when it made a swap, 0 when it
