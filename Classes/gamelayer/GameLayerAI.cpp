@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 // Neighbours in the order every rule tries them: left, right, up, down.
@@ -252,10 +253,17 @@ int GameLayerAI::updateBaseAIRule() {
         // canCompose looks only at the piece's type and prop bit, the number of unlocked
         // specials and the armed colour, so each pair is asked once while those stay.
         const int composeCount = GameLayerUtil::getComposeCount();
-        if (m_composeCount != composeCount || m_composeFor != layer.composeType) {
-            m_composeCount = composeCount;
-            m_composeFor = layer.composeType;
-            m_composeAnswers.assign(m_composeAnswers.size(), UNASKED);
+        if (!m_composeAnswers || m_composeAnswers->count != composeCount ||
+            m_composeAnswers->composeFor != layer.composeType) {
+            // The answers of an earlier pair are kept: the armed colour comes back often.
+            m_composeAnswers = nullptr;
+            for (ComposeAnswers& kept : m_composeSets)
+                if (kept.count == composeCount && kept.composeFor == layer.composeType) m_composeAnswers = &kept;
+            if (!m_composeAnswers) {
+                if (m_composeSets.size() >= COMPOSE_SETS) m_composeSets.clear();
+                m_composeSets.push_back(ComposeAnswers{layer.composeType, composeCount, {}});
+                m_composeAnswers = &m_composeSets.back();
+            }
         }
         if (m_gridExact) {
             // Row by row, the composable fish that line up by an exchange, left to right;
@@ -427,29 +435,33 @@ const GameLayerAI::RowMoves& GameLayerAI::movesInRow(int r) const {
     const size_t rowCount = static_cast<size_t>(m_gridRows + 2 * MASK_PAD);
     const uint64_t* movable = m_movable.data() + MASK_PAD;
     const uint64_t movableBasic = m_movableBasic[maskRow];
+    // Gathered in locals: the stores into m could otherwise alias the masks read.
+    uint64_t across[4] = {}, down[4] = {};
+    const uint64_t* own = m_ownRows.data() + maskRow;
     for (const size_t kind : m_kindsOnBoard) {
-        const uint64_t pieces = m_ownRows[kind * rowCount + maskRow] & movableBasic;
+        const uint64_t pieces = own[kind * rowCount] & movableBasic;
         if (!pieces) continue;
         const uint64_t* L = lineMasksOf(kind);
         const uint64_t A = L[r];
+        const uint64_t u3 = L[r - 3], u2 = L[r - 2], u1 = L[r - 1], d1 = L[r + 1], d2 = L[r + 2], d3 = L[r + 3];
         // Lines down through a cell of this row, were it of the kind.
-        const uint64_t V = (L[r - 2] & L[r - 1]) | (L[r - 1] & L[r + 1]) | (L[r + 1] & L[r + 2]);
+        const uint64_t V = (u2 & u1) | (u1 & d1) | (d1 & d2);
         // Left, right, up, down (STEPS).
-        m.across[0] |= pieces & ((A << 3 & A << 2) | (A << 2 & A << 1) | (A << 1 & A >> 1));
-        m.down[0] |= pieces & V << 1;
-        m.across[1] |= pieces & ((A << 1 & A >> 1) | (A >> 1 & A >> 2) | (A >> 2 & A >> 3));
-        m.down[1] |= pieces & V >> 1;
-        m.across[2] |= pieces & pairsAround(L[r - 1]);
-        m.down[2] |= pieces & ((L[r - 3] & L[r - 2]) | (L[r - 2] & L[r - 1]) | (L[r - 1] & L[r + 1]));
-        m.across[3] |= pieces & pairsAround(L[r + 1]);
-        m.down[3] |= pieces & ((L[r + 3] & L[r + 2]) | (L[r + 2] & L[r + 1]) | (L[r + 1] & L[r - 1]));
+        across[0] |= pieces & ((A << 3 & A << 2) | (A << 2 & A << 1) | (A << 1 & A >> 1));
+        down[0] |= pieces & V << 1;
+        across[1] |= pieces & ((A << 1 & A >> 1) | (A >> 1 & A >> 2) | (A >> 2 & A >> 3));
+        down[1] |= pieces & V >> 1;
+        across[2] |= pieces & pairsAround(u1);
+        down[2] |= pieces & ((u3 & u2) | (u2 & u1) | (u1 & d1));
+        across[3] |= pieces & pairsAround(d1);
+        down[3] |= pieces & ((d3 & d2) | (d2 & d1) | (d1 & u1));
     }
     // Only an exchange with a neighbour that can move is tried at all.
     const uint64_t with[4] = {movable[r] << 1, movable[r] >> 1, movable[r - 1], movable[r + 1]};
     for (int s = 0; s < 4; ++s) {
         m.exchanged[s] = movableBasic & with[s];
-        m.across[s] &= m.exchanged[s];
-        m.down[s] &= m.exchanged[s];
+        m.across[s] = across[s] & m.exchanged[s];
+        m.down[s] = down[s] & m.exchanged[s];
         m.lines |= m.across[s] | m.down[s];
     }
     return m;
@@ -467,19 +479,27 @@ void GameLayerAI::movesOf(int row, int column, Trials& trials) const {
     }
 }
 
-void GameLayerAI::useKind(size_t kind) const {
+void GameLayerAI::growKinds(size_t kind) const {
+    if (kind < m_kindStamps.size()) return;
     const size_t rows = static_cast<size_t>(m_gridRows + 2 * MASK_PAD);
-    if (kind >= m_kindStamps.size()) {
-        const size_t kinds = std::max(kind + 1, 2 * m_kindStamps.size());
-        m_kindStamps.resize(kinds, 0);
-        m_lineStamps.resize(kinds, 0);
-        m_ownRows.resize(kinds * rows);
-        m_lineRows.resize(kinds * rows);
-    }
+    const size_t kinds = std::max(kind + 1, 2 * m_kindStamps.size());
+    m_kindStamps.resize(kinds, 0);
+    m_lineStamps.resize(kinds, 0);
+    m_kindCounts.resize(kinds, 0);
+    m_listed.resize(kinds, 0);
+    m_ownRows.resize(kinds * rows, 0);
+    m_lineRows.resize(kinds * rows, 0);
+}
+
+void GameLayerAI::useKind(size_t kind) const {
+    growKinds(kind);
     if (m_kindStamps[kind] == m_stamp) return;
+    // A kind the read did not list has no cells: its own masks are empty.
     m_kindStamps[kind] = m_stamp;
-    std::fill_n(&m_ownRows[kind * rows], rows, 0);
-    m_kindsOnBoard.push_back(kind);
+    if (!m_listed[kind]) {
+        m_listed[kind] = 1;
+        m_kindsOnBoard.push_back(kind);
+    }
     if (kind & 1) ++m_bombKinds;
 }
 
@@ -514,8 +534,8 @@ inline bool GameLayerAI::usableSpecialOf(const MosaroSprite& piece, int32_t attr
     return maskIsPropType(attributes) && !(attributes & FLAG_BUBBLE) && !piece.getIsNeedRemove();
 }
 
-inline void GameLayerAI::noteCell(size_t cell, const MosaroSprite& piece, int typeId, int32_t attributes,
-                                  const ObstacleIds& ids) const {
+inline unsigned GameLayerAI::obstaclesOf(const MosaroSprite& piece, int typeId, int32_t attributes,
+                                         const ObstacleIds& ids) {
     unsigned bits = 0;
     if (attributes & (FLAG_SHELL | FLAG_MINIFISHTANK | FLAG_BUBBLE)) {
         if (maskIsShell(attributes)) bits |= SHELL;
@@ -524,107 +544,203 @@ inline void GameLayerAI::noteCell(size_t cell, const MosaroSprite& piece, int ty
     }
     if (typeId == ids.ice) bits |= ICE;
     if (typeId == ids.ice2 || typeId == ids.ice2Terrain) bits |= ICE2;
-    m_obstacles[cell] = static_cast<unsigned char>(bits);
-    m_obstaclesPresent |= bits;
-    if (usableSpecialOf(piece, attributes)) m_anyUsableSpecial = true;
+    return bits;
 }
 
 void GameLayerAI::readBoard() const {
+    readChangedCells();
+    if (!m_layer->verifySkips) return;
+    // The kept copy against one read in every cell.
+    const std::vector<Cell> grid = m_grid;
+    const std::vector<unsigned char> obstacles = m_obstacles;
+    const unsigned present = m_obstaclesPresent;
+    const bool anyUsable = m_anyUsableSpecial, exact = m_gridExact;
+    const std::vector<uint64_t> rowMasks[] = {m_movable, m_movableBasic, m_basic, m_basicProp, m_usableSpecials};
+    // The kinds listed with their own masks, in number order.
+    auto listedKinds = [this] {
+        const size_t rowCount = static_cast<size_t>(m_gridRows + 2 * MASK_PAD);
+        std::vector<std::pair<size_t, std::vector<uint64_t>>> kinds;
+        for (const size_t kind : m_kindsOnBoard) {
+            const uint64_t* own = m_ownRows.data() + kind * rowCount;
+            kinds.emplace_back(kind, std::vector<uint64_t>(own, own + rowCount));
+        }
+        std::sort(kinds.begin(), kinds.end());
+        return kinds;
+    };
+    const auto kinds = listedKinds();
+    const int bombKinds = m_bombKinds;
+    m_copyValid = false;
+    readChangedCells();
+    const auto kindsNow = listedKinds();
+    const std::vector<uint64_t>* rowMasksNow[] = {&m_movable, &m_movableBasic, &m_basic, &m_basicProp, &m_usableSpecials};
+    bool same = exact == m_gridExact && grid == m_grid && obstacles == m_obstacles && present == m_obstaclesPresent &&
+                anyUsable == m_anyUsableSpecial && kinds == kindsNow && bombKinds == m_bombKinds;
+    for (int i = 0; i < 5; ++i) same = same && rowMasks[i] == *rowMasksNow[i];
+    ++m_layer->skipChecks;
+    if (!same) ++m_layer->skipMismatches;
+}
+
+// (Inlined: the read's loop calls it for every changed cell.)
+__attribute__((always_inline)) inline void GameLayerAI::replaceCell(size_t cell, int row, int column,
+                                                                    MosaroSprite* piece, Cell& kept,
+                                                                    const ObstacleIds& ids) const {
+    CellNote& note = m_notes[cell];
+    const size_t maskRow = static_cast<size_t>(row + MASK_PAD);
+    const size_t rowCount = static_cast<size_t>(m_gridRows + 2 * MASK_PAD);
+    const uint64_t at = bit(column + MASK_PAD);
+    // What the piece adds to the copy (nothing for an empty cell).
+    CellNote now;
+    unsigned obstacles = 0;
+    if (piece) {
+        const int typeId = piece->getTypeId();
+        const int32_t attributes = piece->getAttributes();
+        kept = Cell{piece, typeId, attributes};
+        obstacles = obstaclesOf(*piece, typeId, attributes, ids);
+        const bool usable = usableSpecialOf(*piece, attributes);
+        if (usable) now.flags |= USABLE;
+        if (piece->getRow() != row || piece->getColumn() != column || typeId < 0) {
+            // The grid does not answer while such a piece stands on the board.
+            now.flags |= STRANGER;
+        } else {
+            now.kind = static_cast<int>(kindOf(typeId, attributes));
+            if (maskIsBasicType(attributes)) now.flags |= maskIsPropType(attributes) ? BASIC | BASIC_PROP : BASIC;
+            if (maskCanMove(attributes)) now.flags |= maskIsBasicType(attributes) ? MOVABLE | MOVABLE_BASIC : MOVABLE;
+            if (usable) now.flags |= USABLE_ROW;
+        }
+    } else {
+        kept = Cell();
+    }
+    // The cell's old part out and the new one in, where they differ.
+    if (const unsigned old = m_obstacles[cell]; old != obstacles) {
+        for (int b = 0; b < OBSTACLE_BITS; ++b)
+            m_obstacleCounts[b] += static_cast<int>(obstacles >> b & 1) - static_cast<int>(old >> b & 1);
+        m_obstacles[cell] = static_cast<unsigned char>(obstacles);
+    }
+    if (const unsigned changed = (note.flags ^ now.flags) & 0xffu) {
+        if (changed & USABLE) m_usableCount += (now.flags & USABLE) ? 1 : -1;
+        if (changed & STRANGER) m_strangers += (now.flags & STRANGER) ? 1 : -1;
+        auto flip = [&](unsigned flag, std::vector<uint64_t>& rows) {
+            if (changed & flag) rows[maskRow] ^= at;
+        };
+        flip(MOVABLE, m_movable);
+        flip(MOVABLE_BASIC, m_movableBasic);
+        flip(BASIC, m_basic);
+        flip(BASIC_PROP, m_basicProp);
+        flip(USABLE_ROW, m_usableSpecials);
+    }
+    if (note.kind != now.kind) {
+        if (note.kind >= 0) {
+            const size_t kind = static_cast<size_t>(note.kind);
+            m_ownRows[kind * rowCount + maskRow] &= ~at;
+            --m_kindCounts[kind];
+        }
+        if (now.kind >= 0) {
+            const size_t kind = static_cast<size_t>(now.kind);
+            if (kind >= m_kindStamps.size()) growKinds(kind);
+            m_ownRows[kind * rowCount + maskRow] |= at;
+            if (m_kindCounts[kind]++ == 0 && !m_listed[kind]) {
+                m_listed[kind] = 1;
+                m_kindsOnBoard.push_back(kind);
+            }
+        }
+    }
+    note = now;
+}
+
+void GameLayerAI::readChangedCells() const {
     const GameLayer& layer = *m_layer;
     if (layer.rows != m_gridRows || layer.columns != m_gridColumns) {
         m_gridRows = layer.rows;
         m_gridColumns = layer.columns;
         m_gridWidth = std::max(0, layer.columns) + 2 * BORDER;
-        m_grid.assign(static_cast<size_t>(m_gridWidth) * static_cast<size_t>(std::max(0, layer.rows) + 2 * BORDER),
-                      Cell());
-        // The masks are laid out by the board's size.
-        m_kindStamps.clear();
-        m_lineStamps.clear();
+        m_copyValid = false;
     }
-    m_kindsOnBoard.clear();
-    m_bombKinds = 0;
     static const ObstacleIds ids = {typeIdOf(TYPE_ICE), typeIdOf(TYPE_ICE2), typeIdOf(TYPE_ICE2MAGICTERRAIN)};
     const size_t cells = layer.pieces.size();
-    m_obstacles.assign(cells, 0);
-    m_obstaclesPresent = 0;
-    m_anyUsableSpecial = false;
-    m_gridExact = layer.rows > 0 && layer.columns > 0 && layer.rows <= MASK_SIDE && layer.columns <= MASK_SIDE &&
-                  cells == static_cast<size_t>(layer.rows) * static_cast<size_t>(layer.columns);
-    if (!m_gridExact) {
+    const bool fits = layer.rows > 0 && layer.columns > 0 && layer.rows <= MASK_SIDE && layer.columns <= MASK_SIDE &&
+                      cells == static_cast<size_t>(layer.rows) * static_cast<size_t>(layer.columns);
+    if (!fits) {
+        // No grid: only the obstacles, from every cell.
+        m_copyValid = false;
+        m_gridExact = false;
+        m_kindsOnBoard.clear();
+        m_bombKinds = 0;
+        m_obstacles.assign(cells, 0);
+        m_obstaclesPresent = 0;
+        m_anyUsableSpecial = false;
         for (size_t i = 0; i < cells; ++i)
-            if (const MosaroSprite* piece = layer.pieces[i].get())
-                noteCell(i, *piece, piece->getTypeId(), piece->getAttributes(), ids);
+            if (const MosaroSprite* piece = layer.pieces[i].get()) {
+                const unsigned bits = obstaclesOf(*piece, piece->getTypeId(), piece->getAttributes(), ids);
+                m_obstacles[i] = static_cast<unsigned char>(bits);
+                m_obstaclesPresent |= bits;
+                if (usableSpecialOf(*piece, piece->getAttributes())) m_anyUsableSpecial = true;
+            }
         return;
     }
     const size_t rowCount = static_cast<size_t>(layer.rows + 2 * MASK_PAD);
-    for (std::vector<uint64_t>* rows : {&m_movable, &m_movableBasic, &m_basic, &m_basicProp, &m_usableSpecials})
-        rows->assign(rowCount, 0);
+    if (!m_copyValid) {
+        // An empty board: every cell holding a piece reads as changed.
+        m_grid.assign(static_cast<size_t>(m_gridWidth) * static_cast<size_t>(layer.rows + 2 * BORDER), Cell());
+        m_notes.assign(cells, CellNote());
+        m_obstacles.assign(cells, 0);
+        for (std::vector<uint64_t>* rows : {&m_movable, &m_movableBasic, &m_basic, &m_basicProp, &m_usableSpecials})
+            rows->assign(rowCount, 0);
+        m_ownRows.assign(m_kindStamps.size() * rowCount, 0);
+        m_lineRows.assign(m_kindStamps.size() * rowCount, 0);
+        m_kindCounts.assign(m_kindStamps.size(), 0);
+        m_listed.assign(m_kindStamps.size(), 0);
+        m_kindsOnBoard.clear();
+        std::fill(std::begin(m_obstacleCounts), std::end(m_obstacleCounts), 0);
+        m_usableCount = m_strangers = 0;
+        m_copyValid = true;
+    }
     if (m_moves.size() != rowCount) {
         m_moves.assign(rowCount, RowMoves());
         m_moveStamps.assign(rowCount, 0);
     }
-    // Read through local pointers, taken again only when a kind first seen makes room. A
-    // piece out of its cell ends the grid's part of the pass; the obstacles are noted for
-    // every cell.
-    const unsigned stamp = m_stamp;
-    const unsigned* stamps = m_kindStamps.data();
-    size_t kinds = m_kindStamps.size();
-    uint64_t* own = m_ownRows.data();
+    const uint64_t seen = m_seenRevision;
+    m_seenRevision = BoardRevision::cells();
     const int columns = layer.columns;
     for (int row = 0; row < layer.rows; ++row) {
         const size_t first = static_cast<size_t>(layer.cellIndex(row, 0));
         const auto* from = &layer.pieces[first];
-        Cell* to = &m_grid[static_cast<size_t>(gridIndex(row, 0))];
-        const size_t maskRow = static_cast<size_t>(row + MASK_PAD);
-        uint64_t movable = 0, movableBasic = 0, basic = 0, basicProp = 0, usable = 0;
+        Cell* kept = &m_grid[static_cast<size_t>(gridIndex(row, 0))];
         for (int column = 0; column < columns; ++column) {
             MosaroSprite* piece = from[column].get();
-            if (!piece) {
-                to[column] = Cell();
+            Cell& was = kept[column];
+            if (piece == was.piece &&
+                (!piece || (piece->cellsStamp() <= seen && !(was.attributes & FLAG_MINIFISHTANK))))
                 continue;
-            }
-            const int typeId = piece->getTypeId();
-            const int32_t attributes = piece->getAttributes();
-            noteCell(first + static_cast<size_t>(column), *piece, typeId, attributes, ids);
-            if (!m_gridExact) continue;
-            to[column] = Cell{piece, typeId, attributes};
-            if (piece->getRow() != row || piece->getColumn() != column || typeId < 0) {
-                m_gridExact = false;
-                continue;
-            }
-            const size_t kind = kindOf(typeId, attributes);
-            if (kind >= kinds || stamps[kind] != stamp) {
-                useKind(kind);
-                stamps = m_kindStamps.data();
-                kinds = m_kindStamps.size();
-                own = m_ownRows.data();
-            }
-            const uint64_t at = bit(column + MASK_PAD);
-            own[kind * rowCount + maskRow] |= at;
-            if (maskIsBasicType(attributes)) {
-                basic |= at;
-                if (maskIsPropType(attributes)) basicProp |= at;
-            }
-            if (maskCanMove(attributes)) {
-                movable |= at;
-                if (maskIsBasicType(attributes)) movableBasic |= at;
-            }
-            if (usableSpecialOf(*piece, attributes)) usable |= at;
+            replaceCell(first + static_cast<size_t>(column), row, column, piece, was, ids);
         }
-        m_movable[maskRow] = movable;
-        m_movableBasic[maskRow] = movableBasic;
-        m_basic[maskRow] = basic;
-        m_basicProp[maskRow] = basicProp;
-        m_usableSpecials[maskRow] = usable;
     }
+    // The kinds listed are those with cells (a kind asked for in the last choice alone goes).
+    size_t listed = 0;
+    m_bombKinds = 0;
+    for (const size_t kind : m_kindsOnBoard) {
+        if (m_kindCounts[kind] == 0) {
+            m_listed[kind] = 0;
+            continue;
+        }
+        m_kindsOnBoard[listed++] = kind;
+        m_kindStamps[kind] = m_stamp;
+        if (kind & 1) ++m_bombKinds;
+    }
+    m_kindsOnBoard.resize(listed);
+    m_obstaclesPresent = 0;
+    for (int b = 0; b < OBSTACLE_BITS; ++b)
+        if (m_obstacleCounts[b] > 0) m_obstaclesPresent |= 1u << b;
+    m_anyUsableSpecial = m_usableCount > 0;
+    m_gridExact = m_strangers == 0;
 }
 
 bool GameLayerAI::composeAnswer(const MosaroSprite* piece) const {
     const GameLayerUtil& util = *m_layer->getUtil();
     if (piece->getTypeId() < 0) return util.canCompose(piece);
     const size_t key = static_cast<size_t>(piece->getTypeId()) * 2 + (piece->isPropType() ? 1 : 0);
-    if (key >= m_composeAnswers.size()) m_composeAnswers.resize(key + 1, UNASKED);
-    signed char& answer = m_composeAnswers[key];
+    std::vector<signed char>& answers = m_composeAnswers->answers;
+    if (key >= answers.size()) answers.resize(key + 1, UNASKED);
+    signed char& answer = answers[key];
     if (answer == UNASKED) answer = util.canCompose(piece) ? 1 : 0;
     return answer == 1;
 }
@@ -818,8 +934,10 @@ int GameLayerAI::getUnfinishedTargets(std::vector<int>& typeIds) const {
 bool GameLayerAI::canRemovedByProp(MosaroSprite* piece, MosaroSprite*& special) const {
     special = nullptr;
     if (!piece || !piece->isPropRemoveEnable()) return false;
+    const Choosing choosing(*this);
     const GameLayer& layer = *m_layer;
     const int row = piece->getRow(), column = piece->getColumn();
+    if (gridAnswers(row, column)) return specialOnGrid(row, column, special);
     for (int c = 0; c < layer.columns; ++c) {
         MosaroSprite* p = cellPiece(layer, row, c);
         if (isUsableSpecial(p) && p->isRowProp()) {
@@ -838,6 +956,44 @@ bool GameLayerAI::canRemovedByProp(MosaroSprite* piece, MosaroSprite*& special) 
         for (int c = column - 1; c <= column + 1; ++c) {
             MosaroSprite* p = cellPiece(layer, r, c);
             if (isUsableSpecial(p) && p->getType() == TYPE_COMPOSE1) {
+                special = p;
+                return true;
+            }
+        }
+    return false;
+}
+
+bool GameLayerAI::specialOnGrid(int row, int column, MosaroSprite*& special) const {
+    // The usable specials as the board's read found them, in the order canRemovedByProp
+    // looks: its row, its column, the square around it (the padding rows and the columns
+    // off the board hold none).
+    const uint64_t* usable = m_usableSpecials.data() + MASK_PAD;
+    auto pieceAt = [this](int r, int bitIndex) {
+        return m_grid[static_cast<size_t>(gridIndex(r, bitIndex - MASK_PAD))].piece;
+    };
+    // (A row or column special is turned that way: the turn is asked first, it costs less.)
+    for (uint64_t cells = usable[row]; cells; cells &= cells - 1) {
+        MosaroSprite* p = pieceAt(row, __builtin_ctzll(cells));
+        if (p->getRowColPropType() == ROWCOL_ROW && p->isRowProp()) {
+            special = p;
+            return true;
+        }
+    }
+    const int b = column + MASK_PAD;
+    for (int r = 0; r < m_gridRows; ++r) {
+        if (!(usable[r] >> b & 1)) continue;
+        MosaroSprite* p = pieceAt(r, b);
+        if (p->getRowColPropType() == ROWCOL_COLUMN && p->isColProp()) {
+            special = p;
+            return true;
+        }
+    }
+    // (Equal type numbers are equal type names.)
+    static const int BOMB_SPECIAL = typeIdOf(TYPE_COMPOSE1);
+    for (int r = row - 1; r <= row + 1; ++r)
+        for (uint64_t cells = usable[r] & (uint64_t(7) << (b - 1)); cells; cells &= cells - 1) {
+            MosaroSprite* p = pieceAt(r, __builtin_ctzll(cells));
+            if (p->getTypeId() == BOMB_SPECIAL) {
                 special = p;
                 return true;
             }
@@ -899,77 +1055,83 @@ bool GameLayerAI::clearingSwapOnGrid(MosaroSprite* target, int row, int column, 
     const bool neighbourCounts = GameLayerUtil::isNeighborRemoveable(*target);
     const int targetAt = gridIndex(row, column);
     const int offsets[4] = {-1, 1, -m_gridWidth, m_gridWidth};
+    if (!neighbourCounts) {
+        // Only the moved piece's own cell counts: it must come to stand where the target does.
+        // On an exact grid a piece stands in no cell but its own, so that is the target itself
+        // moved from its cell, or, were another piece in the target's cell, a neighbour moved
+        // into it; in the diamond's order.
+        auto tryExchange = [&](int r, int c, int s) {
+            if (r < 0 || r >= m_gridRows) return false;
+            const int at = gridIndex(r, c);
+            const Cell& moved = m_grid[static_cast<size_t>(at)];
+            if (!moved.piece || !maskCanMove(moved.attributes) || !maskIsBasicType(moved.attributes)) return false;
+            const Cell& partner = m_grid[static_cast<size_t>(at + offsets[s])];
+            if (!partner.piece || !maskCanMove(partner.attributes) ||
+                !(trialsOf(moved.piece, r, c).steps[s] & (LINE_ACROSS | LINE_DOWN)))
+                return false;
+            first = moved.piece;
+            second = partner.piece;
+            return true;
+        };
+        if (m_grid[static_cast<size_t>(targetAt)].piece == target) {
+            for (int s = 0; s < 4; ++s)
+                if (tryExchange(row, column, s)) return true;
+            return false;
+        }
+        // Into the target's cell from above, the left, the right, below (STEPS: down, right,
+        // left, up).
+        return tryExchange(row - 1, column, 3) || tryExchange(row, column - 1, 1) || tryExchange(row, column + 1, 0) ||
+               tryExchange(row + 1, column, 2);
+    }
     // The diamond of cells within SWAP_REACH steps, row by row, left to right.
     for (int k = 0; k <= 2 * SWAP_REACH; ++k) {
         const int r = row - SWAP_REACH + k;
         if (r < 0 || r >= m_gridRows) continue;
         const int w = k <= SWAP_REACH ? k : 2 * SWAP_REACH - k;
-        if (neighbourCounts) {
-            // Only pieces that line up by some exchange; a line must reach the target.
-            const RowMoves& m = movesInRow(r);
-            const int lo = std::max(0, column - w) + MASK_PAD, hi = std::min(m_gridColumns - 1, column + w) + MASK_PAD;
-            if (lo > hi) continue;
-            uint64_t candidates = m.lines & ((bit(hi - lo + 1) - 1) << lo);
-            for (; candidates; candidates &= candidates - 1) {
-                const int b = __builtin_ctzll(candidates), c = b - MASK_PAD;
-                const int at = gridIndex(r, c);
-                const Cell& moved = m_grid[static_cast<size_t>(at)];
-                const uint64_t* L = nullptr;
-                for (int s = 0; s < 4; ++s) {
-                    const bool across = m.across[s] >> b & 1, down = m.down[s] >> b & 1;
-                    if (!across && !down) continue;
-                    const Cell& partner = m_grid[static_cast<size_t>(at + offsets[s])];
-                    const int toRow = r + STEPS[s][0], toColumn = c + STEPS[s][1];
-                    // Where the target stands once the two are exchanged.
-                    int targetRow = row, targetColumn = column;
-                    if (target == moved.piece) {
-                        targetRow = toRow;
-                        targetColumn = toColumn;
-                    } else if (target == partner.piece) {
-                        targetRow = r;
-                        targetColumn = c;
-                    }
-                    // The moved piece's line across and down from its new cell, its old cell
-                    // holding the partner.
-                    if (!L) L = lineMasksOf(kindOf(moved.typeId, moved.attributes));
-                    const int acrossAt = toColumn + MASK_PAD;
-                    bool clears = false;
-                    if (across) {
-                        const uint64_t t = s < 2 ? exchanged(L[r], b, acrossAt) : L[toRow] | bit(acrossAt);
-                        clears = segmentReaches(toRow, toColumn - onesBelow(t, acrossAt), toColumn + onesAbove(t, acrossAt),
-                                                targetRow, targetColumn);
-                    }
-                    if (!clears && down) {
-                        // Along the column the partner's bit stands in the old cell's row (a
-                        // row no walk reaches when the exchange was along the row).
-                        const int swapped = s < 2 ? -1 - MASK_PAD : r;
-                        const uint64_t partnerBit = L[toRow] >> acrossAt & 1;
-                        const int up = onesAlong(L, toRow, -1, acrossAt, swapped, partnerBit);
-                        const int below = onesAlong(L, toRow, 1, acrossAt, swapped, partnerBit);
-                        clears = segmentReaches(toColumn, toRow - up, toRow + below, targetColumn, targetRow);
-                    }
-                    if (clears) {
-                        first = moved.piece;
-                        second = partner.piece;
-                        return true;
-                    }
-                }
-            }
-            continue;
-        }
-        for (int c = column - w; c <= column + w; ++c) {
+        // Only pieces that line up by some exchange; a line must reach the target.
+        const RowMoves& m = movesInRow(r);
+        const int lo = std::max(0, column - w) + MASK_PAD, hi = std::min(m_gridColumns - 1, column + w) + MASK_PAD;
+        if (lo > hi) continue;
+        uint64_t candidates = m.lines & ((bit(hi - lo + 1) - 1) << lo);
+        for (; candidates; candidates &= candidates - 1) {
+            const int b = __builtin_ctzll(candidates), c = b - MASK_PAD;
             const int at = gridIndex(r, c);
             const Cell& moved = m_grid[static_cast<size_t>(at)];
-            if (!moved.piece || !maskCanMove(moved.attributes) || !maskIsBasicType(moved.attributes)) continue;
+            const uint64_t* L = nullptr;
             for (int s = 0; s < 4; ++s) {
-                const int to = at + offsets[s];
-                const Cell& partner = m_grid[static_cast<size_t>(to)];
-                if (!partner.piece) continue;
-                // Only the moved piece's own cell counts: it must come to stand where the
-                // target does.
-                const bool standsOn = target == moved.piece || (target != partner.piece && targetAt == to);
-                if (maskCanMove(partner.attributes) && standsOn &&
-                    (trialsOf(moved.piece, r, c).steps[s] & (LINE_ACROSS | LINE_DOWN))) {
+                const bool across = m.across[s] >> b & 1, down = m.down[s] >> b & 1;
+                if (!across && !down) continue;
+                const Cell& partner = m_grid[static_cast<size_t>(at + offsets[s])];
+                const int toRow = r + STEPS[s][0], toColumn = c + STEPS[s][1];
+                // Where the target stands once the two are exchanged.
+                int targetRow = row, targetColumn = column;
+                if (target == moved.piece) {
+                    targetRow = toRow;
+                    targetColumn = toColumn;
+                } else if (target == partner.piece) {
+                    targetRow = r;
+                    targetColumn = c;
+                }
+                // The moved piece's line across and down from its new cell, its old cell
+                // holding the partner.
+                if (!L) L = lineMasksOf(kindOf(moved.typeId, moved.attributes));
+                const int acrossAt = toColumn + MASK_PAD;
+                bool clears = false;
+                if (across) {
+                    const uint64_t t = s < 2 ? exchanged(L[r], b, acrossAt) : L[toRow] | bit(acrossAt);
+                    clears = segmentReaches(toRow, toColumn - onesBelow(t, acrossAt), toColumn + onesAbove(t, acrossAt),
+                                            targetRow, targetColumn);
+                }
+                if (!clears && down) {
+                    // Along the column the partner's bit stands in the old cell's row (a
+                    // row no walk reaches when the exchange was along the row).
+                    const int swapped = s < 2 ? -1 - MASK_PAD : r;
+                    const uint64_t partnerBit = L[toRow] >> acrossAt & 1;
+                    const int up = onesAlong(L, toRow, -1, acrossAt, swapped, partnerBit);
+                    const int below = onesAlong(L, toRow, 1, acrossAt, swapped, partnerBit);
+                    clears = segmentReaches(toColumn, toRow - up, toRow + below, targetColumn, targetRow);
+                }
+                if (clears) {
                     first = moved.piece;
                     second = partner.piece;
                     return true;

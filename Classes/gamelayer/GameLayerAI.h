@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ struct Match3Group {
 class GameLayerAI {
 public:
     explicit GameLayerAI(GameLayer* layer) : m_layer(layer) {}
+    // One per layer: it keeps a copy of its layer's board and pointers into its own lists.
+    GameLayerAI(const GameLayerAI&) = delete;
+    GameLayerAI& operator=(const GameLayerAI&) = delete;
     GameLayer* getLayer() const { return m_layer; }
 
     // Chooses and performs one action on an idle board: 1 when it made a swap, 0 when it
@@ -100,6 +104,9 @@ private:
         MosaroSprite* piece = nullptr;
         int typeId = -1;
         int32_t attributes = 0;
+        bool operator==(const Cell& o) const {
+            return piece == o.piece && typeId == o.typeId && attributes == o.attributes;
+        }
     };
     static constexpr int BORDER = 3;
     static constexpr int MASK_PAD = 3;
@@ -110,8 +117,15 @@ private:
     // while every piece stands in the cell its row and column fields name (m_gridExact), as
     // it always does on an idle board; otherwise the questions are worked out on the pieces.
     // The same pass notes every cell's obstacles (m_obstacles) and whether any special could
-    // be fired.
+    // be fired. The copy is kept from one choice to the next and read again only in the
+    // cells whose piece changed since (another piece, or the piece's board revision stamp
+    // is later); a fish tank's cell is read every time, its fullness has no stamp. With the
+    // layer's verifySkips set, every read is checked against one of every cell.
     void readBoard() const;
+    // The read itself (readBoard adds the check).
+    void readChangedCells() const;
+    // Room for the kind's masks and counts.
+    void growKinds(size_t kind) const;
     // What the obstacle rules of updateAIOperation look for in a cell, one bit each.
     enum Obstacle : unsigned char { SHELL = 1, FULL_TANK = 2, ICE = 4, BUBBLE = 8, ICE2 = 16 };
     // The piece is a special a tap could fire now (isUsableSpecial), from its mask.
@@ -120,10 +134,11 @@ private:
     struct ObstacleIds {
         int ice, ice2, ice2Terrain;
     };
-    // The obstacles of the piece whose type number and mask are given; records them for the
-    // cell and notes a usable special.
-    void noteCell(size_t cell, const MosaroSprite& piece, int typeId, int32_t attributes,
-                  const ObstacleIds& ids) const;
+    // The obstacles of the piece whose type number and mask are given.
+    static unsigned obstaclesOf(const MosaroSprite& piece, int typeId, int32_t attributes, const ObstacleIds& ids);
+    // The cell's part of the copy (kept, its grid cell) made that of the piece now in it
+    // (nullptr: none).
+    void replaceCell(size_t cell, int row, int column, MosaroSprite* piece, Cell& kept, const ObstacleIds& ids) const;
     // The fast answer of lineMasks: without a bomb kind on the board a plain kind's own cells.
     const uint64_t* lineMasksOf(size_t kind) const;
     // On an exact grid, m_composable: the basic pieces of each row that a match of their
@@ -166,6 +181,8 @@ private:
         uint64_t lines = 0;  // any exchange lines the piece up
     };
     const RowMoves& movesInRow(int row) const;
+    // canRemovedByProp on an exact grid, for a piece in the cell.
+    bool specialOnGrid(int row, int column, MosaroSprite*& special) const;
     // canRemovedByMatch3 on an exact grid.
     bool clearingSwapOnGrid(MosaroSprite* target, int row, int column, MosaroSprite*& first,
                             MosaroSprite*& second) const;
@@ -190,11 +207,38 @@ private:
     mutable std::vector<Cell> m_grid;
     mutable int m_gridRows = -1, m_gridColumns = -1, m_gridWidth = 0;
     mutable bool m_gridExact = false;
+    // A cell's flags: a usable special, a piece out of its cell; the row masks holding it.
+    enum CellFlags : unsigned char {
+        USABLE = 1,
+        STRANGER = 2,
+        MOVABLE = 4,
+        MOVABLE_BASIC = 8,
+        BASIC = 16,
+        BASIC_PROP = 32,
+        USABLE_ROW = 64
+    };
+    struct CellNote {
+        int kind = -1;  // the kind whose masks hold the cell (-1: none)
+        unsigned flags = 0;
+    };
+    // The kept copy: whether it holds the board of the layout above, the board revision's
+    // cells count when it was read, and by cell of the layer what its piece added to it.
+    mutable bool m_copyValid = false;
+    mutable uint64_t m_seenRevision = 0;
+    mutable std::vector<CellNote> m_notes;
+    // Over the board: cells by obstacle bit, usable specials, pieces out of their cell (or
+    // of no type number); by kind its cells and whether m_kindsOnBoard lists it.
+    static constexpr int OBSTACLE_BITS = 5;
+    mutable int m_obstacleCounts[OBSTACLE_BITS] = {};
+    mutable int m_usableCount = 0, m_strangers = 0;
+    mutable std::vector<int> m_kindCounts;
+    mutable std::vector<unsigned char> m_listed;
     // By kind: the choice whose cells its own masks hold, the choice whose board its line
     // masks were made from.
     mutable std::vector<unsigned> m_kindStamps, m_lineStamps;
-    mutable std::vector<size_t> m_kindsOnBoard;  // the kinds used in this choice
-    mutable int m_bombKinds = 0;                 // of them with the bomb flag
+    // The kinds with cells on the board, then those first asked for in this choice.
+    mutable std::vector<size_t> m_kindsOnBoard;
+    mutable int m_bombKinds = 0;  // of them with the bomb flag
     // By kind: its own cells and those of one kind with it (kinds x padded rows).
     mutable std::vector<uint64_t> m_ownRows, m_lineRows;
     // By padded row: the cells of pieces that can move, and of those the basic ones; the
@@ -225,9 +269,16 @@ private:
     // canCompose's answers by type number x 2 + prop bit, for the armed colour and the number
     // of unlocked specials they were given for.
     static constexpr signed char UNASKED = -1;
-    mutable std::vector<signed char> m_composeAnswers;
-    std::string m_composeFor;
-    int m_composeCount = -1;
+    struct ComposeAnswers {
+        std::string composeFor;
+        int count = -1;
+        std::vector<signed char> answers;
+    };
+    // The answers for the last few pairs of armed colour and number of unlocked specials (a
+    // deque: an entry keeps its address as more come), and those for the present pair.
+    static constexpr size_t COMPOSE_SETS = 16;
+    std::deque<ComposeAnswers> m_composeSets;
+    ComposeAnswers* m_composeAnswers = nullptr;
     mutable std::vector<MosaroSprite*> m_chain;
     // The level's targets as getUnfinishedTargets last read them: the name, its type number
     // and rank among TARGET_TYPES (-1: none of them), in the map's order.
