@@ -5,8 +5,9 @@
 namespace eng {
 
 ActionGroup::~ActionGroup() {
-    for (size_t i = 0; i < m_partCount && i < kInlineParts; ++i) m_inlineParts[i].reset();
-    for (auto& part : m_moreParts) part.reset();
+    const size_t inlineCount = m_partCount < kInlineParts ? m_partCount : kInlineParts;
+    for (size_t i = 0; i < inlineCount; ++i) m_inlineParts[i]->release();
+    for (FiniteTimeAction* part : m_moreParts) part->release();
 }
 
 void ActionGroup::addParts(FiniteTimeAction* const* actions, size_t count, const char* nullPartMessage) {
@@ -16,6 +17,7 @@ void ActionGroup::addParts(FiniteTimeAction* const* actions, size_t count, const
         FiniteTimeAction* a = actions[i];
         ENG_ASSERT(a != nullptr, nullPartMessage);
         if (!a) continue;
+        a->retain();
         if (kept < kInlineParts)
             m_inlineParts[kept] = a;
         else

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "action/ActionInterval.h"
-#include "base/RefPtr.h"
 
 #include <vector>
 
@@ -14,7 +13,7 @@ class ActionGroup : public ActionInterval {
 public:
     size_t getPartCount() const { return m_partCount; }
     FiniteTimeAction* getPart(size_t index) const {
-        return index < kInlineParts ? m_inlineParts[index].get() : m_moreParts[index - kInlineParts].get();
+        return index < kInlineParts ? m_inlineParts[index] : m_moreParts[index - kInlineParts];
     }
 
 protected:
@@ -29,10 +28,12 @@ protected:
     bool cloneParts(std::vector<FiniteTimeAction*>& copies) const;
 
 private:
-    // Most groups are short: their first parts live in the group itself.
+    // Most groups are short: their first parts live in the group itself. Each part kept
+    // holds one reference, taken in addParts and given back by the destructor (plain
+    // pointers: groups are made and freed by the thousand).
     static constexpr size_t kInlineParts = 4;
-    RefPtr<FiniteTimeAction> m_inlineParts[kInlineParts];
-    std::vector<RefPtr<FiniteTimeAction>> m_moreParts;
+    FiniteTimeAction* m_inlineParts[kInlineParts] = {};
+    std::vector<FiniteTimeAction*> m_moreParts;
     size_t m_partCount = 0;
 };
 
