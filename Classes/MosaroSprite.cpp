@@ -269,10 +269,8 @@ void MosaroSprite::normal() {
 void MosaroSprite::changeAnchorTo(float anchorY) {
     // At the anchor already (every landing under the time jump): the anchor stays and the
     // place moves by 0, which leaves a normal y as it is.
-    const eng::Vec2& anchor = getAnchorPoint();
-    if (anchor.x == 0.5f && anchor.y == anchorY && std::isnormal(getPositionY()) && std::isfinite(getContentSize().height))
-        return;
-    const float oldY = anchor.y;
+    if (isAtAnchor(anchorY)) return;
+    const float oldY = getAnchorPoint().y;
     setAnchorPoint(eng::Vec2(0.5f, anchorY));
     setPositionY(getPositionY() + (anchorY - oldY) * getContentSize().height);
 }

@@ -12,6 +12,7 @@
 #include "base/Types.h"
 #include "scene/Node.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -157,7 +158,10 @@ public:
     void lightup();
     void normal();
     void changeAnchorInBottom() { changeAnchorTo(0.0f); }
-    void changeAnchorInCenter() { changeAnchorTo(0.5f); }
+    void changeAnchorInCenter() {
+        // Asked by every landing, where the piece mostly is at the centre anchor already.
+        if (!isAtAnchor(0.5f)) changeAnchorTo(0.5f);
+    }
     void changeAnchorInTop() { changeAnchorTo(1.0f); }
     void showMedicineBottleEffect();
 
@@ -178,6 +182,13 @@ private:
     void runViewSequence(const std::string& name);
     std::string runningViewSequence() const;
     void changeAnchorTo(float anchorY);
+    // At the anchor (0.5, anchorY) already, where a change to it would leave the place as it
+    // is (a normal y moves by 0).
+    bool isAtAnchor(float anchorY) const {
+        const eng::Vec2& anchor = getAnchorPoint();
+        return anchor.x == 0.5f && anchor.y == anchorY && std::isnormal(getPositionY()) &&
+               std::isfinite(getContentSize().height);
+    }
     // Sets a field the board passes read, noting a change in the board revision.
     template <typename T> void noteChange(T& field, T value) {
         if (field == value) return;
