@@ -95,16 +95,18 @@ void MosaroSprite::takeElement(int32_t attributes, int row, int column, ROWCOLPR
     BoardRevision::noteBusy();
     m_row = row;
     m_column = column;
-    if (attributes & FLAG_BUBBLE) {
-        const eng::Size& size = getContentSize();
-        m_bubbleSprite = eng::Sprite::create(BUBBLE_PICTURE);
-        if (m_bubbleSprite) {
-            m_bubbleSprite->setPosition(eng::Vec2(size.width * 0.5f, size.height * 0.5f));
-            addChild(m_bubbleSprite.get(), 1);
-        }
-    }
+    if (attributes & FLAG_BUBBLE) addBubbleCover();
     m_attributes = attributes;
     setRowColPropType(propType);
+}
+
+void MosaroSprite::addBubbleCover() {
+    const eng::Size& size = getContentSize();
+    m_bubbleSprite = eng::Sprite::create(BUBBLE_PICTURE);
+    if (m_bubbleSprite) {
+        m_bubbleSprite->setPosition(eng::Vec2(size.width * 0.5f, size.height * 0.5f));
+        addChild(m_bubbleSprite.get(), 1);
+    }
 }
 
 bool MosaroSprite::canRemake() const {

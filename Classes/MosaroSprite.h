@@ -177,6 +177,8 @@ private:
     bool initWithElement(const MOSAROELEMENT& element, int row, int column, int bombTime, ROWCOLPROPTYPE propType);
     // What a new piece and a remade one take from the element: cell, bubble, mask, turn.
     void takeElement(int32_t attributes, int row, int column, ROWCOLPROPTYPE propType);
+    // The bubble cover of a piece with FLAG_BUBBLE (few are: kept apart from takeElement).
+    __attribute__((noinline, cold)) void addBubbleCover();
     eng::AnimationManager* viewAnimationManager() const;
     // Runs a named sequence of the view's layout (nothing without one).
     void runViewSequence(const std::string& name);
