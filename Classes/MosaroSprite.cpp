@@ -95,16 +95,18 @@ void MosaroSprite::takeElement(int32_t attributes, int row, int column, ROWCOLPR
     BoardRevision::noteBusy();
     m_row = row;
     m_column = column;
-    if (attributes & FLAG_BUBBLE) {
-        const eng::Size& size = getContentSize();
-        m_bubbleSprite = eng::Sprite::create(BUBBLE_PICTURE);
-        if (m_bubbleSprite) {
-            m_bubbleSprite->setPosition(eng::Vec2(size.width * 0.5f, size.height * 0.5f));
-            addChild(m_bubbleSprite.get(), 1);
-        }
-    }
+    if (attributes & FLAG_BUBBLE) addBubbleCover();
     m_attributes = attributes;
     setRowColPropType(propType);
+}
+
+void MosaroSprite::addBubbleCover() {
+    const eng::Size& size = getContentSize();
+    m_bubbleSprite = eng::Sprite::create(BUBBLE_PICTURE);
+    if (m_bubbleSprite) {
+        m_bubbleSprite->setPosition(eng::Vec2(size.width * 0.5f, size.height * 0.5f));
+        addChild(m_bubbleSprite.get(), 1);
+    }
 }
 
 bool MosaroSprite::canRemake() const {
@@ -269,10 +271,8 @@ void MosaroSprite::normal() {
 void MosaroSprite::changeAnchorTo(float anchorY) {
     // At the anchor already (every landing under the time jump): the anchor stays and the
     // place moves by 0, which leaves a normal y as it is.
-    const eng::Vec2& anchor = getAnchorPoint();
-    if (anchor.x == 0.5f && anchor.y == anchorY && std::isnormal(getPositionY()) && std::isfinite(getContentSize().height))
-        return;
-    const float oldY = anchor.y;
+    if (isAtAnchor(anchorY)) return;
+    const float oldY = getAnchorPoint().y;
     setAnchorPoint(eng::Vec2(0.5f, anchorY));
     setPositionY(getPositionY() + (anchorY - oldY) * getContentSize().height);
 }

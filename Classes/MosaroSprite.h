@@ -12,6 +12,7 @@
 #include "base/Types.h"
 #include "scene/Node.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -157,7 +158,10 @@ public:
     void lightup();
     void normal();
     void changeAnchorInBottom() { changeAnchorTo(0.0f); }
-    void changeAnchorInCenter() { changeAnchorTo(0.5f); }
+    void changeAnchorInCenter() {
+        // Asked by every landing, where the piece mostly is at the centre anchor already.
+        if (!isAtAnchor(0.5f)) changeAnchorTo(0.5f);
+    }
     void changeAnchorInTop() { changeAnchorTo(1.0f); }
     void showMedicineBottleEffect();
 
@@ -173,11 +177,20 @@ private:
     bool initWithElement(const MOSAROELEMENT& element, int row, int column, int bombTime, ROWCOLPROPTYPE propType);
     // What a new piece and a remade one take from the element: cell, bubble, mask, turn.
     void takeElement(int32_t attributes, int row, int column, ROWCOLPROPTYPE propType);
+    // The bubble cover of a piece with FLAG_BUBBLE (few are: kept apart from takeElement).
+    __attribute__((noinline, cold)) void addBubbleCover();
     eng::AnimationManager* viewAnimationManager() const;
     // Runs a named sequence of the view's layout (nothing without one).
     void runViewSequence(const std::string& name);
     std::string runningViewSequence() const;
     void changeAnchorTo(float anchorY);
+    // At the anchor (0.5, anchorY) already, where a change to it would leave the place as it
+    // is (a normal y moves by 0).
+    bool isAtAnchor(float anchorY) const {
+        const eng::Vec2& anchor = getAnchorPoint();
+        return anchor.x == 0.5f && anchor.y == anchorY && std::isnormal(getPositionY()) &&
+               std::isfinite(getContentSize().height);
+    }
     // Sets a field the board passes read, noting a change in the board revision.
     template <typename T> void noteChange(T& field, T value) {
         if (field == value) return;

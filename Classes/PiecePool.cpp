@@ -29,10 +29,8 @@ int PiecePool::typeIdOfName(const std::string& type) {
     return typeId;
 }
 
-PiecePool::Pieces& PiecePool::keptOf(int typeId) {
-    const size_t index = static_cast<size_t>(typeId);
-    if (index >= m_kept.size())
-        m_kept.resize(index + 1);
+PiecePool::Pieces& PiecePool::keptOfNew(size_t index) {
+    m_kept.resize(index + 1);
     return m_kept[index];
 }
 

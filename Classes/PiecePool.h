@@ -50,8 +50,13 @@ class PiecePool {
 
   private:
     using Pieces = std::vector<eng::RefPtr<MosaroSprite>>;
-    // The kept pieces of a type, by its interned number (typeIdOf), made when first needed.
-    Pieces& keptOf(int typeId);
+    // The kept pieces of a type, by its interned number (typeIdOf), made when first needed
+    // (every piece made or given asks: the list is there but for the first of a type).
+    Pieces& keptOf(int typeId) {
+        const size_t index = static_cast<size_t>(typeId);
+        return index < m_kept.size() ? m_kept[index] : keptOfNew(index);
+    }
+    Pieces& keptOfNew(size_t index);
     // The interned number of a type name asked for (a board has a handful): the names met so
     // far, each with a number made of its length and its first and last letters that tells
     // most names apart before their letters are compared.

@@ -1468,6 +1468,7 @@ void GameLayer::runGravityPass() {
     // so its drop is not asked.
     const PieceCell* cell = pieces.data();
     auto enterable = [this, cell](int index) { return !cell[index] && !mosaroMap->isBlankCell(static_cast<size_t>(index)); };
+    const bool timeJump = eng::Director::getInstance()->isTimeJump();
     auto mayMove = [this, &enterable](int row, int column) {
         return enterable(cellIndex(row + 1, column)) || m_util->maySlideFrom(row, column);
     };
@@ -1485,21 +1486,23 @@ void GameLayer::runGravityPass() {
                 const int column = __builtin_ctzll(open);
                 if (column >= columns) break;
                 MosaroSprite* piece = cell[cellIndex(row, column)].get();
-                if (piece && piece->canDrop() && mayMove(row, column)) drop(piece);
+                if (piece && piece->canDrop() && mayMove(row, column)) drop(piece, timeJump);
             }
             continue;
         }
         for (int column = 0; column < columns; ++column) {
             MosaroSprite* piece = cell[cellIndex(row, column)].get();
-            if (piece && piece->canDrop() && mayMove(row, column)) drop(piece);
+            if (piece && piece->canDrop() && mayMove(row, column)) drop(piece, timeJump);
         }
     }
-    dropNewElement();
+    dropNewElement(timeJump);
     // Whatever falls or enters makes the board busy.
     m_quietGravity = !busy;
 }
 
-void GameLayer::drop(MosaroSprite* piece) {
+void GameLayer::drop(MosaroSprite* piece) { drop(piece, eng::Director::getInstance()->isTimeJump()); }
+
+void GameLayer::drop(MosaroSprite* piece, bool timeJump) {
     if (!piece) return;
     int row = piece->getRow(), column = piece->getColumn();
     if (!isInBoard(row, column)) return;
@@ -1544,7 +1547,7 @@ void GameLayer::drop(MosaroSprite* piece) {
     // The squash before and after the fall is only seen: under the time jump, where every
     // action ends within the frame and no frame is shown, the piece only moves, and one action
     // does what the sequence of its moves and the last call would.
-    if (eng::Director::getInstance()->isTimeJump()) {
+    if (timeJump) {
         eng::MoveAlong::runOn(piece, legs, count, landed);
         return;
     }
@@ -1572,7 +1575,9 @@ const GameLayer::DrawnType& GameLayer::drawnTypeOf(const std::string& type) {
     return m_drawnTypes.back();
 }
 
-void GameLayer::dropNewElement() {
+void GameLayer::dropNewElement() { dropNewElement(eng::Director::getInstance()->isTimeJump()); }
+
+void GameLayer::dropNewElement(bool timeJump) {
     float bombChance = -1;  // looked up once a piece is needed (most still frames need none)
     for (int k = 1;; ++k) {
         bool made = false;
@@ -1596,7 +1601,7 @@ void GameLayer::dropNewElement() {
             path.clear();
             path.push_back(start);
             path.push_back(cellPosition(0, column));
-            drop(piece);
+            drop(piece, timeJump);
             if (piece->isBomb()) {
                 bombs.push_back(piece);
                 bombStepList.push_back(piece);

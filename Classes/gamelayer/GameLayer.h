@@ -161,6 +161,10 @@ public:
     void drop(MosaroSprite* piece);
     // Refills empty top cells with new pieces, sweep after sweep.
     void dropNewElement();
+    // The same two, told whether the director jumps time (a pass asks it once for all its
+    // falls: nothing in a pass turns the jump on or off).
+    void drop(MosaroSprite* piece, bool timeJump);
+    void dropNewElement(bool timeJump);
 
     // --- dead boards, hints and the start flash ---
     // The dead-board check of an idle board: hint search, or a shuffle.

@@ -44,11 +44,17 @@ AnimationManager* AnimationManager::forNode(const Node* node) {
 }
 
 void AnimationManager::setSequences(const std::vector<SequenceSpec>& sequences) {
-    m_sequences = std::make_shared<const std::vector<SequenceSpec>>(sequences);
+    setSequences(std::make_shared<const std::vector<SequenceSpec>>(sequences));
 }
 
 void AnimationManager::setSequences(std::shared_ptr<const std::vector<SequenceSpec>> sequences) {
     m_sequences = sequences ? std::move(sequences) : noSequences();
+    m_autoPlay = -1;
+    for (size_t i = 0; i < m_sequences->size(); ++i)
+        if ((*m_sequences)[i].autoPlay) {
+            m_autoPlay = static_cast<int>(i);
+            break;
+        }
 }
 
 int AnimationManager::findSequence(const std::string& name) const {
@@ -97,6 +103,8 @@ void AnimationManager::addTrack(Node* node, size_t sequence, std::shared_ptr<con
         return;
     const AnimatedProperty property = track->property;
     m_tracks.push_back(Track{node, node == m_root ? nullptr : RefPtr<Node>(node), sequence, std::move(track)});
+    if (std::find(m_trackNodes.begin(), m_trackNodes.end(), node) == m_trackNodes.end())
+        m_trackNodes.push_back(node);
     bool known = std::any_of(m_baseValues.begin(), m_baseValues.end(), [&](const BaseValue& b) {
         return b.node == node && b.property == property;
     });
@@ -106,6 +114,7 @@ void AnimationManager::addTrack(Node* node, size_t sequence, std::shared_ptr<con
 
 void AnimationManager::reserveTracks(size_t count) {
     m_tracks.reserve(count);
+    m_trackNodes.reserve(count);
     m_baseValues.reserve(count);
 }
 
@@ -126,15 +135,10 @@ void AnimationManager::stopActions() {
     };
     if (m_root)
         stopOn(m_root);
-    // Each animated node once (a file has a few tracks).
-    for (size_t i = 0; i < m_tracks.size(); ++i) {
-        Node* n = m_tracks[i].node;
-        bool seen = n == m_root;
-        for (size_t j = 0; j < i && !seen; ++j)
-            seen = m_tracks[j].node == n;
-        if (!seen)
+    // Each animated node once, in the order of their first tracks (the root is done).
+    for (Node* n : m_trackNodes)
+        if (n != m_root)
             stopOn(n);
-    }
 }
 
 void AnimationManager::stopAnimations() {
@@ -149,11 +153,8 @@ void AnimationManager::rewind() {
         applyAnimatedProperty(b.node, b.property, b.value);
     m_chainFrame = ~uint64_t(0);
     m_chainedInFrame.clear();
-    for (const SequenceSpec& s : *m_sequences)
-        if (s.autoPlay) {
-            runAnimationsForSequenceNamed(s.name);
-            break;
-        }
+    if (m_autoPlay >= 0)
+        runAnimationsForSequenceNamed((*m_sequences)[static_cast<size_t>(m_autoPlay)].name);
 }
 
 void AnimationManager::runAnimationsForSequenceNamed(const std::string& name) {

@@ -103,7 +103,11 @@ class AnimationManager : public Ref {
     void sequenceEnded(unsigned serial);
 
     std::shared_ptr<const std::vector<SequenceSpec>> m_sequences; // never null
+    int m_autoPlay = -1; // index of the first sequence that plays by itself, -1 for none
     std::vector<Track> m_tracks;
+    // The nodes of the tracks, each once, in the order of their first tracks (every stop
+    // visits them).
+    std::vector<Node*> m_trackNodes;
     std::vector<BaseValue> m_baseValues;
     Node* m_root = nullptr;
     AnimationManagerDelegate* m_delegate = nullptr;
