@@ -55,10 +55,21 @@ Node::~Node() {
 void Node::insertChild(Node* child, int zOrder) {
     child->m_zOrder = zOrder;
     child->m_orderOfArrival = ++g_nextArrival;
-    // After every sibling with z <= zOrder: equal z keeps insertion order.
-    auto at = std::upper_bound(m_children.begin(), m_children.end(), zOrder,
-                               [](int z, const RefPtr<Node>& n) { return z < n->m_zOrder; });
-    const size_t index = static_cast<size_t>(at - m_children.begin());
+    // After every sibling with z <= zOrder: equal z keeps insertion order. The siblings with
+    // a larger z stand at the end; mostly there are none or a few (a child goes in among
+    // its own kind, under a marker or two), so they are counted from the back, and only a
+    // longer run of them is halved.
+    const RefPtr<Node>* const first = m_children.data();
+    size_t index = m_children.size();
+    for (int looked = 0; index > 0 && zOrder < first[index - 1]->m_zOrder; --index) {
+        if (++looked == 4) {
+            index = static_cast<size_t>(
+                std::upper_bound(first, first + index, zOrder,
+                                 [](int z, const RefPtr<Node>& n) { return z < n->m_zOrder; }) -
+                first);
+            break;
+        }
+    }
     // An empty place at the end, moved to the child's place: the siblings after it move up
     // as plain pointers.
     m_children.emplace_back();
@@ -87,8 +98,8 @@ void Node::addChild(Node* child, int zOrder, int tag) {
     child->countOwnStage();
     child->m_parent = this;
     if (child->m_ownStageNodes != 0) addOwnStageNodesUpwards(child->m_ownStageNodes);
-    child->updateDisplayedOpacity(child->parentDisplayedOpacity());
-    child->updateDisplayedColor(child->parentDisplayedColor());
+    child->updateDisplayedOpacity(m_cascadeOpacity ? m_displayedOpacity : 255);
+    child->updateDisplayedColor(m_cascadeColor ? m_displayedColor : Color3B::white());
     if (m_running) {
         RefPtr<Node> keep(child);
         if (child->isPlainStageTree()) {
@@ -135,12 +146,22 @@ void Node::removeChild(Node* child, bool cleanup) {
         // The children stand in order of z and, within one z, of arrival (insertChild puts
         // each after the siblings with z up to its own and gives it the latest arrival): a
         // child of this node is found by halving.
+        // The halving keeps the child's place within [base, base + len] and picks a half
+        // without a branch.
         const int z = child->m_zOrder;
         const unsigned long arrival = child->m_orderOfArrival;
-        it = std::lower_bound(m_children.begin(), m_children.end(), child, [z, arrival](const RefPtr<Node>& n, Node*) {
-            return n->m_zOrder < z || (n->m_zOrder == z && n->m_orderOfArrival < arrival);
-        });
-        if (it != m_children.end() && it->get() != child) it = m_children.end();
+        const RefPtr<Node>* base = m_children.data();
+        size_t len = m_children.size();
+        while (len > 1) {
+            const size_t half = len / 2;
+            const Node* n = base[half - 1].get();
+            const bool before = (n->m_zOrder < z) | ((n->m_zOrder == z) & (n->m_orderOfArrival < arrival));
+            base += before ? half : 0;
+            len -= half;
+        }
+        if (len == 1 && base->get() == child) it = m_children.begin() + (base - m_children.data());
+        else if (len == 1 && base + 1 < m_children.data() + m_children.size() && base[1].get() == child)
+            it = m_children.begin() + (base + 1 - m_children.data());
     }
     if (it == m_children.end()) it = std::find(m_children.begin(), m_children.end(), child);
     if (it == m_children.end()) return;
@@ -357,10 +378,17 @@ void Node::addOwnStageNodesUpwards(long delta) {
 // tree, node by node in the same order.
 void Node::enterPlainStageTree() {
     m_running = true;
-    resumeSchedulerAndActions();
+    m_paused = false;
+    if (m_scheduled || m_acting) resumeSchedulerAndActions();
     for (size_t i = 0; i < m_children.size(); ++i) {
         Node* child = m_children[i].get();
         if (!child->m_running && m_running) {
+            // A leaf with nothing scheduled or run enters by its two flags (most views).
+            if (child->m_children.empty() && !child->m_scheduled && !child->m_acting) {
+                child->m_running = true;
+                child->m_paused = false;
+                continue;
+            }
             RefPtr<Node> keep(child);
             child->enterPlainStageTree();
         }
@@ -382,6 +410,11 @@ void Node::leavePlainStageTree(bool exit, bool cleanup) {
         Node* child = m_children[i].get();
         const bool childExit = exit && child->m_running;
         if (childExit || cleanup) {
+            // A leaf with nothing scheduled or run leaves by its two flags (most views).
+            if (child->m_children.empty() && !child->m_scheduled && !child->m_acting) {
+                if (childExit) child->m_running = child->m_paused = false;
+                continue;
+            }
             RefPtr<Node> keep(child);
             child->leavePlainStageTree(childExit, cleanup);
         }
