@@ -55,6 +55,8 @@ Node::~Node() {
 void Node::insertChild(Node* child, int zOrder) {
     child->m_zOrder = zOrder;
     child->m_orderOfArrival = ++g_nextArrival;
+    child->m_placeKey = (static_cast<uint64_t>(static_cast<uint32_t>(zOrder) ^ 0x80000000u) << 32) |
+                        static_cast<uint32_t>(child->m_orderOfArrival);
     // After every sibling with z <= zOrder: equal z keeps insertion order. The siblings with
     // a larger z stand at the end; mostly there are none or a few (a child goes in among
     // its own kind, under a marker or two), so they are counted from the back, and only a
@@ -145,23 +147,11 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (child->m_parent == this) {
         // The children stand in order of z and, within one z, of arrival (insertChild puts
         // each after the siblings with z up to its own and gives it the latest arrival): a
-        // child of this node is found by halving.
-        // The halving keeps the child's place within [base, base + len] and picks a half
-        // without a branch.
-        const int z = child->m_zOrder;
-        const unsigned long arrival = child->m_orderOfArrival;
-        const RefPtr<Node>* base = m_children.data();
-        size_t len = m_children.size();
-        while (len > 1) {
-            const size_t half = len / 2;
-            const Node* n = base[half - 1].get();
-            const bool before = (n->m_zOrder < z) | ((n->m_zOrder == z) & (n->m_orderOfArrival < arrival));
-            base += before ? half : 0;
-            len -= half;
-        }
-        if (len == 1 && base->get() == child) it = m_children.begin() + (base - m_children.data());
-        else if (len == 1 && base + 1 < m_children.data() + m_children.size() && base[1].get() == child)
-            it = m_children.begin() + (base + 1 - m_children.data());
+        // child of this node is found by halving, on the place keys that stand for both.
+        const uint64_t key = child->m_placeKey;
+        it = std::lower_bound(m_children.begin(), m_children.end(), key,
+                              [](const RefPtr<Node>& n, uint64_t k) { return n->m_placeKey < k; });
+        if (it != m_children.end() && it->get() != child) it = m_children.end();
     }
     if (it == m_children.end()) it = std::find(m_children.begin(), m_children.end(), child);
     if (it == m_children.end()) return;
@@ -423,12 +413,11 @@ void Node::leavePlainStageTree(bool exit, bool cleanup) {
 
 // --- actions ---
 
-Action* Node::runAction(Action* action) {
+void Node::startAction(Action* action) {
     ENG_ASSERT(action != nullptr, "Node::runAction: action is null");
-    if (!action) return nullptr;
+    if (!action) return;
     m_acting = true;
     actionManager()->addAction(action, this, !m_running || m_paused);
-    return action;
 }
 
 void Node::stopAction(Action* action) { actionManager()->removeAction(action); }
