@@ -100,8 +100,12 @@ void Node::addChild(Node* child, int zOrder, int tag) {
     child->countOwnStage();
     child->m_parent = this;
     if (child->m_ownStageNodes != 0) addOwnStageNodesUpwards(child->m_ownStageNodes);
-    child->updateDisplayedOpacity(m_cascadeOpacity ? m_displayedOpacity : 255);
-    child->updateDisplayedColor(m_cascadeColor ? m_displayedColor : Color3B::white());
+    // Under a parent that does not cascade the child shows its own values, and mostly it does
+    // so already (as it came off its last parent, or never had one); its subtree follows it.
+    if (m_cascadeOpacity || child->m_displayedOpacity != child->m_realOpacity)
+        child->updateDisplayedOpacity(m_cascadeOpacity ? m_displayedOpacity : 255);
+    if (m_cascadeColor || child->m_displayedColor != child->m_realColor)
+        child->updateDisplayedColor(m_cascadeColor ? m_displayedColor : Color3B::white());
     if (m_running) {
         RefPtr<Node> keep(child);
         if (child->isPlainStageTree()) {

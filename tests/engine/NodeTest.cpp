@@ -508,3 +508,39 @@ TEST_F(NodeTest, RemovedChildShowsItsOwnOpacityAndColourWhateverItsParentDid) {
         EXPECT_EQ(grandchild->getDisplayedColor(), eng::Color3B(128, 255, 255));
     }
 }
+
+// A child added to a parent that does not cascade shows its own opacity and colour, and its
+// cascading subtree with it: whether it comes new, or from a cascading parent that went
+// away under it (and so still shows what that parent passed).
+TEST_F(NodeTest, ChildAddedUnderAParentThatDoesNotCascadeShowsItsOwnValues) {
+    for (const bool orphaned : {false, true}) {
+        SCOPED_TRACE(orphaned);
+        RefPtr<Node> child = Node::create();
+        Node* grandchild = Node::create();
+        child->setOpacity(200);
+        child->setColor(eng::Color3B(128, 255, 255));
+        child->setCascadeOpacityEnabled(true);
+        child->setCascadeColorEnabled(true);
+        child->addChild(grandchild);
+        grandchild->setOpacity(102);
+        if (orphaned) {
+            Node* gone = Node::create();
+            gone->setOpacity(128);
+            gone->setColor(eng::Color3B(255, 0, 128));
+            gone->setCascadeOpacityEnabled(true);
+            gone->setCascadeColorEnabled(true);
+            gone->addChild(child);
+            ASSERT_EQ(child->getDisplayedOpacity(), 100);
+            ASSERT_EQ(grandchild->getDisplayedColor(), eng::Color3B(128, 0, 128));
+            eng::AutoreleasePool::current().clear(); // frees `gone`: the child has no parent now
+            ASSERT_EQ(child->getParent(), nullptr);
+        }
+        RefPtr<Node> parent = Node::create();
+        parent->setOpacity(128);
+        parent->addChild(child);
+        EXPECT_EQ(child->getDisplayedOpacity(), 200);
+        EXPECT_EQ(child->getDisplayedColor(), eng::Color3B(128, 255, 255));
+        EXPECT_EQ(grandchild->getDisplayedOpacity(), 80);
+        EXPECT_EQ(grandchild->getDisplayedColor(), eng::Color3B(128, 255, 255));
+    }
+}
