@@ -377,10 +377,24 @@ void Node::enterPlainStageTree() {
     for (size_t i = 0; i < m_children.size(); ++i) {
         Node* child = m_children[i].get();
         if (!child->m_running && m_running) {
-            // A leaf with nothing scheduled or run enters by its two flags (most views).
-            if (child->m_children.empty() && !child->m_scheduled && !child->m_acting) {
+            if (!child->m_scheduled && !child->m_acting) {
+                // Nothing of its own to resume: the child enters by its two flags, and its
+                // children are walked here (a piece's view and the view's sprites).
                 child->m_running = true;
                 child->m_paused = false;
+                if (child->m_children.empty()) continue;
+                RefPtr<Node> keep(child);
+                for (size_t j = 0; j < child->m_children.size(); ++j) {
+                    Node* grandchild = child->m_children[j].get();
+                    if (grandchild->m_running || !child->m_running) continue;
+                    if (grandchild->m_children.empty() && !grandchild->m_scheduled && !grandchild->m_acting) {
+                        grandchild->m_running = true;
+                        grandchild->m_paused = false;
+                        continue;
+                    }
+                    RefPtr<Node> keepGrandchild(grandchild);
+                    grandchild->enterPlainStageTree();
+                }
                 continue;
             }
             RefPtr<Node> keep(child);
@@ -403,15 +417,28 @@ void Node::leavePlainStageTree(bool exit, bool cleanup) {
     for (size_t i = 0; i < m_children.size(); ++i) {
         Node* child = m_children[i].get();
         const bool childExit = exit && child->m_running;
-        if (childExit || cleanup) {
-            // A leaf with nothing scheduled or run leaves by its two flags (most views).
-            if (child->m_children.empty() && !child->m_scheduled && !child->m_acting) {
-                if (childExit) child->m_running = child->m_paused = false;
-                continue;
-            }
+        if (!childExit && !cleanup) continue;
+        if (!child->m_scheduled && !child->m_acting) {
+            // Nothing of its own to pause or stop: the child leaves by its two flags, and its
+            // children are walked here (a piece's view and the view's sprites).
+            if (childExit) child->m_running = child->m_paused = false;
+            if (child->m_children.empty()) continue;
             RefPtr<Node> keep(child);
-            child->leavePlainStageTree(childExit, cleanup);
+            for (size_t j = 0; j < child->m_children.size(); ++j) {
+                Node* grandchild = child->m_children[j].get();
+                const bool grandchildExit = childExit && grandchild->m_running;
+                if (!grandchildExit && !cleanup) continue;
+                if (grandchild->m_children.empty() && !grandchild->m_scheduled && !grandchild->m_acting) {
+                    if (grandchildExit) grandchild->m_running = grandchild->m_paused = false;
+                    continue;
+                }
+                RefPtr<Node> keepGrandchild(grandchild);
+                grandchild->leavePlainStageTree(grandchildExit, cleanup);
+            }
+            continue;
         }
+        RefPtr<Node> keep(child);
+        child->leavePlainStageTree(childExit, cleanup);
     }
 }
 
