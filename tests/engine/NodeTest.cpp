@@ -402,6 +402,52 @@ TEST_F(NodeTest, PlainTreeLeavesAndEntersWithItsActionsAndSchedules) {
     }
 }
 
+// The same for a tree whose top nodes run nothing themselves, with what runs two and three
+// levels down, beside nodes that run nothing and have no children.
+TEST_F(NodeTest, PlainTreeLeavesAndEntersThroughNodesThatRunNothing) {
+    eng::Scene* scene = runScene();
+    for (bool cleanup : {false, true}) {
+        SCOPED_TRACE(cleanup);
+        RefPtr<Node> root = Node::create();
+        Node* idle = Node::create();
+        Node* moving = Node::create();
+        Node* bare = Node::create();
+        Node* inner = Node::create();
+        eng::Sprite* ticking = eng::Sprite::create();
+        root->addChild(idle);
+        idle->addChild(moving);
+        idle->addChild(bare);
+        idle->addChild(inner);
+        inner->addChild(ticking);
+        const Node* all[] = {root.get(), idle, moving, bare, inner, ticking};
+        scene->addChild(root);
+        for (const Node* n : all) EXPECT_TRUE(n->isRunning());
+        int ticks = 0;
+        moving->runAction(eng::MoveBy::create(1.0f, Vec2(60, 0)));
+        ticking->schedule([&](float) { ++ticks; }, "tick");
+        frames(3);
+        EXPECT_EQ(ticks, 3);
+        const float moved = moving->getPositionX();
+        root->removeFromParentAndCleanup(cleanup);
+        for (const Node* n : all) EXPECT_FALSE(n->isRunning());
+        frames(3);
+        EXPECT_EQ(ticks, 3);
+        EXPECT_EQ(moving->getPositionX(), moved);
+        EXPECT_EQ(moving->getNumberOfRunningActions(), cleanup ? 0u : 1u);
+        EXPECT_EQ(ticking->isScheduled("tick"), !cleanup);
+        scene->addChild(root);
+        for (const Node* n : all) EXPECT_TRUE(n->isRunning());
+        frames(2);
+        EXPECT_EQ(ticks, cleanup ? 3 : 5);
+        if (cleanup) {
+            EXPECT_EQ(moving->getPositionX(), moved);
+        } else {
+            EXPECT_GT(moving->getPositionX(), moved);
+        }
+        root->removeFromParent();
+    }
+}
+
 // Removing children anywhere in the list and adding them between others keeps the z order,
 // the order of arrival among equal z, and every reference where it belongs.
 TEST_F(NodeTest, ChildOrderAndReferencesHoldThroughRemovalsAndInsertions) {
