@@ -80,7 +80,7 @@ void Node::insertChild(Node* child, int zOrder) {
     *place = child;
 }
 
-void Node::eraseChildAt(size_t index) {
+inline void Node::eraseChildAt(size_t index) {
     RefPtr<Node>* place = m_children.data() + index;
     place->reset();
     RefPtr<Node>::shiftDown(place, m_children.data() + m_children.size());
@@ -117,7 +117,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
     }
 }
 
-void Node::detachChild(size_t index, bool cleanup) {
+inline void Node::detachChild(size_t index, bool cleanup) {
     RefPtr<Node> child = m_children[index]; // alive until this function returns
     if ((m_running || cleanup) && child->isPlainStageTree()) {
         child->leavePlainStageTree(m_running, cleanup);
@@ -160,10 +160,6 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (it == m_children.end()) it = std::find(m_children.begin(), m_children.end(), child);
     if (it == m_children.end()) return;
     detachChild(static_cast<size_t>(it - m_children.begin()), cleanup);
-}
-
-void Node::removeFromParentAndCleanup(bool cleanup) {
-    if (m_parent) m_parent->removeChild(this, cleanup);
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {

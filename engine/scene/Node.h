@@ -45,7 +45,9 @@ public:
     virtual void addChild(Node* child, int zOrder = 0, int tag = INVALID_TAG);
     virtual void removeChild(Node* child, bool cleanup = true);
     void removeFromParent() { removeFromParentAndCleanup(true); }
-    void removeFromParentAndCleanup(bool cleanup);
+    void removeFromParentAndCleanup(bool cleanup) {
+        if (m_parent) m_parent->removeChild(this, cleanup);
+    }
     virtual void removeAllChildren() { removeAllChildrenWithCleanup(true); }
     void removeAllChildrenWithCleanup(bool cleanup);
     void removeChildByTag(int tag, bool cleanup = true);
