@@ -97,7 +97,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 
     insertChild(child, zOrder);
     if (tag != INVALID_TAG) child->m_tag = tag;
-    child->countOwnStage();
+    if (!child->m_ownStageCounted) child->countOwnStage();
     child->m_parent = this;
     if (child->m_ownStageNodes != 0) addOwnStageNodesUpwards(child->m_ownStageNodes);
     // Under a parent that does not cascade the child shows its own values, and mostly it does
@@ -343,7 +343,7 @@ void Node::cleanup() {
     forEachOfCopy(m_children, [](Node* child) { child->cleanup(); });
 }
 
-void Node::stopOwnActionsAndSchedules() {
+inline void Node::stopOwnActionsAndSchedules() {
     if (!m_acting && !m_scheduled) return;
     if (m_acting) actionManager()->removeAllActionsFromTarget(this);
     if (m_scheduled) scheduler()->unscheduleAllForTarget(this);
