@@ -18,7 +18,18 @@ namespace {
 unsigned long g_nextArrival = 0;
 
 Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
-ActionManager* actionManager() { return Director::getInstance()->getActionManager(); }
+
+// The director's action manager, kept from the first time a node asks for it (the director
+// makes it with itself and keeps it as long as it lives): running an action, the commonest
+// call here, then needs no check that the director is made.
+ActionManager* g_actionManager = nullptr;
+[[gnu::noinline, gnu::cold]] ActionManager* firstActionManager() {
+    return g_actionManager = Director::getInstance()->getActionManager();
+}
+inline ActionManager* actionManager() {
+    ActionManager* manager = g_actionManager;
+    return __builtin_expect(manager != nullptr, 1) ? manager : firstActionManager();
+}
 
 uint8_t multiply(uint8_t a, uint8_t b) { return static_cast<uint8_t>(a * b / 255); }
 
