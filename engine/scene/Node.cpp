@@ -163,10 +163,19 @@ void Node::removeChild(Node* child, bool cleanup) {
         // The children stand in order of z and, within one z, of arrival (insertChild puts
         // each after the siblings with z up to its own and gives it the latest arrival): a
         // child of this node is found by halving, on the place keys that stand for both.
+        // (Should the keys be out of order, this ends somewhere in the list all the same.)
         const uint64_t key = child->m_placeKey;
-        it = std::lower_bound(m_children.begin(), m_children.end(), key,
-                              [](const RefPtr<Node>& n, uint64_t k) { return n->m_placeKey < k; });
-        if (it != m_children.end() && it->get() != child) it = m_children.end();
+        const RefPtr<Node>* const first = m_children.data();
+        size_t low = 0, high = m_children.size();
+        while (low < high) {
+            const size_t middle = (low + high) / 2;
+            if (first[middle]->m_placeKey < key) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        if (low < m_children.size() && first[low].get() == child) it = m_children.begin() + static_cast<std::ptrdiff_t>(low);
     }
     if (it == m_children.end()) it = std::find(m_children.begin(), m_children.end(), child);
     if (it == m_children.end()) return;
