@@ -26,9 +26,10 @@ ActionManager* g_actionManager = nullptr;
 [[gnu::noinline, gnu::cold]] ActionManager* firstActionManager() {
     return g_actionManager = Director::getInstance()->getActionManager();
 }
+
 inline ActionManager* actionManager() {
     ActionManager* manager = g_actionManager;
-    return __builtin_expect(manager != nullptr, 1) ? manager : firstActionManager();
+    return manager ? manager : firstActionManager();
 }
 
 uint8_t multiply(uint8_t a, uint8_t b) { return static_cast<uint8_t>(a * b / 255); }
