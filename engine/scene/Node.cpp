@@ -18,7 +18,19 @@ namespace {
 unsigned long g_nextArrival = 0;
 
 Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
-ActionManager* actionManager() { return Director::getInstance()->getActionManager(); }
+
+// The director's action manager, kept from the first time a node asks for it (the director
+// makes it with itself and keeps it as long as it lives): running an action, the commonest
+// call here, then needs no check that the director is made.
+ActionManager* g_actionManager = nullptr;
+[[gnu::noinline, gnu::cold]] ActionManager* firstActionManager() {
+    return g_actionManager = Director::getInstance()->getActionManager();
+}
+
+inline ActionManager* actionManager() {
+    ActionManager* manager = g_actionManager;
+    return manager ? manager : firstActionManager();
+}
 
 uint8_t multiply(uint8_t a, uint8_t b) { return static_cast<uint8_t>(a * b / 255); }
 
@@ -55,10 +67,23 @@ Node::~Node() {
 void Node::insertChild(Node* child, int zOrder) {
     child->m_zOrder = zOrder;
     child->m_orderOfArrival = ++g_nextArrival;
-    // After every sibling with z <= zOrder: equal z keeps insertion order.
-    auto at = std::upper_bound(m_children.begin(), m_children.end(), zOrder,
-                               [](int z, const RefPtr<Node>& n) { return z < n->m_zOrder; });
-    const size_t index = static_cast<size_t>(at - m_children.begin());
+    child->m_placeKey = (static_cast<uint64_t>(static_cast<uint32_t>(zOrder) ^ 0x80000000u) << 32) |
+                        static_cast<uint32_t>(child->m_orderOfArrival);
+    // After every sibling with z <= zOrder: equal z keeps insertion order. The siblings with
+    // a larger z stand at the end; mostly there are none or a few (a child goes in among
+    // its own kind, under a marker or two), so they are counted from the back, and only a
+    // longer run of them is halved.
+    const RefPtr<Node>* const first = m_children.data();
+    size_t index = m_children.size();
+    for (int looked = 0; index > 0 && zOrder < first[index - 1]->m_zOrder; --index) {
+        if (++looked == 4) {
+            index = static_cast<size_t>(
+                std::upper_bound(first, first + index, zOrder,
+                                 [](int z, const RefPtr<Node>& n) { return z < n->m_zOrder; }) -
+                first);
+            break;
+        }
+    }
     // An empty place at the end, moved to the child's place: the siblings after it move up
     // as plain pointers.
     m_children.emplace_back();
@@ -67,7 +92,7 @@ void Node::insertChild(Node* child, int zOrder) {
     *place = child;
 }
 
-void Node::eraseChildAt(size_t index) {
+inline void Node::eraseChildAt(size_t index) {
     RefPtr<Node>* place = m_children.data() + index;
     place->reset();
     RefPtr<Node>::shiftDown(place, m_children.data() + m_children.size());
@@ -84,11 +109,15 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 
     insertChild(child, zOrder);
     if (tag != INVALID_TAG) child->m_tag = tag;
-    child->countOwnStage();
+    if (!child->m_ownStageCounted) child->countOwnStage();
     child->m_parent = this;
     if (child->m_ownStageNodes != 0) addOwnStageNodesUpwards(child->m_ownStageNodes);
-    child->updateDisplayedOpacity(child->parentDisplayedOpacity());
-    child->updateDisplayedColor(child->parentDisplayedColor());
+    // Under a parent that does not cascade the child shows its own values, and mostly it does
+    // so already (as it came off its last parent, or never had one); its subtree follows it.
+    if (m_cascadeOpacity || child->m_displayedOpacity != child->m_realOpacity)
+        child->updateDisplayedOpacity(m_cascadeOpacity ? m_displayedOpacity : 255);
+    if (m_cascadeColor || child->m_displayedColor != child->m_realColor)
+        child->updateDisplayedColor(m_cascadeColor ? m_displayedColor : Color3B::white());
     if (m_running) {
         RefPtr<Node> keep(child);
         if (child->isPlainStageTree()) {
@@ -100,7 +129,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
     }
 }
 
-void Node::detachChild(size_t index, bool cleanup) {
+inline void Node::detachChild(size_t index, bool cleanup) {
     RefPtr<Node> child = m_children[index]; // alive until this function returns
     if ((m_running || cleanup) && child->isPlainStageTree()) {
         child->leavePlainStageTree(m_running, cleanup);
@@ -134,21 +163,24 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (child->m_parent == this) {
         // The children stand in order of z and, within one z, of arrival (insertChild puts
         // each after the siblings with z up to its own and gives it the latest arrival): a
-        // child of this node is found by halving.
-        const int z = child->m_zOrder;
-        const unsigned long arrival = child->m_orderOfArrival;
-        it = std::lower_bound(m_children.begin(), m_children.end(), child, [z, arrival](const RefPtr<Node>& n, Node*) {
-            return n->m_zOrder < z || (n->m_zOrder == z && n->m_orderOfArrival < arrival);
-        });
-        if (it != m_children.end() && it->get() != child) it = m_children.end();
+        // child of this node is found by halving, on the place keys that stand for both.
+        // (Should the keys be out of order, this ends somewhere in the list all the same.)
+        const uint64_t key = child->m_placeKey;
+        const RefPtr<Node>* const first = m_children.data();
+        size_t low = 0, high = m_children.size();
+        while (low < high) {
+            const size_t middle = (low + high) / 2;
+            if (first[middle]->m_placeKey < key) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        if (low < m_children.size() && first[low].get() == child) it = m_children.begin() + static_cast<std::ptrdiff_t>(low);
     }
     if (it == m_children.end()) it = std::find(m_children.begin(), m_children.end(), child);
     if (it == m_children.end()) return;
     detachChild(static_cast<size_t>(it - m_children.begin()), cleanup);
-}
-
-void Node::removeFromParentAndCleanup(bool cleanup) {
-    if (m_parent) m_parent->removeChild(this, cleanup);
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
@@ -332,7 +364,7 @@ void Node::cleanup() {
     forEachOfCopy(m_children, [](Node* child) { child->cleanup(); });
 }
 
-void Node::stopOwnActionsAndSchedules() {
+inline void Node::stopOwnActionsAndSchedules() {
     if (!m_acting && !m_scheduled) return;
     if (m_acting) actionManager()->removeAllActionsFromTarget(this);
     if (m_scheduled) scheduler()->unscheduleAllForTarget(this);
@@ -357,10 +389,31 @@ void Node::addOwnStageNodesUpwards(long delta) {
 // tree, node by node in the same order.
 void Node::enterPlainStageTree() {
     m_running = true;
-    resumeSchedulerAndActions();
+    m_paused = false;
+    if (m_scheduled || m_acting) resumeSchedulerAndActions();
     for (size_t i = 0; i < m_children.size(); ++i) {
         Node* child = m_children[i].get();
         if (!child->m_running && m_running) {
+            if (!child->m_scheduled && !child->m_acting) {
+                // Nothing of its own to resume: the child enters by its two flags, and its
+                // children are walked here (a piece's view and the view's sprites).
+                child->m_running = true;
+                child->m_paused = false;
+                if (child->m_children.empty()) continue;
+                RefPtr<Node> keep(child);
+                for (size_t j = 0; j < child->m_children.size(); ++j) {
+                    Node* grandchild = child->m_children[j].get();
+                    if (grandchild->m_running || !child->m_running) continue;
+                    if (grandchild->m_children.empty() && !grandchild->m_scheduled && !grandchild->m_acting) {
+                        grandchild->m_running = true;
+                        grandchild->m_paused = false;
+                        continue;
+                    }
+                    RefPtr<Node> keepGrandchild(grandchild);
+                    grandchild->enterPlainStageTree();
+                }
+                continue;
+            }
             RefPtr<Node> keep(child);
             child->enterPlainStageTree();
         }
@@ -381,21 +434,38 @@ void Node::leavePlainStageTree(bool exit, bool cleanup) {
     for (size_t i = 0; i < m_children.size(); ++i) {
         Node* child = m_children[i].get();
         const bool childExit = exit && child->m_running;
-        if (childExit || cleanup) {
+        if (!childExit && !cleanup) continue;
+        if (!child->m_scheduled && !child->m_acting) {
+            // Nothing of its own to pause or stop: the child leaves by its two flags, and its
+            // children are walked here (a piece's view and the view's sprites).
+            if (childExit) child->m_running = child->m_paused = false;
+            if (child->m_children.empty()) continue;
             RefPtr<Node> keep(child);
-            child->leavePlainStageTree(childExit, cleanup);
+            for (size_t j = 0; j < child->m_children.size(); ++j) {
+                Node* grandchild = child->m_children[j].get();
+                const bool grandchildExit = childExit && grandchild->m_running;
+                if (!grandchildExit && !cleanup) continue;
+                if (grandchild->m_children.empty() && !grandchild->m_scheduled && !grandchild->m_acting) {
+                    if (grandchildExit) grandchild->m_running = grandchild->m_paused = false;
+                    continue;
+                }
+                RefPtr<Node> keepGrandchild(grandchild);
+                grandchild->leavePlainStageTree(grandchildExit, cleanup);
+            }
+            continue;
         }
+        RefPtr<Node> keep(child);
+        child->leavePlainStageTree(childExit, cleanup);
     }
 }
 
 // --- actions ---
 
-Action* Node::runAction(Action* action) {
+void Node::startAction(Action* action) {
     ENG_ASSERT(action != nullptr, "Node::runAction: action is null");
-    if (!action) return nullptr;
+    if (!action) return;
     m_acting = true;
     actionManager()->addAction(action, this, !m_running || m_paused);
-    return action;
 }
 
 void Node::stopAction(Action* action) { actionManager()->removeAction(action); }

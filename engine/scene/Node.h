@@ -45,7 +45,9 @@ public:
     virtual void addChild(Node* child, int zOrder = 0, int tag = INVALID_TAG);
     virtual void removeChild(Node* child, bool cleanup = true);
     void removeFromParent() { removeFromParentAndCleanup(true); }
-    void removeFromParentAndCleanup(bool cleanup);
+    void removeFromParentAndCleanup(bool cleanup) {
+        if (m_parent) m_parent->removeChild(this, cleanup);
+    }
     virtual void removeAllChildren() { removeAllChildrenWithCleanup(true); }
     void removeAllChildrenWithCleanup(bool cleanup);
     void removeChildByTag(int tag, bool cleanup = true);
@@ -149,7 +151,10 @@ public:
     virtual bool hasOwnStageEvents() const;
 
     // --- actions ---
-    Action* runAction(Action* action);
+    Action* runAction(Action* action) {
+        startAction(action);
+        return action;
+    }
     void stopAction(Action* action);
     void stopAllActions();
     void stopActionByTag(int tag);
@@ -198,6 +203,9 @@ protected:
     }
 
 private:
+    // What runAction does; the action is handed back inline, so that this ends in the call
+    // to the action manager.
+    void startAction(Action* action);
     void insertChild(Node* child, int zOrder);
     void eraseChildAt(size_t index);
     void detachChild(size_t index, bool cleanup);
@@ -219,6 +227,10 @@ private:
     int m_zOrder = 0;
     int m_tag = INVALID_TAG;
     unsigned long m_orderOfArrival = 0;
+    // The z (offset to unsigned) above the low 32 bits of the arrival, set with both as the
+    // node joins a list: the keys of a list stand in its order while fewer than 2^32 nodes
+    // have arrived in all. Past that a search on them may miss, and the list is walked.
+    uint64_t m_placeKey = 0;
     std::string m_name;
     void* m_userData = nullptr;
     RefPtr<Ref> m_userObject;

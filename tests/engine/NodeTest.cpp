@@ -402,6 +402,52 @@ TEST_F(NodeTest, PlainTreeLeavesAndEntersWithItsActionsAndSchedules) {
     }
 }
 
+// The same for a tree whose top nodes run nothing themselves, with what runs two and three
+// levels down, beside nodes that run nothing and have no children.
+TEST_F(NodeTest, PlainTreeLeavesAndEntersThroughNodesThatRunNothing) {
+    eng::Scene* scene = runScene();
+    for (bool cleanup : {false, true}) {
+        SCOPED_TRACE(cleanup);
+        RefPtr<Node> root = Node::create();
+        Node* idle = Node::create();
+        Node* moving = Node::create();
+        Node* bare = Node::create();
+        Node* inner = Node::create();
+        eng::Sprite* ticking = eng::Sprite::create();
+        root->addChild(idle);
+        idle->addChild(moving);
+        idle->addChild(bare);
+        idle->addChild(inner);
+        inner->addChild(ticking);
+        const Node* all[] = {root.get(), idle, moving, bare, inner, ticking};
+        scene->addChild(root);
+        for (const Node* n : all) EXPECT_TRUE(n->isRunning());
+        int ticks = 0;
+        moving->runAction(eng::MoveBy::create(1.0f, Vec2(60, 0)));
+        ticking->schedule([&](float) { ++ticks; }, "tick");
+        frames(3);
+        EXPECT_EQ(ticks, 3);
+        const float moved = moving->getPositionX();
+        root->removeFromParentAndCleanup(cleanup);
+        for (const Node* n : all) EXPECT_FALSE(n->isRunning());
+        frames(3);
+        EXPECT_EQ(ticks, 3);
+        EXPECT_EQ(moving->getPositionX(), moved);
+        EXPECT_EQ(moving->getNumberOfRunningActions(), cleanup ? 0u : 1u);
+        EXPECT_EQ(ticking->isScheduled("tick"), !cleanup);
+        scene->addChild(root);
+        for (const Node* n : all) EXPECT_TRUE(n->isRunning());
+        frames(2);
+        EXPECT_EQ(ticks, cleanup ? 3 : 5);
+        if (cleanup) {
+            EXPECT_EQ(moving->getPositionX(), moved);
+        } else {
+            EXPECT_GT(moving->getPositionX(), moved);
+        }
+        root->removeFromParent();
+    }
+}
+
 // Removing children anywhere in the list and adding them between others keeps the z order,
 // the order of arrival among equal z, and every reference where it belongs.
 TEST_F(NodeTest, ChildOrderAndReferencesHoldThroughRemovalsAndInsertions) {
@@ -502,6 +548,42 @@ TEST_F(NodeTest, RemovedChildShowsItsOwnOpacityAndColourWhateverItsParentDid) {
             parent->setCascadeColorEnabled(false);
         }
         child->removeFromParent();
+        EXPECT_EQ(child->getDisplayedOpacity(), 200);
+        EXPECT_EQ(child->getDisplayedColor(), eng::Color3B(128, 255, 255));
+        EXPECT_EQ(grandchild->getDisplayedOpacity(), 80);
+        EXPECT_EQ(grandchild->getDisplayedColor(), eng::Color3B(128, 255, 255));
+    }
+}
+
+// A child added to a parent that does not cascade shows its own opacity and colour, and its
+// cascading subtree with it: whether it comes new, or from a cascading parent that went
+// away under it (and so still shows what that parent passed).
+TEST_F(NodeTest, ChildAddedUnderAParentThatDoesNotCascadeShowsItsOwnValues) {
+    for (const bool orphaned : {false, true}) {
+        SCOPED_TRACE(orphaned);
+        RefPtr<Node> child = Node::create();
+        Node* grandchild = Node::create();
+        child->setOpacity(200);
+        child->setColor(eng::Color3B(128, 255, 255));
+        child->setCascadeOpacityEnabled(true);
+        child->setCascadeColorEnabled(true);
+        child->addChild(grandchild);
+        grandchild->setOpacity(102);
+        if (orphaned) {
+            Node* gone = Node::create();
+            gone->setOpacity(128);
+            gone->setColor(eng::Color3B(255, 0, 128));
+            gone->setCascadeOpacityEnabled(true);
+            gone->setCascadeColorEnabled(true);
+            gone->addChild(child);
+            ASSERT_EQ(child->getDisplayedOpacity(), 100);
+            ASSERT_EQ(grandchild->getDisplayedColor(), eng::Color3B(128, 0, 128));
+            eng::AutoreleasePool::current().clear(); // frees `gone`: the child has no parent now
+            ASSERT_EQ(child->getParent(), nullptr);
+        }
+        RefPtr<Node> parent = Node::create();
+        parent->setOpacity(128);
+        parent->addChild(child);
         EXPECT_EQ(child->getDisplayedOpacity(), 200);
         EXPECT_EQ(child->getDisplayedColor(), eng::Color3B(128, 255, 255));
         EXPECT_EQ(grandchild->getDisplayedOpacity(), 80);
