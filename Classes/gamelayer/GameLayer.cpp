@@ -960,6 +960,7 @@ void GameLayer::syncLineMasks() {
     const size_t cells = pieces.size();
     if (m_lineRows != rows || m_lineColumns != columns || m_lineSlots.size() != cells) {
         m_lineSlots.assign(cells, LineSlot());
+        m_linePieces.assign(cells, nullptr);
         std::fill(m_kindCells.begin(), m_kindCells.end(), CellMask(0));
         std::fill(m_kindCounts.begin(), m_kindCounts.end(), 0);
         m_presentCells = m_bombCells = 0;
@@ -978,18 +979,19 @@ void GameLayer::syncLineMasks() {
     const uint64_t seen = m_lineRevision;
     m_lineRevision = BoardRevision::cells();
     const PieceCell* const cell = pieces.data();
+    const MosaroSprite** const held = m_linePieces.data();
     LineSlot* const slots = m_lineSlots.data();
     for (size_t i = 0;; ++i) {
         // Most cells are as they were: the walk over them only reads.
         const MosaroSprite* piece = nullptr;
         for (; i < cells; ++i) {
             piece = cell[i].get();
-            if (piece != slots[i].piece || (piece && piece->cellsStamp() > seen)) break;
+            if (piece != held[i] || (piece && piece->cellsStamp() > seen)) break;
         }
         if (i == cells) break;
         LineSlot& slot = slots[i];
         const CellMask bit = CellMask(1) << i;
-        if (slot.piece) {
+        if (held[i]) {
             m_presentCells &= ~bit;
             if (slot.kind == BOMB_KIND) {
                 m_bombCells &= ~bit;
@@ -1000,7 +1002,7 @@ void GameLayer::syncLineMasks() {
             if (slot.stranger) --m_lineStrangers;
         }
         slot = LineSlot();
-        slot.piece = piece;
+        held[i] = piece;
         if (!piece) continue;
         m_presentCells |= bit;
         const int row = static_cast<int>(i) / columns, column = static_cast<int>(i) % columns;

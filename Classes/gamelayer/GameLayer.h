@@ -517,15 +517,15 @@ private:
     // The masks the threes are found on, kept from one scan to the next and brought up to
     // date in the cells that changed since (syncLineMasks): the cells holding a piece, the
     // bombs, and the cells of each kind (a type that is no bomb). For each cell the piece the
-    // masks hold and the kind it counts for; pieces that do not know their own cell are
-    // counted (strangers).
+    // masks hold (m_linePieces, side by side to be compared with the cells) and the kind it
+    // counts for; pieces that do not know their own cell are counted (strangers).
     static constexpr int BOMB_KIND = -1;
     struct LineSlot {
-        const MosaroSprite* piece = nullptr;
         int kind = BOMB_KIND;
         bool stranger = false;
     };
     std::vector<LineSlot> m_lineSlots;
+    std::vector<const MosaroSprite*> m_linePieces;
     std::vector<CellMask> m_kindCells;
     std::vector<int> m_kindCounts;
     std::vector<int> m_kindOfType;  // by type number + 1: the kind, or -1 before it is seen
