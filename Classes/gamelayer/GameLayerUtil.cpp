@@ -665,11 +665,18 @@ bool GameLayerUtil::getRandomSprites(const std::vector<MosaroSprite*>& from, siz
     if (from.size() < count)
         return false;
     out.clear();
-    std::vector<MosaroSprite*> left(from);
+    // Each draw picks among the ones not picked yet, in their order: the draw's number is
+    // turned into a place in `from` by stepping over the places picked before it (kept in
+    // order), rather than by taking the picked ones out of a copy.
+    std::vector<size_t> picked;
+    picked.reserve(count);
     while (out.size() < count) {
-        const size_t index = static_cast<size_t>(lrand48()) % left.size();
-        out.push_back(left[index]);
-        left.erase(left.begin() + static_cast<std::ptrdiff_t>(index));
+        size_t index = static_cast<size_t>(lrand48()) % (from.size() - out.size());
+        auto at = picked.begin();
+        for (; at != picked.end() && *at <= index; ++at)
+            ++index;
+        picked.insert(at, index);
+        out.push_back(from[index]);
     }
     return true;
 }
