@@ -140,6 +140,28 @@ int chainLength(const GameLayer* layer, const MosaroSprite* start, int dr, int d
 }
 } // namespace
 
+namespace {
+// chainLength for start standing at (row, column) after an exchange that put other in the
+// cell numbered `swapped`: the board read as it would be, without the exchange.
+int chainLengthExchanged(const GameLayer* layer, const MosaroSprite* start, int row, int column, int dr, int dc,
+                         int swapped, const MosaroSprite* other) {
+    if (!start->isBasicType())
+        return 0;
+    int length = 0;
+    for (;;) {
+        row += dr;
+        column += dc;
+        if (!layer->isInBoard(row, column))
+            return length;
+        const int i = layer->cellIndex(row, column);
+        const MosaroSprite* next = i == swapped ? other : layer->pieces[static_cast<size_t>(i)].get();
+        if (!next || !start->isSameKind(next))
+            return length;
+        ++length;
+    }
+}
+} // namespace
+
 bool GameLayerUtil::chainMatches(MosaroSprite* piece) const {
     if (!piece)
         return false;
@@ -189,15 +211,30 @@ bool GameLayerUtil::match3Enable(MosaroSprite* piece, MosaroSprite*& outA, Mosar
     if (!piece || !piece->canMove())
         return false;
     const int row = piece->getRow(), column = piece->getColumn();
+    // A piece in its own cell and a neighbour in its own are exchanged in the reading alone:
+    // the board after the exchange and back is the board before it.
+    const int home = m_layer->isInBoard(row, column) ? m_layer->cellIndex(row, column) : -1;
+    const bool placed = home >= 0 && m_layer->pieces[static_cast<size_t>(home)].get() == piece;
     static const int steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}}; // left, right, up, down
     bool found = false;
     for (const auto& step : steps) {
-        MosaroSprite* neighbour = pieceAt(row + step[0], column + step[1]);
+        const int r = row + step[0], c = column + step[1];
+        MosaroSprite* neighbour = pieceAt(r, c);
         if (!neighbour || !neighbour->canMove())
             continue;
-        swapInMatrix(piece, neighbour);
-        const bool line = chainMatches(piece);
-        swapInMatrix(piece, neighbour);
+        bool line;
+        if (placed && neighbour->getRow() == r && neighbour->getColumn() == c) {
+            line = 1 + chainLengthExchanged(m_layer, piece, r, c, 0, 1, home, neighbour) +
+                           chainLengthExchanged(m_layer, piece, r, c, 0, -1, home, neighbour) >=
+                       LINE ||
+                   1 + chainLengthExchanged(m_layer, piece, r, c, 1, 0, home, neighbour) +
+                           chainLengthExchanged(m_layer, piece, r, c, -1, 0, home, neighbour) >=
+                       LINE;
+        } else {
+            swapInMatrix(piece, neighbour);
+            line = chainMatches(piece);
+            swapInMatrix(piece, neighbour);
+        }
         if (line) {
             outA = piece;
             outB = neighbour;
