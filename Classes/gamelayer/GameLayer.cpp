@@ -1122,8 +1122,7 @@ void GameLayer::stableAfter(MosaroSprite* piece, float seconds) {
         {eng::DelayTime::create(seconds), eng::CallFunc::create([piece] { piece->setUnStableFlag(false); })}));
 }
 
-void GameLayer::removeFromList(PieceList& list, const MosaroSprite* piece) {
-    if (list.empty()) return;  // most lists of a board are
+void GameLayer::removeFromFilledList(PieceList& list, const MosaroSprite* piece) {
     list.erase(std::remove_if(list.begin(), list.end(), [piece](const PieceRef& p) { return p.get() == piece; }),
                list.end());
 }

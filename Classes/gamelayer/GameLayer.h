@@ -448,7 +448,10 @@ private:
     eng::Vec2 collectTargetPoint(const std::string& type) const;
     // A piece becomes stable after a delay.
     void stableAfter(MosaroSprite* piece, float seconds);
-    void removeFromList(PieceList& list, const MosaroSprite* piece);
+    void removeFromList(PieceList& list, const MosaroSprite* piece) {
+        if (!list.empty()) removeFromFilledList(list, piece);  // most lists of a board are empty
+    }
+    void removeFromFilledList(PieceList& list, const MosaroSprite* piece);
 
     PiecePool m_piecePool;
     // The previous board's pieces waiting on the board node for a cell of the new board, by
