@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 constexpr int LINE = 3; // pieces of one kind that make a line
@@ -244,6 +245,27 @@ bool GameLayerUtil::match3Enable(MosaroSprite* piece, MosaroSprite*& outA, Mosar
     return found;
 }
 
+namespace {
+// The colour k of "element<k>" or "bombelement<k>" (0 for other types): the colour whose
+// special a piece of the type turns into.
+int specialColourOf(const std::string& type) {
+    const size_t n = std::strlen(TYPE_PREFIX_COMPOSE);
+    if (type.size() == n + 1 && type.compare(0, n, TYPE_PREFIX_COMPOSE) == 0)
+        return 0;
+    return colourOfType(type);
+}
+
+// piece->getPropType() == prop, without making the piece's prop type.
+bool propTypeIs(const MosaroSprite* piece, const std::string& prop) {
+    const int k = typeFactOf<int, specialColourOf>(piece->getTypeId());
+    if (k > 0 && k <= GameLayerUtil::getComposeCount())
+        return prop == COMPOSE_TYPES[k - 1];
+    if (maskIsPropType(piece->getAttributes()))
+        return prop == piece->getType();
+    return prop.empty();
+}
+} // namespace
+
 bool GameLayerUtil::isMatch3Enable(MosaroSprite*& outA, MosaroSprite*& outB) const {
     outA = nullptr;
     outB = nullptr;
@@ -253,7 +275,7 @@ bool GameLayerUtil::isMatch3Enable(MosaroSprite*& outA, MosaroSprite*& outB) con
     if (!composeType.empty()) {
         for (size_t i = 0; i < cells; ++i) {
             MosaroSprite* piece = m_layer->pieces[i].get();
-            if (!piece || !piece->canMove() || piece->getPropType() != composeType)
+            if (!piece || !piece->canMove() || !propTypeIs(piece, composeType))
                 continue;
             remembered[i] = 1;
             if (match3Enable(piece, outA, outB))
