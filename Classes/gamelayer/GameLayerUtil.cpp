@@ -161,6 +161,23 @@ int chainLengthExchanged(const GameLayer* layer, const MosaroSprite* start, int 
         ++length;
     }
 }
+// chainMatches for piece standing at (row, column) after that exchange.
+bool chainMatchesExchanged(const GameLayer* layer, const MosaroSprite* piece, int row, int column, int swapped,
+                           const MosaroSprite* other) {
+    auto length = [&](int dr, int dc) { return chainLengthExchanged(layer, piece, row, column, dr, dc, swapped, other); };
+    return 1 + length(0, 1) + length(0, -1) >= LINE || 1 + length(1, 0) + length(-1, 0) >= LINE;
+}
+
+// The number of the cell a piece stands in when it is the cell of its own row and column,
+// else -1: two such pieces that can move are exchanged by swapInMatrix between their cells
+// alone, and the exchange can be read in place.
+int ownCellOf(const GameLayer* layer, const MosaroSprite* piece) {
+    const int row = piece->getRow(), column = piece->getColumn();
+    if (!layer->isInBoard(row, column))
+        return -1;
+    const int i = layer->cellIndex(row, column);
+    return layer->pieces[static_cast<size_t>(i)].get() == piece ? i : -1;
+}
 } // namespace
 
 bool GameLayerUtil::chainMatches(MosaroSprite* piece) const {
@@ -199,6 +216,12 @@ bool GameLayerUtil::swapInMatrix(MosaroSprite* a, MosaroSprite* b) const {
 }
 
 bool GameLayerUtil::checkSwapMatch(MosaroSprite* a, MosaroSprite* b) const {
+    if (a && b && a->canMove() && b->canMove()) {
+        const int cellA = ownCellOf(m_layer, a), cellB = ownCellOf(m_layer, b);
+        if (cellA >= 0 && cellB >= 0)
+            return chainMatchesExchanged(m_layer, a, b->getRow(), b->getColumn(), cellA, b) ||
+                   chainMatchesExchanged(m_layer, b, a->getRow(), a->getColumn(), cellB, a);
+    }
     if (!swapInMatrix(a, b))
         return false;
     const bool match = checkSelfMatch(a) || checkSelfMatch(b);
@@ -214,8 +237,7 @@ bool GameLayerUtil::match3Enable(MosaroSprite* piece, MosaroSprite*& outA, Mosar
     const int row = piece->getRow(), column = piece->getColumn();
     // A piece in its own cell and a neighbour in its own are exchanged in the reading alone:
     // the board after the exchange and back is the board before it.
-    const int home = m_layer->isInBoard(row, column) ? m_layer->cellIndex(row, column) : -1;
-    const bool placed = home >= 0 && m_layer->pieces[static_cast<size_t>(home)].get() == piece;
+    const int home = ownCellOf(m_layer, piece);
     static const int steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}}; // left, right, up, down
     bool found = false;
     for (const auto& step : steps) {
@@ -224,13 +246,8 @@ bool GameLayerUtil::match3Enable(MosaroSprite* piece, MosaroSprite*& outA, Mosar
         if (!neighbour || !neighbour->canMove())
             continue;
         bool line;
-        if (placed && neighbour->getRow() == r && neighbour->getColumn() == c) {
-            line = 1 + chainLengthExchanged(m_layer, piece, r, c, 0, 1, home, neighbour) +
-                           chainLengthExchanged(m_layer, piece, r, c, 0, -1, home, neighbour) >=
-                       LINE ||
-                   1 + chainLengthExchanged(m_layer, piece, r, c, 1, 0, home, neighbour) +
-                           chainLengthExchanged(m_layer, piece, r, c, -1, 0, home, neighbour) >=
-                       LINE;
+        if (home >= 0 && neighbour->getRow() == r && neighbour->getColumn() == c) {
+            line = chainMatchesExchanged(m_layer, piece, r, c, home, neighbour);
         } else {
             swapInMatrix(piece, neighbour);
             line = chainMatches(piece);
