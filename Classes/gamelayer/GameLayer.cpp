@@ -1089,9 +1089,11 @@ bool GameLayer::markLineCandidates() {
 namespace {
 // GameLayerUtil::isNeighborRemoveable, inline: asked for each neighbour of each piece marked.
 inline bool neighbourRemoveable(int typeId) {
-    static const int ice = typeIdOf(TYPE_ICE), shell = typeIdOf(TYPE_SHELL), tank = typeIdOf(TYPE_MINIFISHTANK),
-                     eater = typeIdOf(TYPE_EATPROPMONSTER);
-    return typeId == ice || typeId == shell || typeId == tank || typeId == eater;
+    // One static for the four numbers: one test that they are made, per ask.
+    static const struct {
+        int ice, shell, tank, eater;
+    } ids = {typeIdOf(TYPE_ICE), typeIdOf(TYPE_SHELL), typeIdOf(TYPE_MINIFISHTANK), typeIdOf(TYPE_EATPROPMONSTER)};
+    return typeId == ids.ice || typeId == ids.shell || typeId == ids.tank || typeId == ids.eater;
 }
 } // namespace
 
