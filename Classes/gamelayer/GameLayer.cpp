@@ -960,6 +960,7 @@ void GameLayer::syncLineMasks() {
     const size_t cells = pieces.size();
     if (m_lineRows != rows || m_lineColumns != columns || m_lineSlots.size() != cells) {
         m_lineSlots.assign(cells, LineSlot());
+        m_linePieces.assign(cells, nullptr);
         std::fill(m_kindCells.begin(), m_kindCells.end(), CellMask(0));
         std::fill(m_kindCounts.begin(), m_kindCounts.end(), 0);
         m_presentCells = m_bombCells = 0;
@@ -978,18 +979,19 @@ void GameLayer::syncLineMasks() {
     const uint64_t seen = m_lineRevision;
     m_lineRevision = BoardRevision::cells();
     const PieceCell* const cell = pieces.data();
+    const MosaroSprite** const held = m_linePieces.data();
     LineSlot* const slots = m_lineSlots.data();
     for (size_t i = 0;; ++i) {
         // Most cells are as they were: the walk over them only reads.
         const MosaroSprite* piece = nullptr;
         for (; i < cells; ++i) {
             piece = cell[i].get();
-            if (piece != slots[i].piece || (piece && piece->cellsStamp() > seen)) break;
+            if (piece != held[i] || (piece && piece->cellsStamp() > seen)) break;
         }
         if (i == cells) break;
         LineSlot& slot = slots[i];
         const CellMask bit = CellMask(1) << i;
-        if (slot.piece) {
+        if (held[i]) {
             m_presentCells &= ~bit;
             if (slot.kind == BOMB_KIND) {
                 m_bombCells &= ~bit;
@@ -1000,7 +1002,7 @@ void GameLayer::syncLineMasks() {
             if (slot.stranger) --m_lineStrangers;
         }
         slot = LineSlot();
-        slot.piece = piece;
+        held[i] = piece;
         if (!piece) continue;
         m_presentCells |= bit;
         const int row = static_cast<int>(i) / columns, column = static_cast<int>(i) % columns;
@@ -1087,9 +1089,11 @@ bool GameLayer::markLineCandidates() {
 namespace {
 // GameLayerUtil::isNeighborRemoveable, inline: asked for each neighbour of each piece marked.
 inline bool neighbourRemoveable(int typeId) {
-    static const int ice = typeIdOf(TYPE_ICE), shell = typeIdOf(TYPE_SHELL), tank = typeIdOf(TYPE_MINIFISHTANK),
-                     eater = typeIdOf(TYPE_EATPROPMONSTER);
-    return typeId == ice || typeId == shell || typeId == tank || typeId == eater;
+    // One static for the four numbers: one test that they are made, per ask.
+    static const struct {
+        int ice, shell, tank, eater;
+    } ids = {typeIdOf(TYPE_ICE), typeIdOf(TYPE_SHELL), typeIdOf(TYPE_MINIFISHTANK), typeIdOf(TYPE_EATPROPMONSTER)};
+    return typeId == ids.ice || typeId == ids.shell || typeId == ids.tank || typeId == ids.eater;
 }
 } // namespace
 
@@ -1120,8 +1124,7 @@ void GameLayer::stableAfter(MosaroSprite* piece, float seconds) {
         {eng::DelayTime::create(seconds), eng::CallFunc::create([piece] { piece->setUnStableFlag(false); })}));
 }
 
-void GameLayer::removeFromList(PieceList& list, const MosaroSprite* piece) {
-    if (list.empty()) return;  // most lists of a board are
+void GameLayer::removeFromFilledList(PieceList& list, const MosaroSprite* piece) {
     list.erase(std::remove_if(list.begin(), list.end(), [piece](const PieceRef& p) { return p.get() == piece; }),
                list.end());
 }

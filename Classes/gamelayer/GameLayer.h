@@ -452,7 +452,10 @@ private:
     eng::Vec2 collectTargetPoint(const std::string& type) const;
     // A piece becomes stable after a delay.
     void stableAfter(MosaroSprite* piece, float seconds);
-    void removeFromList(PieceList& list, const MosaroSprite* piece);
+    void removeFromList(PieceList& list, const MosaroSprite* piece) {
+        if (!list.empty()) removeFromFilledList(list, piece);  // most lists of a board are empty
+    }
+    void removeFromFilledList(PieceList& list, const MosaroSprite* piece);
 
     PiecePool m_piecePool;
     // The previous board's pieces waiting on the board node for a cell of the new board, by
@@ -521,15 +524,15 @@ private:
     // The masks the threes are found on, kept from one scan to the next and brought up to
     // date in the cells that changed since (syncLineMasks): the cells holding a piece, the
     // bombs, and the cells of each kind (a type that is no bomb). For each cell the piece the
-    // masks hold and the kind it counts for; pieces that do not know their own cell are
-    // counted (strangers).
+    // masks hold (m_linePieces, side by side to be compared with the cells) and the kind it
+    // counts for; pieces that do not know their own cell are counted (strangers).
     static constexpr int BOMB_KIND = -1;
     struct LineSlot {
-        const MosaroSprite* piece = nullptr;
         int kind = BOMB_KIND;
         bool stranger = false;
     };
     std::vector<LineSlot> m_lineSlots;
+    std::vector<const MosaroSprite*> m_linePieces;
     std::vector<CellMask> m_kindCells;
     std::vector<int> m_kindCounts;
     std::vector<int> m_kindOfType;  // by type number + 1: the kind, or -1 before it is seen

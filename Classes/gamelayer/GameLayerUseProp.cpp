@@ -279,11 +279,22 @@ void GameLayerUseProp::useFishhook(int row, int column) {
 void GameLayerUseProp::useMedicineBottle(int row, int column) {
     std::vector<MosaroSprite*> needed, others;
     GameLayerUtil* util = m_layer->getUtil();
+    // Whether a plain fish's target is full depends on its type alone (and nothing changes
+    // the counts here): asked once per type.
+    std::vector<std::pair<int, bool>> fullOfType;
+    auto isFull = [&](const MosaroSprite* p) {
+        const int id = p->getTypeId();
+        for (const auto& known : fullOfType)
+            if (known.first == id)
+                return known.second;
+        fullOfType.emplace_back(id, util->isCollectFull(p));
+        return fullOfType.back().second;
+    };
     for (const auto& piece : m_layer->pieces) {
         MosaroSprite* p = piece.get();
         if (!isPlainFish(p) || p->getIsNeedRemove())
             continue;
-        (util->isCollectFull(p) ? others : needed).push_back(p);
+        (isFull(p) ? others : needed).push_back(p);
     }
     std::vector<MosaroSprite*> chosen;
     if (needed.size() < static_cast<size_t>(MEDICINE_PICKS)) {

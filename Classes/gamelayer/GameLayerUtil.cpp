@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 constexpr int LINE = 3; // pieces of one kind that make a line
@@ -140,6 +141,45 @@ int chainLength(const GameLayer* layer, const MosaroSprite* start, int dr, int d
 }
 } // namespace
 
+namespace {
+// chainLength for start standing at (row, column) after an exchange that put other in the
+// cell numbered `swapped`: the board read as it would be, without the exchange.
+int chainLengthExchanged(const GameLayer* layer, const MosaroSprite* start, int row, int column, int dr, int dc,
+                         int swapped, const MosaroSprite* other) {
+    if (!start->isBasicType())
+        return 0;
+    int length = 0;
+    for (;;) {
+        row += dr;
+        column += dc;
+        if (!layer->isInBoard(row, column))
+            return length;
+        const int i = layer->cellIndex(row, column);
+        const MosaroSprite* next = i == swapped ? other : layer->pieces[static_cast<size_t>(i)].get();
+        if (!next || !start->isSameKind(next))
+            return length;
+        ++length;
+    }
+}
+// chainMatches for piece standing at (row, column) after that exchange.
+bool chainMatchesExchanged(const GameLayer* layer, const MosaroSprite* piece, int row, int column, int swapped,
+                           const MosaroSprite* other) {
+    auto length = [&](int dr, int dc) { return chainLengthExchanged(layer, piece, row, column, dr, dc, swapped, other); };
+    return 1 + length(0, 1) + length(0, -1) >= LINE || 1 + length(1, 0) + length(-1, 0) >= LINE;
+}
+
+// The number of the cell a piece stands in when it is the cell of its own row and column,
+// else -1: two such pieces that can move are exchanged by swapInMatrix between their cells
+// alone, and the exchange can be read in place.
+int ownCellOf(const GameLayer* layer, const MosaroSprite* piece) {
+    const int row = piece->getRow(), column = piece->getColumn();
+    if (!layer->isInBoard(row, column))
+        return -1;
+    const int i = layer->cellIndex(row, column);
+    return layer->pieces[static_cast<size_t>(i)].get() == piece ? i : -1;
+}
+} // namespace
+
 bool GameLayerUtil::chainMatches(MosaroSprite* piece) const {
     if (!piece)
         return false;
@@ -176,6 +216,12 @@ bool GameLayerUtil::swapInMatrix(MosaroSprite* a, MosaroSprite* b) const {
 }
 
 bool GameLayerUtil::checkSwapMatch(MosaroSprite* a, MosaroSprite* b) const {
+    if (a && b && a->canMove() && b->canMove()) {
+        const int cellA = ownCellOf(m_layer, a), cellB = ownCellOf(m_layer, b);
+        if (cellA >= 0 && cellB >= 0)
+            return chainMatchesExchanged(m_layer, a, b->getRow(), b->getColumn(), cellA, b) ||
+                   chainMatchesExchanged(m_layer, b, a->getRow(), a->getColumn(), cellB, a);
+    }
     if (!swapInMatrix(a, b))
         return false;
     const bool match = checkSelfMatch(a) || checkSelfMatch(b);
@@ -189,15 +235,24 @@ bool GameLayerUtil::match3Enable(MosaroSprite* piece, MosaroSprite*& outA, Mosar
     if (!piece || !piece->canMove())
         return false;
     const int row = piece->getRow(), column = piece->getColumn();
+    // A piece in its own cell and a neighbour in its own are exchanged in the reading alone:
+    // the board after the exchange and back is the board before it.
+    const int home = ownCellOf(m_layer, piece);
     static const int steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}}; // left, right, up, down
     bool found = false;
     for (const auto& step : steps) {
-        MosaroSprite* neighbour = pieceAt(row + step[0], column + step[1]);
+        const int r = row + step[0], c = column + step[1];
+        MosaroSprite* neighbour = pieceAt(r, c);
         if (!neighbour || !neighbour->canMove())
             continue;
-        swapInMatrix(piece, neighbour);
-        const bool line = chainMatches(piece);
-        swapInMatrix(piece, neighbour);
+        bool line;
+        if (home >= 0 && neighbour->getRow() == r && neighbour->getColumn() == c) {
+            line = chainMatchesExchanged(m_layer, piece, r, c, home, neighbour);
+        } else {
+            swapInMatrix(piece, neighbour);
+            line = chainMatches(piece);
+            swapInMatrix(piece, neighbour);
+        }
         if (line) {
             outA = piece;
             outB = neighbour;
@@ -206,6 +261,27 @@ bool GameLayerUtil::match3Enable(MosaroSprite* piece, MosaroSprite*& outA, Mosar
     }
     return found;
 }
+
+namespace {
+// The colour k of "element<k>" or "bombelement<k>" (0 for other types): the colour whose
+// special a piece of the type turns into.
+int specialColourOf(const std::string& type) {
+    const size_t n = std::strlen(TYPE_PREFIX_COMPOSE);
+    if (type.size() == n + 1 && type.compare(0, n, TYPE_PREFIX_COMPOSE) == 0)
+        return 0;
+    return colourOfType(type);
+}
+
+// piece->getPropType() == prop, without making the piece's prop type.
+bool propTypeIs(const MosaroSprite* piece, const std::string& prop) {
+    const int k = typeFactOf<int, specialColourOf>(piece->getTypeId());
+    if (k > 0 && k <= GameLayerUtil::getComposeCount())
+        return prop == COMPOSE_TYPES[k - 1];
+    if (maskIsPropType(piece->getAttributes()))
+        return prop == piece->getType();
+    return prop.empty();
+}
+} // namespace
 
 bool GameLayerUtil::isMatch3Enable(MosaroSprite*& outA, MosaroSprite*& outB) const {
     outA = nullptr;
@@ -216,7 +292,7 @@ bool GameLayerUtil::isMatch3Enable(MosaroSprite*& outA, MosaroSprite*& outB) con
     if (!composeType.empty()) {
         for (size_t i = 0; i < cells; ++i) {
             MosaroSprite* piece = m_layer->pieces[i].get();
-            if (!piece || !piece->canMove() || piece->getPropType() != composeType)
+            if (!piece || !piece->canMove() || !propTypeIs(piece, composeType))
                 continue;
             remembered[i] = 1;
             if (match3Enable(piece, outA, outB))
@@ -665,11 +741,18 @@ bool GameLayerUtil::getRandomSprites(const std::vector<MosaroSprite*>& from, siz
     if (from.size() < count)
         return false;
     out.clear();
-    std::vector<MosaroSprite*> left(from);
+    // Each draw picks among the ones not picked yet, in their order: the draw's number is
+    // turned into a place in `from` by stepping over the places picked before it (kept in
+    // order), rather than by taking the picked ones out of a copy.
+    std::vector<size_t> picked;
+    picked.reserve(count);
     while (out.size() < count) {
-        const size_t index = static_cast<size_t>(lrand48()) % left.size();
-        out.push_back(left[index]);
-        left.erase(left.begin() + static_cast<std::ptrdiff_t>(index));
+        size_t index = static_cast<size_t>(lrand48()) % (from.size() - out.size());
+        auto at = picked.begin();
+        for (; at != picked.end() && *at <= index; ++at)
+            ++index;
+        picked.insert(at, index);
+        out.push_back(from[index]);
     }
     return true;
 }

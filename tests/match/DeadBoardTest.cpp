@@ -181,6 +181,33 @@ TEST_F(DeadBoardTest, RandomPicksAreDistinctPiecesOfTheList) {
     }
 }
 
+TEST_F(DeadBoardTest, RandomPicksFollowTheDrawsAsTakenFromWhatIsLeft) {
+    // Each draw picks, by its number, among the pieces not picked yet in their order: the
+    // same pieces in the same order as drawing from a copy that loses each pick.
+    ASSERT_TRUE(start(61, 0));
+    std::vector<MosaroSprite*> board;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) board.push_back(at(r, c));
+    for (size_t size = 1; size <= board.size(); ++size)
+        for (size_t count = 0; count <= size; ++count) {
+            const std::vector<MosaroSprite*> from(board.begin(), board.begin() + static_cast<std::ptrdiff_t>(size));
+            const long seed = static_cast<long>(size * 31 + count);
+            srand48(seed);
+            std::vector<MosaroSprite*> expected, left(from);
+            while (expected.size() < count) {
+                const size_t index = static_cast<size_t>(lrand48()) % left.size();
+                expected.push_back(left[index]);
+                left.erase(left.begin() + static_cast<std::ptrdiff_t>(index));
+            }
+            const long next = lrand48();
+            srand48(seed);
+            std::vector<MosaroSprite*> out;
+            ASSERT_TRUE(GameLayerUtil::getRandomSprites(from, count, out));
+            EXPECT_EQ(out, expected) << size << " " << count;
+            EXPECT_EQ(lrand48(), next) << size << " " << count;
+        }
+}
+
 TEST_F(DeadBoardTest, StartFlashSweepsAntiDiagonalsOnce) {
     ASSERT_TRUE(start(61, 0));
     // A 6 x 6 board: the first sweep meets the cells with row + column <= 5, the second the
