@@ -6,6 +6,8 @@
 #include "platform/UserDefault.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <string>
 
 using boardtest::BoardTest;
@@ -18,6 +20,7 @@ protected:
         BoardTest::SetUp();
         char dir[] = "/tmp/zelvo_audio_XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
+        m_dir = dir;
         m_previousWritable = eng::FileUtils::getInstance().getWritablePath();
         eng::FileUtils::getInstance().setWritablePath(dir);
         eng::UserDefault::getInstance()->reload();
@@ -25,8 +28,13 @@ protected:
     void TearDown() override {
         eng::FileUtils::getInstance().setWritablePath(m_previousWritable);
         eng::UserDefault::getInstance()->reload();
+        if (!m_dir.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_dir, ignored);
+        }
         BoardTest::TearDown();
     }
+    std::string m_dir;
     std::string m_previousWritable;
 };
 
