@@ -9,7 +9,7 @@
 
 #include "BossParam.h"
 #include "ElementDefine.h"
-#include "TargetCounts.h"
+#include "TypeCounts.h"
 
 #include "base/Ref.h"
 #include "base/RefPtr.h"
@@ -92,7 +92,7 @@ public:
     int level = 0;
     GameLayer* gameLayer = nullptr;  // the layer being filled (not retained: it retains the map)
     eng::RefPtr<eng::TMXMapInfo> mapInfo;
-    TargetCounts targets;  // type name -> count to collect (-1: not countable)
+    TypeCounts targets;  // type name -> count to collect (-1: not countable)
     ChanceTable chances;
     ChanceTable bombChances;
     int bombTimeMin = 4;

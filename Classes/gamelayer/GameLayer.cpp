@@ -1086,17 +1086,6 @@ bool GameLayer::markLineCandidates() {
     return (across | downward) != 0;
 }
 
-namespace {
-// GameLayerUtil::isNeighborRemoveable, inline: asked for each neighbour of each piece marked.
-inline bool neighbourRemoveable(int typeId) {
-    // One static for the four numbers: one test that they are made, per ask.
-    static const struct {
-        int ice, shell, tank, eater;
-    } ids = {typeIdOf(TYPE_ICE), typeIdOf(TYPE_SHELL), typeIdOf(TYPE_MINIFISHTANK), typeIdOf(TYPE_EATPROPMONSTER)};
-    return typeId == ids.ice || typeId == ids.shell || typeId == ids.tank || typeId == ids.eater;
-}
-} // namespace
-
 void GameLayer::markSpriteNeedRemove(MosaroSprite* piece) {
     if (!piece || piece->getIsNeedRemove()) return;
     piece->setIsNeedRemove(true);
@@ -1113,7 +1102,7 @@ void GameLayer::markSpriteNeedRemove(MosaroSprite* piece) {
     for (const auto& step : steps) {
         const int r = row + step[0], c = column + step[1];
         MosaroSprite* neighbour = isInBoard(r, c) ? pieces[cellIndex(r, c)].get() : nullptr;
-        if (!neighbour || !neighbourRemoveable(neighbour->getTypeId())) continue;
+        if (!neighbour || !GameLayerUtil::isNeighborRemoveableType(neighbour->getTypeId())) continue;
         if (piece->getPlayerMatchFlag() || !GameLayerUtil::isNeedPlayerMatch(*neighbour))
             neighbour->setIsNeedRemove(true);
     }

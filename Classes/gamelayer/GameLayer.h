@@ -18,7 +18,7 @@
 #include "gamelayer/AIParamInfo.h"
 #include "gamelayer/AStar.h"
 #include "gamelayer/Across.h"
-#include "gamelayer/CollectedCounts.h"
+#include "TypeCounts.h"
 #include "gamelayer/ZergPosParam.h"
 #include "platform/BackButtonListener.h"
 
@@ -305,7 +305,7 @@ public:
     int initialMoves = 0;
     int gameState = STATE_PLAYING;
     int score = 0;
-    CollectedCounts collected;
+    TypeCounts collected;
     std::map<std::string, PieceList> pendingCollect;
 
     // --- the board, one entry per cell ---

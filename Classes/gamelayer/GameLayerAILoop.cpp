@@ -60,7 +60,7 @@ struct StillBoard {
                                layer.zergs.size(), layer.bombs.size(), layer.eatPropMonsters.size()};
         std::copy(now, now + 6, lists);
         uint64_t h = 1469598103934665603ull;
-        for (const int* count : layer.collected.counts()) h = (h ^ static_cast<uint64_t>(*count)) * 1099511628211ull;
+        for (const auto& entry : layer.collected.numbered()) h = (h ^ static_cast<uint64_t>(*entry.second)) * 1099511628211ull;
         collected = h;
         if (composeType != layer.composeType) composeType = layer.composeType;
     }

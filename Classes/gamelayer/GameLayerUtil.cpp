@@ -408,7 +408,7 @@ bool GameLayerUtil::isNeedPlayerMatch(const std::string& type) {
 // By type number, each answer worked out once: these are asked for every neighbour of
 // every removed piece and by the automatic player's look at the board.
 bool GameLayerUtil::isNeighborRemoveable(const MosaroSprite& piece) {
-    return typeFactOf<bool, isNeighborRemoveable>(piece.getTypeId());
+    return isNeighborRemoveableType(piece.getTypeId());
 }
 
 bool GameLayerUtil::isNeedPlayerMatch(const MosaroSprite& piece) {
@@ -433,7 +433,7 @@ bool GameLayerUtil::isCollectFull(const MosaroSprite* piece) const {
     if (!isTargetSprite(piece))
         return true;
     // The piece's own type's target, else the one of any basic piece.
-    const TargetCounts& targets = m_layer->getMosaroMap()->targets;
+    const TypeCounts& targets = m_layer->getMosaroMap()->targets;
     int targetId = piece->getTypeId();
     const int* count = targets.countOf(targetId);
     if (!count) {

@@ -104,6 +104,8 @@ class GameLayerUtil {
     // of every piece a line takes).
     static bool isNeighborRemoveable(const MosaroSprite& piece);
     static bool isNeedPlayerMatch(const MosaroSprite& piece);
+    // The first of them by type number, inline (each answer worked out once).
+    static bool isNeighborRemoveableType(int typeId) { return typeFactOf<bool, isNeighborRemoveable>(typeId); }
 
     // ---- targets, score and stars ----
     bool isTargetSprite(const MosaroSprite* piece) const;
