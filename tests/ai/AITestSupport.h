@@ -90,6 +90,22 @@ class AITest : public ::testing::Test {
         m_layer->pieces[i] = piece;
         return piece;
     }
+    // Takes the cell's piece off the board and leaves the cell empty.
+    void clearCell(int row, int column) {
+        const int i = m_layer->cellIndex(row, column);
+        if (m_layer->pieces[i]) m_layer->pieces[i]->removeFromParent();
+        m_layer->pieces[i] = nullptr;
+    }
+    // An entry of a table of kinds drawn by their `weight`, with one number of `random`.
+    template <typename Kind, size_t N, typename Random>
+    static const Kind& drawKind(const Kind (&palette)[N], Random& random) {
+        int total = 0;
+        for (const Kind& k : palette) total += k.weight;
+        int pick = static_cast<int>(random() % static_cast<unsigned>(total));
+        const Kind* kind = palette;
+        while (pick >= kind->weight) pick -= (kind++)->weight;
+        return *kind;
+    }
     std::string typeAt(int row, int column) const {
         MosaroSprite* piece = at(row, column);
         return piece ? piece->getType() : std::string("-");

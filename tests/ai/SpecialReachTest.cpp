@@ -49,8 +49,6 @@ TEST_F(SpecialReachTest, MadeUpBoardsFindTheSpecialTheRuleNames) {
         {TYPE_COMPOSE1, 1, ROWCOL_NONE, true, false},    {TYPE_COMPOSE3, 1, ROWCOL_ROW, false, true},
         {TYPE_COMPOSE3, 1, ROWCOL_COLUMN, true, false},  {"", 1, ROWCOL_NONE, false, false},
     };
-    int total = 0;
-    for (const Kind& k : palette) total += k.weight;
     std::mt19937 random(11);
     ASSERT_TRUE(start(7));
     ASSERT_TRUE(untilIdle());
@@ -63,13 +61,9 @@ TEST_F(SpecialReachTest, MadeUpBoardsFindTheSpecialTheRuleNames) {
             for (int c = 0; c < m_layer->columns; ++c) {
                 // Most cells keep their piece, as from one move to the next.
                 if (board > 0 && random() % 3 != 0) continue;
-                int pick = static_cast<int>(random() % static_cast<unsigned>(total));
-                const Kind* kind = palette;
-                while (pick >= kind->weight) pick -= (kind++)->weight;
-                const int i = m_layer->cellIndex(r, c);
+                const Kind* kind = &drawKind(palette, random);
                 if (!*kind->type) {
-                    if (m_layer->pieces[i]) m_layer->pieces[i]->removeFromParent();
-                    m_layer->pieces[i] = nullptr;
+                    clearCell(r, c);
                     continue;
                 }
                 MosaroSprite* piece = place(r, c, kind->type, kind->direction);

@@ -160,8 +160,6 @@ TEST_F(SwapTrialTest, MadeUpBoardsAnswerAsExchangingThePieces) {
         {TYPE_ICE, 1, false},      {TYPE_SHELL, 1, false},        {TYPE_MINIFISHTANK, 1, false},
         {TYPE_ELEMENT2, 1, true},  {TYPE_COMPOSE3, 1, false},     {"", 1, false},
     };
-    int total = 0;
-    for (const Kind& k : palette) total += k.weight;
     std::mt19937 random(7);
     ASSERT_TRUE(start(7));
     ASSERT_TRUE(untilIdle());
@@ -170,13 +168,9 @@ TEST_F(SwapTrialTest, MadeUpBoardsAnswerAsExchangingThePieces) {
         SCOPED_TRACE(testing::Message() << "board " << board);
         for (int r = 0; r < m_layer->rows; ++r)
             for (int c = 0; c < m_layer->columns; ++c) {
-                int pick = static_cast<int>(random() % static_cast<unsigned>(total));
-                const Kind* kind = palette;
-                while (pick >= kind->weight) pick -= (kind++)->weight;
-                const int i = m_layer->cellIndex(r, c);
+                const Kind* kind = &drawKind(palette, random);
                 if (!*kind->type) {
-                    if (m_layer->pieces[i]) m_layer->pieces[i]->removeFromParent();
-                    m_layer->pieces[i] = nullptr;
+                    clearCell(r, c);
                     continue;
                 }
                 MosaroSprite* piece = place(r, c, kind->type, ROWCOL_ROW);

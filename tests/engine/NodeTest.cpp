@@ -363,88 +363,60 @@ TEST_F(NodeTest, EventsReachNodesWithStageCodeInTreeOrderThroughPlainNodes) {
 }
 
 // Taking a plain tree off the stage with and without cleanup, and putting it back, treats the
-// actions and schedules of every node of it as the separate events would.
+// actions and schedules of every node of it as the separate events would: for a tree whose
+// root runs an action itself, and for one whose top nodes run nothing, with what runs two and
+// three levels down beside nodes that run nothing and have no children.
 TEST_F(NodeTest, PlainTreeLeavesAndEntersWithItsActionsAndSchedules) {
     eng::Scene* scene = runScene();
-    for (bool cleanup : {false, true}) {
-        SCOPED_TRACE(cleanup);
-        RefPtr<Node> root = Node::create();
-        Node* moving = Node::create();
-        eng::Sprite* ticking = eng::Sprite::create();
-        root->addChild(moving);
-        moving->addChild(ticking);
-        int ticks = 0;
-        scene->addChild(root);
-        moving->runAction(eng::MoveBy::create(1.0f, Vec2(60, 0)));
-        root->runAction(eng::RotateBy::create(1.0f, 90.0f));
-        ticking->schedule([&](float) { ++ticks; }, "tick");
-        frames(3);
-        EXPECT_EQ(ticks, 3);
-        const float moved = moving->getPositionX();
-        root->removeFromParentAndCleanup(cleanup);
-        for (Node* n : {root.get(), moving, static_cast<Node*>(ticking)}) EXPECT_FALSE(n->isRunning());
-        frames(3);
-        EXPECT_EQ(ticks, 3);
-        EXPECT_EQ(moving->getPositionX(), moved);
-        EXPECT_EQ(moving->getNumberOfRunningActions(), cleanup ? 0u : 1u);
-        EXPECT_EQ(root->getNumberOfRunningActions(), cleanup ? 0u : 1u);
-        EXPECT_EQ(ticking->isScheduled("tick"), !cleanup);
-        scene->addChild(root);
-        for (Node* n : {root.get(), moving, static_cast<Node*>(ticking)}) EXPECT_TRUE(n->isRunning());
-        frames(2);
-        EXPECT_EQ(ticks, cleanup ? 3 : 5);
-        if (cleanup) {
+    for (bool rootActs : {true, false}) {
+        for (bool cleanup : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "root acts " << rootActs << ", cleanup " << cleanup);
+            RefPtr<Node> root = Node::create();
+            Node* moving = Node::create();
+            eng::Sprite* ticking = eng::Sprite::create();
+            std::vector<const Node*> all = {root.get(), moving, ticking};
+            if (rootActs) {
+                root->addChild(moving);
+                moving->addChild(ticking);
+            } else {
+                Node* idle = Node::create();
+                Node* bare = Node::create();
+                Node* inner = Node::create();
+                root->addChild(idle);
+                idle->addChild(moving);
+                idle->addChild(bare);
+                idle->addChild(inner);
+                inner->addChild(ticking);
+                all.insert(all.end(), {idle, bare, inner});
+            }
+            int ticks = 0;
+            scene->addChild(root);
+            for (const Node* n : all) EXPECT_TRUE(n->isRunning());
+            moving->runAction(eng::MoveBy::create(1.0f, Vec2(60, 0)));
+            if (rootActs) root->runAction(eng::RotateBy::create(1.0f, 90.0f));
+            ticking->schedule([&](float) { ++ticks; }, "tick");
+            frames(3);
+            EXPECT_EQ(ticks, 3);
+            const float moved = moving->getPositionX();
+            root->removeFromParentAndCleanup(cleanup);
+            for (const Node* n : all) EXPECT_FALSE(n->isRunning());
+            frames(3);
+            EXPECT_EQ(ticks, 3);
             EXPECT_EQ(moving->getPositionX(), moved);
-        } else {
-            EXPECT_GT(moving->getPositionX(), moved);
+            EXPECT_EQ(moving->getNumberOfRunningActions(), cleanup ? 0u : 1u);
+            EXPECT_EQ(root->getNumberOfRunningActions(), rootActs && !cleanup ? 1u : 0u);
+            EXPECT_EQ(ticking->isScheduled("tick"), !cleanup);
+            scene->addChild(root);
+            for (const Node* n : all) EXPECT_TRUE(n->isRunning());
+            frames(2);
+            EXPECT_EQ(ticks, cleanup ? 3 : 5);
+            if (cleanup) {
+                EXPECT_EQ(moving->getPositionX(), moved);
+            } else {
+                EXPECT_GT(moving->getPositionX(), moved);
+            }
+            root->removeFromParent();
         }
-        root->removeFromParent();
-    }
-}
-
-// The same for a tree whose top nodes run nothing themselves, with what runs two and three
-// levels down, beside nodes that run nothing and have no children.
-TEST_F(NodeTest, PlainTreeLeavesAndEntersThroughNodesThatRunNothing) {
-    eng::Scene* scene = runScene();
-    for (bool cleanup : {false, true}) {
-        SCOPED_TRACE(cleanup);
-        RefPtr<Node> root = Node::create();
-        Node* idle = Node::create();
-        Node* moving = Node::create();
-        Node* bare = Node::create();
-        Node* inner = Node::create();
-        eng::Sprite* ticking = eng::Sprite::create();
-        root->addChild(idle);
-        idle->addChild(moving);
-        idle->addChild(bare);
-        idle->addChild(inner);
-        inner->addChild(ticking);
-        const Node* all[] = {root.get(), idle, moving, bare, inner, ticking};
-        scene->addChild(root);
-        for (const Node* n : all) EXPECT_TRUE(n->isRunning());
-        int ticks = 0;
-        moving->runAction(eng::MoveBy::create(1.0f, Vec2(60, 0)));
-        ticking->schedule([&](float) { ++ticks; }, "tick");
-        frames(3);
-        EXPECT_EQ(ticks, 3);
-        const float moved = moving->getPositionX();
-        root->removeFromParentAndCleanup(cleanup);
-        for (const Node* n : all) EXPECT_FALSE(n->isRunning());
-        frames(3);
-        EXPECT_EQ(ticks, 3);
-        EXPECT_EQ(moving->getPositionX(), moved);
-        EXPECT_EQ(moving->getNumberOfRunningActions(), cleanup ? 0u : 1u);
-        EXPECT_EQ(ticking->isScheduled("tick"), !cleanup);
-        scene->addChild(root);
-        for (const Node* n : all) EXPECT_TRUE(n->isRunning());
-        frames(2);
-        EXPECT_EQ(ticks, cleanup ? 3 : 5);
-        if (cleanup) {
-            EXPECT_EQ(moving->getPositionX(), moved);
-        } else {
-            EXPECT_GT(moving->getPositionX(), moved);
-        }
-        root->removeFromParent();
     }
 }
 

@@ -18,7 +18,22 @@ using matchtest::MatchTest;
 
 namespace {
 
-class GravityTest : public MatchTest {};
+class GravityTest : public MatchTest {
+protected:
+    // Freezes or empties one cell drawn at random (a blank one stays as it is).
+    void disturbOneCell() {
+        const int r = static_cast<int>(lrand48() % m_layer->rows);
+        const int c = static_cast<int>(lrand48() % m_layer->columns);
+        if (m_layer->getMosaroMap()->isBlankGrid(r, c))
+            return;
+        if (lrand48() % 2) {
+            place(r, c, "ice");
+        } else if (MosaroSprite* piece = at(r, c)) {
+            piece->removeFromParent();
+            m_layer->pieces[m_layer->cellIndex(r, c)] = nullptr;
+        }
+    }
+};
 
 TEST_F(GravityTest, ShadowOfAnObstacleIsFilledBySlidesAndTheFirstClaimWins) {
     ASSERT_TRUE(start(71, 0));
@@ -204,16 +219,7 @@ TEST_F(GravityTest, ReachabilityTableGivesTheWalksAnswers) {
                 for (int c = 0; c < m_layer->columns; ++c)
                     ASSERT_EQ(util->isNotDeathCornerCached(r, c), util->isNotDeathCorner(r, c))
                         << "level " << level << " round " << round << " cell " << r << "," << c;
-            const int r = static_cast<int>(lrand48() % m_layer->rows);
-            const int c = static_cast<int>(lrand48() % m_layer->columns);
-            if (m_layer->getMosaroMap()->isBlankGrid(r, c))
-                continue;
-            if (lrand48() % 2) {
-                place(r, c, "ice");
-            } else if (MosaroSprite* piece = at(r, c)) {
-                piece->removeFromParent();
-                m_layer->pieces[m_layer->cellIndex(r, c)] = nullptr;
-            }
+            disturbOneCell();
         }
         eng::Director::getInstance()->reset();
     }
@@ -247,16 +253,7 @@ TEST_F(GravityTest, PieceWithoutASlideCandidateHasNoStep) {
                         EXPECT_EQ(column, c);
                     }
                 }
-            const int r = static_cast<int>(lrand48() % m_layer->rows);
-            const int c = static_cast<int>(lrand48() % m_layer->columns);
-            if (m_layer->getMosaroMap()->isBlankGrid(r, c))
-                continue;
-            if (lrand48() % 2) {
-                place(r, c, "ice");
-            } else if (MosaroSprite* piece = at(r, c)) {
-                piece->removeFromParent();
-                m_layer->pieces[m_layer->cellIndex(r, c)] = nullptr;
-            }
+            disturbOneCell();
         }
         eng::Director::getInstance()->reset();
     }
